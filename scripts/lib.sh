@@ -1,0 +1,40 @@
+# Shared by scripts/test, scripts/run and scripts/fuzz: install what is missing, configure, build.
+# shellcheck shell=bash
+
+VASTO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+vasto_missing_packages() {
+    local pkg missing=()
+    while read -r pkg; do
+        pkg=${pkg%%#*}
+        pkg=${pkg//[[:space:]]/}
+        [ -n "$pkg" ] || continue
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done <"$VASTO_ROOT/scripts/packages.txt"
+    printf '%s\n' "${missing[@]}"
+}
+
+vasto_install_packages() {
+    local missing
+    mapfile -t missing < <(vasto_missing_packages)
+    [ "${#missing[@]}" -gt 0 ] || return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "These Debian packages are missing. Install them as root, then run this again:" >&2
+        echo "  apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# vasto_build BUILD_DIR [cmake options...]
+vasto_build() {
+    local dir=$1
+    shift
+    cmake -S "$VASTO_ROOT" -B "$VASTO_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$VASTO_ROOT/$dir" --parallel "$(nproc)"
+}
