@@ -1,0 +1,47 @@
+#include "platform/system/host_launcher.h"
+
+#include "platform/core/error.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace platform::system {
+
+void HostLauncher::startProgram(const QString& hostPath) {
+    const QFileInfo file(hostPath);
+    const QString name = QDir::toNativeSeparators(hostPath);
+    if (!file.exists())
+        throw PlatformError(err::FileNotFound, QStringLiteral("File not found: %1").arg(name));
+    if (!file.isFile() || !file.isExecutable())
+        throw PlatformError(err::PathFileAccess,
+                            QStringLiteral("%1 is not a program that can be started").arg(name));
+    // An absolute path, so the name is never looked up on the search path.
+    if (!QProcess::startDetached(file.absoluteFilePath(), {}))
+        throw PlatformError(err::PathFileAccess, QStringLiteral("%1 could not be started").arg(name));
+}
+
+void HostLauncher::restartComputer() {
+    static const QString connectionName = QStringLiteral("vasto-restart");
+    QDBusConnection bus = busAddress_.isEmpty() ? QDBusConnection::systemBus()
+                                                : QDBusConnection::connectToBus(busAddress_, connectionName);
+    const auto fail = [&](const QString& reason) {
+        if (!busAddress_.isEmpty()) QDBusConnection::disconnectFromBus(connectionName);
+        throw PlatformError(err::DeviceUnavailable,
+                            QStringLiteral("The computer cannot be restarted: %1").arg(reason));
+    };
+    if (!bus.isConnected()) fail(QStringLiteral("the system bus is not available"));
+
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Reboot"));
+    call << true; // interactive: the user may be asked to allow it
+    call.setInteractiveAuthorizationAllowed(true);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 60000);
+    if (reply.type() == QDBusMessage::ErrorMessage) fail(reply.errorMessage());
+    if (!busAddress_.isEmpty()) QDBusConnection::disconnectFromBus(connectionName);
+}
+
+} // namespace platform::system

@@ -1,0 +1,258 @@
+#include "platform/core/error.h"
+#include "platform/settings/store.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+using platform::PlatformError;
+using platform::settings::Store;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file = dir.filePath("settings.db");
+    std::unique_ptr<Store> store = std::make_unique<Store>(file);
+
+    void reopen() {
+        store.reset();
+        store = std::make_unique<Store>(file);
+    }
+
+    // The names as they lie in the file, for the case-keeping checks.
+    std::vector<std::array<QString, 3>> storedNames() {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(
+            sqlite3_prepare_v2(db, "SELECT app, section, key FROM entry ORDER BY key", -1, &stmt, nullptr),
+            SQLITE_OK);
+        std::vector<std::array<QString, 3>> rows;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::array<QString, 3> row;
+            for (int c = 0; c < 3; ++c)
+                row[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+            rows.push_back(row);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return rows;
+    }
+};
+
+struct Address {
+    const char* app;
+    const char* section;
+    const char* key;
+};
+
+struct CaseRow {
+    Address written;
+    Address readBack;
+    bool same;
+};
+
+TEST_F(StoreTest, NamesAreComparedWithoutRegardToCase) {
+    const CaseRow rows[] = {
+        {{"Vasto", "Vasto.ini", "TiT1"}, {"vasto", "vasto.ini", "Tit1"}, true},
+        {{"Vasto", "Vasto.ini", "TiT1"}, {"VASTO", "VASTO.INI", "tit1"}, true},
+        {{"vasto", "vasto.ini", "address"}, {"Vasto", "Vasto.ini", "Address"}, true},
+        {{"Vasto", "Vasto.ini", "x1"}, {"Vasto", "Vasto.ini", "X1"}, true},
+        {{"Vasto", "Vasto.ini", "\xC3\x84pfel"},
+         {"Vasto", "Vasto.ini", "\xC3\xA4PFEL"},
+         true}, // Äpfel / äPFEL
+        // Names that differ in more than case stay apart.
+        {{"Vasto", "Vasto.ini", "Image1"}, {"Vasto", "Vasto.ini", "Image2"}, false},
+        {{"Vasto", "Vasto.ini", "Address"}, {"Vasto", "DEMOVasto.ini", "Address"}, false},
+        {{"Vasto", "Vasto.ini", "Tit1"}, {"Picsmth.INI", "Vasto.ini", "Tit1"}, false},
+        {{"Vasto", "Vasto.ini", "Tit1"}, {"Vasto", "Vasto.ini", "Tit1 "}, false},
+    };
+    for (const CaseRow& row : rows) {
+        SCOPED_TRACE(QStringLiteral("%1/%2/%3 read as %4/%5/%6")
+                         .arg(row.written.app, row.written.section, row.written.key, row.readBack.app,
+                              row.readBack.section, row.readBack.key)
+                         .toStdString());
+        store->deleteApplication("Vasto");
+        store->deleteApplication("Picsmth.INI");
+        store->write(row.written.app, row.written.section, row.written.key, "written");
+        EXPECT_EQ(store->read(row.readBack.app, row.readBack.section, row.readBack.key, "Z"),
+                  row.same ? "written" : "Z");
+    }
+}
+
+TEST_F(StoreTest, AnotherCaseOfANameReplacesTheSameValue) {
+    store->write("Vasto", "Vasto.ini", "tit3", "from Support");
+    store->write("vasto", "Vasto.ini", "Tit3", "from sizing");
+    EXPECT_EQ(store->read("Vasto", "vasto.ini", "TIT3", "Z"), "from sizing");
+
+    store->write("Vasto", "Vasto.ini", "Image3", "C:\\VASTO\\A.VTI");
+    store->deleteKey("Vasto", "Vasto.ini", "tit3");
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Tit3", "Z"), "Z");
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "image3", "Z"), "C:\\VASTO\\A.VTI");
+}
+
+TEST_F(StoreTest, NamesKeepTheCaseOfTheirFirstWrite) {
+    store->write("Vasto", "Vasto.ini", "TiT1", "a");
+    store->write("vasto", "vasto.ini", "tit1", "b");
+    store->write("VASTO", "VASTO.INI", "x1", "1500");
+    const auto rows = storedNames();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::array<QString, 3>{"Vasto", "Vasto.ini", "TiT1"}));
+    EXPECT_EQ(rows[1], (std::array<QString, 3>{"Vasto", "Vasto.ini", "x1"}));
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "TiT1", "Z"), "b");
+}
+
+TEST_F(StoreTest, AbsentKeysGiveTheDefaultAndStoredTextComesBackExactly) {
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Image1", "Z"), "Z");
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Image1", "0"), "0");
+    EXPECT_EQ(store->read("Nobody", "Nothing", "None", ""), "");
+
+    // An empty value is a value, not an absent key; quotes and SQL stay plain text.
+    const QString values[] = {"",
+                              "16777215",
+                              "it's \"quoted\"",
+                              "'); DELETE FROM entry; --",
+                              "C:\\Mes Documents\\\xC3\xA9t\xC3\xA9.txt",
+                              "line 1\r\nline 2"};
+    for (const QString& value : values) {
+        store->write("Vasto", "Vasto.ini", "Oper1", value);
+        EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Oper1", "Z"), value);
+    }
+    store->write("Vasto", "Vasto.ini", "Oper2", "kept");
+    store->write("Vasto", "Vasto.ini", "Oper1", values[3]);
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Oper2", "Z"), "kept");
+}
+
+TEST_F(StoreTest, ValuesSurviveReopening) {
+    store->write("Vasto", "Vasto.ini", "X1", "1500");
+    store->write("Vasto", "Vasto.ini", "X1", "3000");
+    reopen();
+    EXPECT_EQ(store->read("vasto", "vasto.ini", "x1", "Z"), "3000");
+}
+
+TEST_F(StoreTest, DeletesRemoveExactlyWhatTheyName) {
+    auto fill = [this] {
+        store->write("Vasto", "Vasto.ini", "X1", "1");
+        store->write("Vasto", "Vasto.ini", "X2", "2");
+        store->write("Vasto", "Vasto.ini", "Address", "C:\\VASTO");
+        store->write("Vasto", "DEMOVasto.ini", "image", "C:\\VASTO\\DEMO.VTI");
+        store->write("Picsmth.INI", "Vasto.ini", "X1", "other");
+    };
+    auto present = [this] {
+        QStringList keys;
+        for (const auto& [app, section, key] : std::vector<Address>{{"Vasto", "Vasto.ini", "X1"},
+                                                                    {"Vasto", "Vasto.ini", "X2"},
+                                                                    {"Vasto", "Vasto.ini", "Address"},
+                                                                    {"Vasto", "DEMOVasto.ini", "image"},
+                                                                    {"Picsmth.INI", "Vasto.ini", "X1"}})
+            if (store->read(app, section, key, "Z") != "Z")
+                keys << QStringLiteral("%1/%2/%3").arg(app, section, key);
+        return keys;
+    };
+
+    fill();
+    store->deleteKey("VASTO", "vasto.INI", "x1");
+    EXPECT_EQ(present(), (QStringList{"Vasto/Vasto.ini/X2", "Vasto/Vasto.ini/Address",
+                                      "Vasto/DEMOVasto.ini/image", "Picsmth.INI/Vasto.ini/X1"}));
+
+    fill();
+    store->deleteSection("vasto", "VASTO.ini");
+    EXPECT_EQ(present(), (QStringList{"Vasto/DEMOVasto.ini/image", "Picsmth.INI/Vasto.ini/X1"}));
+
+    fill();
+    store->deleteApplication("VASTO");
+    EXPECT_EQ(present(), (QStringList{"Picsmth.INI/Vasto.ini/X1"}));
+
+    // Deleting what is not there is no error and changes nothing.
+    store->deleteKey("Vasto", "Vasto.ini", "NoSuchKey");
+    store->deleteSection("Vasto", "NoSuchSection");
+    store->deleteApplication("NoSuchApp");
+    EXPECT_EQ(present(), (QStringList{"Picsmth.INI/Vasto.ini/X1"}));
+}
+
+TEST_F(StoreTest, ASectionWrittenAfterItsDeleteStartsEmpty) {
+    store->write("Vasto", "Vasto.ini", "X1", "1");
+    store->write("Vasto", "Vasto.ini", "Address", "C:\\VASTO");
+    const QString address = store->read("Vasto", "Vasto.ini", "Address", "Z");
+    store->deleteSection("Vasto", "Vasto.ini");
+    store->write("Vasto", "Vasto.ini", "Address", address);
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "X1", "Z"), "Z");
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Address", "Z"), "C:\\VASTO");
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+void expectRefusedAndUntouched(const QString& file) {
+    const QByteArray before = readAll(file);
+    try {
+        Store store(file);
+        ADD_FAILURE() << "a damaged settings file was opened";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(error.number(), 75);
+        EXPECT_TRUE(error.text().contains(file)) << error.text().toStdString();
+    }
+    EXPECT_EQ(readAll(file), before);
+}
+
+TEST(StoreFile, GarbageIsAClearErrorAndStaysAsItWas) {
+    QTemporaryDir dir;
+    const QByteArray garbage[] = {
+        QByteArray("this is not a database at all\n").repeated(200),
+        QByteArray("SQLite format 3"), // a header cut short
+        QByteArray(4096, '\xff'),
+    };
+    for (const QByteArray& bytes : garbage) {
+        const QString file = dir.filePath("settings.db");
+        writeAll(file, bytes);
+        expectRefusedAndUntouched(file);
+    }
+}
+
+TEST(StoreFile, ADamagedDatabaseIsAClearErrorAndStaysAsItWas) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("settings.db");
+    {
+        Store store(file);
+        for (int i = 0; i < 400; ++i)
+            store.write("Vasto", "Vasto.ini", QStringLiteral("Key%1").arg(i),
+                        QString(40, QChar('a' + i % 26)));
+    }
+    QByteArray bytes = readAll(file);
+    ASSERT_GT(bytes.size(), 3 * 4096);
+    // Scribble over the pages after the first: the header still says SQLite.
+    for (qsizetype i = 4096 + 16; i < bytes.size(); i += 7)
+        bytes[i] = char(i * 31);
+    writeAll(file, bytes);
+    expectRefusedAndUntouched(file);
+}
+
+TEST(StoreFile, AFileThatCannotBeMadeIsAClearError) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("no such folder/settings.db");
+    try {
+        Store store(file);
+        ADD_FAILURE() << "opened a file in a missing folder";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(error.number(), 75);
+        EXPECT_TRUE(error.text().contains(file)) << error.text().toStdString();
+    }
+}
+
+} // namespace
