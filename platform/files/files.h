@@ -1,0 +1,78 @@
+#pragma once
+// Windows drives and paths over the host file system, mapped the way Wine maps them: the data folder
+// holds dosdevices/, one symbolic link per drive. Every argument is a Windows path ("C:\VASTO\x.bmp",
+// "x.bmp", "\WINDOWS"); host paths come only from toHost and go back through toWindows.
+// Failures throw PlatformError with the classic numbers (53, 68, 75, 76).
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <vector>
+
+namespace platform::files {
+
+struct Drive {
+    QChar letter; // lower case, as 'c'
+    QString label;
+    bool ready;
+};
+
+class Files {
+public:
+    // dataFolder: host folder; on first use made with dosdevices/c: -> ../drive_c, dosdevices/z: -> /,
+    // and drive_c/WINDOWS/Start Menu/Programs/StartUp. followProcess: chDir/chDrive also change the
+    // process's current directory, and the starting folder is the process's (the real program).
+    explicit Files(const QString& dataFolder, bool followProcess = false);
+
+    static QString defaultDataFolder(); // $XDG_DATA_HOME/vasto-tile, else ~/.local/share/vasto-tile
+    QString dataFolder() const;
+
+    QString toHost(const QString& windowsPath) const; // relative paths against the current folder
+    QString toWindows(const QString& hostPath) const; // by the longest drive prefix
+
+    QString curDir() const; // current drive's current folder: "C:\VASTO"; "C:\" at a root
+    QString curDir(QChar drive) const;
+    QChar curDrive() const;                 // lower case
+    void chDir(const QString& windowsPath); // that drive's current folder, not the current drive
+    void chDrive(QChar drive);
+
+    std::vector<Drive> drives() const; // letters in order
+
+    bool fileExists(const QString& path) const; // a readable file; false on any failure
+    bool folderExists(const QString& path) const;
+    void copyFile(const QString& from, const QString& to); // replaces
+    void makeFolder(const QString& path);
+    void removeFolder(const QString& path);
+    void removeFile(const QString& path);
+    qint64 fileLength(const QString& path) const;
+    QStringList listFiles(const QString& folder, const QString& patterns) const; // names, sorted
+    QStringList listFolders(const QString& folder) const;                        // names, sorted
+    QByteArray readAll(const QString& path) const;
+    void writeAtomic(const QString& path, const QByteArray& data); // temp beside target, rename
+
+    // The classic file-list match: '*' and '?', several patterns split by ';', case ignored.
+    static bool matchesPattern(const QString& name, const QString& patterns);
+    // A name that a Windows folder can hold (no \ / : * ? " < > | or control characters).
+    static bool isWindowsName(const QString& name);
+
+private:
+    struct Resolved {
+        QChar drive;       // lower case
+        QStringList parts; // components below the root, on-disk case where they exist
+        QString host;
+    };
+
+    Resolved resolve(const QString& windowsPath) const;
+    QString driveRoot(QChar drive) const; // host folder of a ready drive; throws 68 otherwise
+    bool locate(const QString& hostPath, QChar* drive, QStringList* parts) const;
+    void followCurrent() const;
+
+    QString dataFolder_;
+    bool followProcess_;
+    QChar curDrive_ = QLatin1Char('c');
+    std::map<QChar, QStringList> curFolders_; // each drive's current folder below its root
+};
+
+} // namespace platform::files

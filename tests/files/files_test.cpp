@@ -1,0 +1,312 @@
+#include "platform/core/error.h"
+#include "platform/files/files.h"
+#include "tests/harness/data_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using platform::PlatformError;
+using platform::files::Files;
+
+namespace {
+
+// The number a call fails with, or 0 when it does not fail.
+template <typename F> int errorOf(F&& f) {
+    try {
+        f();
+    } catch (const PlatformError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    harness::TempDataFolder data;
+    Files& files = data.files();
+
+    // A host file below the data folder's drive_c, made with the exact case given.
+    void makeHostFile(const QString& relative, const QByteArray& content = "x") {
+        const QString path = data.path() + QStringLiteral("/drive_c/") + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QString driveC(const QString& relative) const {
+        return QFileInfo(data.path() + QStringLiteral("/drive_c")).canonicalFilePath() + relative;
+    }
+    void linkDrive(const char* name, const QString& target) {
+        const QString link = data.path() + QStringLiteral("/dosdevices/") + QLatin1String(name);
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+    }
+};
+
+TEST_F(FilesTest, FirstUseMakesDrivesAndStartupFolder) {
+    const auto drives = files.drives();
+    ASSERT_EQ(drives.size(), 2u);
+    EXPECT_EQ(drives[0].letter, QLatin1Char('c'));
+    EXPECT_TRUE(drives[0].ready);
+    EXPECT_EQ(drives[1].letter, QLatin1Char('z'));
+    EXPECT_TRUE(drives[1].ready);
+    EXPECT_EQ(drives[1].label, QStringLiteral("root"));
+    EXPECT_TRUE(QFileInfo(data.path() + "/drive_c/WINDOWS/Start Menu/Programs/StartUp").isDir());
+    EXPECT_EQ(QFileInfo(data.path() + "/dosdevices/c:").symLinkTarget(),
+              QFileInfo(data.path() + "/drive_c").absoluteFilePath());
+
+    // A second Files on the same folder keeps what is there, including a removed Startup folder.
+    ASSERT_TRUE(QDir(data.path() + "/drive_c/WINDOWS/Start Menu/Programs/StartUp").removeRecursively());
+    Files again(data.path());
+    EXPECT_FALSE(again.folderExists("C:\\WINDOWS\\Start Menu\\Programs\\StartUp"));
+    EXPECT_TRUE(again.folderExists("C:\\VASTO"));
+}
+
+TEST_F(FilesTest, ComponentsMatchExactlyThenWithoutCase) {
+    files.makeFolder("C:\\WINDOWS\\Start Menu\\Programs\\Test2");
+    makeHostFile("VASTO/abc");
+    makeHostFile("VASTO/ABC");
+    const struct {
+        const char* windows;
+        const char* host;
+    } cases[] = {
+        {"C:\\windows\\start menu\\programs\\STARTUP\\", "/WINDOWS/Start Menu/Programs/StartUp"},
+        {"C:\\WINDOWS\\Start Menu\\Programs\\test2", "/WINDOWS/Start Menu/Programs/Test2"},
+        {"c:/windows/NewOne/Deeper.TXT", "/WINDOWS/NewOne/Deeper.TXT"}, // missing parts keep their case
+        {"C:\\VASTO\\abc", "/VASTO/abc"},
+        {"C:\\VASTO\\ABC", "/VASTO/ABC"},
+        {"C:\\", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(files.toHost(c.windows), driveC(c.host)) << c.windows;
+}
+
+TEST_F(FilesTest, RelativePathsFollowTheCurrentFolders) {
+    ASSERT_EQ(files.curDir(), QStringLiteral("C:\\VASTO"));
+    EXPECT_EQ(files.toHost("x.bmp"), driveC("/VASTO/x.bmp"));
+    EXPECT_EQ(files.toHost(".\\x.bmp"), driveC("/VASTO/x.bmp"));
+    EXPECT_EQ(files.toHost("..\\WINDOWS"), driveC("/WINDOWS"));
+    EXPECT_EQ(files.toHost("\\WINDOWS"), driveC("/WINDOWS"));
+    EXPECT_EQ(files.toHost("C:x"), driveC("/VASTO/x"));
+    EXPECT_EQ(files.toHost("..\\..\\..\\WINDOWS"), driveC("/WINDOWS")); // stops at the root
+    EXPECT_EQ(files.toHost("Z:\\tmp"), QStringLiteral("/tmp"));
+
+    files.chDir("Z:\\tmp");
+    EXPECT_EQ(files.curDir(), QStringLiteral("C:\\VASTO")); // another drive's folder: not the drive
+    EXPECT_EQ(files.curDir('z'), QStringLiteral("Z:\\tmp"));
+    EXPECT_EQ(files.toHost("Z:x"), QStringLiteral("/tmp/x"));
+    files.chDrive('Z');
+    EXPECT_EQ(files.curDrive(), QLatin1Char('z'));
+    EXPECT_EQ(files.curDir(), QStringLiteral("Z:\\tmp"));
+    EXPECT_EQ(files.toHost("x"), QStringLiteral("/tmp/x"));
+    EXPECT_EQ(files.toHost("\\"), QStringLiteral("/"));
+}
+
+TEST_F(FilesTest, ChDirKeepsDiskCaseAndEndsInBackslashOnlyAtRoot) {
+    files.chDir("c:\\windows\\start menu");
+    EXPECT_EQ(files.curDir(), QStringLiteral("C:\\WINDOWS\\Start Menu"));
+    files.chDir("..");
+    EXPECT_EQ(files.curDir(), QStringLiteral("C:\\WINDOWS"));
+    files.chDir("C:\\");
+    EXPECT_EQ(files.curDir(), QStringLiteral("C:\\"));
+    EXPECT_EQ(files.curDir('z'), QStringLiteral("Z:\\"));
+}
+
+TEST_F(FilesTest, FailedDriveAndFolderChangesLeaveTheStateAlone) {
+    makeHostFile("VASTO/file.txt");
+    linkDrive("d:", data.path() + "/nowhere");
+    EXPECT_EQ(errorOf([&] { files.chDir("C:\\NoSuch"); }), platform::err::PathNotFound);
+    EXPECT_EQ(errorOf([&] { files.chDir("C:\\VASTO\\file.txt"); }), platform::err::PathNotFound);
+    EXPECT_EQ(errorOf([&] { files.chDrive('d'); }), platform::err::DeviceUnavailable);
+    EXPECT_EQ(errorOf([&] { files.chDrive('q'); }), platform::err::DeviceUnavailable);
+    EXPECT_EQ(errorOf([&] { files.chDir("D:\\"); }), platform::err::DeviceUnavailable);
+    EXPECT_EQ(files.curDir(), QStringLiteral("C:\\VASTO"));
+    EXPECT_EQ(files.curDrive(), QLatin1Char('c'));
+}
+
+TEST_F(FilesTest, DrivesAreListedInOrderAndBrokenLinksAreNotReady) {
+    linkDrive("e:", "/tmp");
+    linkDrive("d:", data.path() + "/nowhere");
+    const auto drives = files.drives();
+    ASSERT_EQ(drives.size(), 4u);
+    QString letters;
+    for (const auto& d : drives)
+        letters += d.letter;
+    EXPECT_EQ(letters, QStringLiteral("cdez"));
+    EXPECT_FALSE(drives[1].ready);
+    EXPECT_TRUE(drives[2].ready);
+    EXPECT_EQ(errorOf([&] { files.readAll("D:\\x.txt"); }), platform::err::DeviceUnavailable);
+    EXPECT_FALSE(files.folderExists("D:\\"));
+}
+
+TEST_F(FilesTest, ToWindowsTakesTheLongestDrivePrefix) {
+    linkDrive("e:", driveC("/VASTO"));
+    files.makeFolder("C:\\VASTO\\Sub");
+    EXPECT_EQ(files.toWindows(driveC("/WINDOWS")), QStringLiteral("C:\\WINDOWS"));
+    EXPECT_EQ(files.toWindows(driveC("")), QStringLiteral("C:\\"));
+    EXPECT_EQ(files.toWindows(driveC("/VASTO/Sub")), QStringLiteral("E:\\Sub"));
+    EXPECT_EQ(files.toWindows(driveC("/VASTO")), QStringLiteral("E:\\"));
+    EXPECT_EQ(files.toWindows(data.path() + "/dosdevices/c:/WINDOWS/not yet"),
+              QStringLiteral("C:\\WINDOWS\\not yet"));
+    EXPECT_EQ(files.toWindows("/tmp"), QStringLiteral("Z:\\tmp"));
+    EXPECT_EQ(files.toWindows("/"), QStringLiteral("Z:\\"));
+}
+
+TEST_F(FilesTest, FileExistsIsTrueOnlyForAReadableFile) {
+    makeHostFile("VASTO/pic.bmp");
+    linkDrive("d:", data.path() + "/nowhere");
+    const struct {
+        const char* path;
+        bool expected;
+    } cases[] = {
+        {"C:\\VASTO\\pic.bmp", true},    {"pic.bmp", true},
+        {"c:\\vasto\\PIC.BMP", true},    {"", false},
+        {"C:\\VASTO\\no.bmp", false},    {"C:\\VASTO", false},
+        {"C:\\VASTO\\pic.bmp\\", false}, {"D:\\pic.bmp", false},
+        {"C:\\VASTO\\*.bmp", false},     {"C:\\NoFolder\\pic.bmp", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(files.fileExists(c.path), c.expected) << c.path;
+}
+
+TEST_F(FilesTest, FileExistsIsFalseForAnUnreadableFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens a mode-000 file, so it cannot be made unreadable";
+    makeHostFile("VASTO/locked.txt");
+    ASSERT_TRUE(QFile::setPermissions(driveC("/VASTO/locked.txt"), QFileDevice::Permissions()));
+    EXPECT_FALSE(files.fileExists("C:\\VASTO\\locked.txt"));
+    EXPECT_EQ(errorOf([&] { files.readAll("C:\\VASTO\\locked.txt"); }), platform::err::PathFileAccess);
+}
+
+TEST_F(FilesTest, OperationsFailWithTheClassicNumbers) {
+    makeHostFile("VASTO/a.txt");
+    makeHostFile("VASTO/full/inside.txt");
+    using namespace platform::err;
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        int number;
+    } cases[] = {
+        {"copy a missing file", [&] { files.copyFile("C:\\VASTO\\none.txt", "C:\\VASTO\\b.txt"); },
+         FileNotFound},
+        {"copy into a missing folder", [&] { files.copyFile("a.txt", "C:\\NoSuch\\b.txt"); }, PathNotFound},
+        {"copy onto a folder", [&] { files.copyFile("a.txt", "C:\\VASTO\\full"); }, PathFileAccess},
+        {"make an existing folder", [&] { files.makeFolder("C:\\VASTO\\full"); }, PathFileAccess},
+        {"make a folder over a file", [&] { files.makeFolder("a.txt"); }, PathFileAccess},
+        {"make in a missing folder", [&] { files.makeFolder("C:\\NoSuch\\New"); }, PathNotFound},
+        {"remove a full folder", [&] { files.removeFolder("full"); }, PathFileAccess},
+        {"remove a missing folder", [&] { files.removeFolder("gone"); }, PathNotFound},
+        {"remove a file as folder", [&] { files.removeFolder("a.txt"); }, PathNotFound},
+        {"remove a missing file", [&] { files.removeFile("none.txt"); }, FileNotFound},
+        {"remove in a missing folder", [&] { files.removeFile("C:\\NoSuch\\x.txt"); }, PathNotFound},
+        {"remove a folder as file", [&] { files.removeFile("full"); }, FileNotFound},
+        {"length of a missing file", [&] { files.fileLength("none.txt"); }, FileNotFound},
+        {"read a folder", [&] { files.readAll("full"); }, PathFileAccess},
+        {"read a missing file", [&] { files.readAll("none.txt"); }, FileNotFound},
+        {"write onto a folder", [&] { files.writeAtomic("full", "x"); }, PathFileAccess},
+        {"write into a missing folder", [&] { files.writeAtomic("C:\\NoSuch\\x", "x"); }, PathNotFound},
+        {"list a missing folder", [&] { files.listFiles("C:\\NoSuch", "*"); }, PathNotFound},
+        {"wildcard in a path", [&] { files.readAll("C:\\VASTO\\*.txt"); }, 52},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf(c.call), c.number) << c.what;
+    // None of the failures changed anything.
+    EXPECT_EQ(files.listFiles("C:\\VASTO", "*"), QStringList{"a.txt"});
+    EXPECT_EQ(files.listFolders("C:\\VASTO"), QStringList{"full"});
+}
+
+TEST_F(FilesTest, CopyMakeRemoveAndLength) {
+    makeHostFile("VASTO/a.txt", "hello");
+    makeHostFile("VASTO/b.txt", "old content, longer");
+    files.copyFile("a.txt", "C:\\VASTO\\b.txt");
+    EXPECT_EQ(files.readAll("b.txt"), QByteArray("hello"));
+    EXPECT_EQ(files.fileLength("b.txt"), 5);
+    files.makeFolder("C:\\VASTO\\New");
+    files.copyFile("C:\\VASTO\\a.txt", "C:\\vasto\\new\\a.txt");
+    EXPECT_TRUE(QFileInfo(driveC("/VASTO/New/a.txt")).isFile());
+    files.removeFile("new\\a.txt");
+    files.removeFolder("NEW");
+    EXPECT_FALSE(files.folderExists("C:\\VASTO\\New"));
+    files.removeFile("b.txt");
+    EXPECT_FALSE(files.fileExists("b.txt"));
+}
+
+TEST_F(FilesTest, WriteAtomicReplacesAndLeavesNothingBeside) {
+    files.writeAtomic("C:\\VASTO\\Settings.txt", "first");
+    files.writeAtomic("c:\\vasto\\settings.TXT", "second");
+    EXPECT_EQ(files.readAll("Settings.txt"), QByteArray("second"));
+    const QStringList all =
+        QDir(driveC("/VASTO"))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_EQ(all, QStringList{"Settings.txt"});
+}
+
+TEST_F(FilesTest, ListFilesMatchesPatternsAndHidesWhatIsNoWindowsName) {
+    for (const char* name : {"b.bmp", "a.BMP", "C.ico", ".hidden.bmp", "noext", "we:ird.bmp", "tab\there.bmp",
+                             "q.jpg", "zz.bmp.bak"})
+        makeHostFile(QStringLiteral("VASTO/pics/") + name);
+    QDir().mkpath(driveC("/VASTO/pics/folder.bmp"));
+    const struct {
+        const char* patterns;
+        QStringList expected;
+    } cases[] = {
+        {"*.bmp", {"a.BMP", "b.bmp"}},
+        {"*.BMP;*.ICO", {"a.BMP", "b.bmp", "C.ico"}},
+        {" *.ico ; *.jpg ", {"C.ico", "q.jpg"}},
+        {"?.bmp", {"a.BMP", "b.bmp"}},
+        {"??.bmp", {}},
+        {"*.*", {"a.BMP", "b.bmp", "C.ico", "noext", "q.jpg", "zz.bmp.bak"}},
+        {"*", {"a.BMP", "b.bmp", "C.ico", "noext", "q.jpg", "zz.bmp.bak"}},
+        {"noext.*", {"noext"}},
+        {"*b*k", {"zz.bmp.bak"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(files.listFiles("C:\\VASTO\\PICS", c.patterns), c.expected) << c.patterns;
+}
+
+TEST_F(FilesTest, ListFoldersSortsWithoutCaseAndHidesDotFolders) {
+    for (const char* name : {"beta", "Alpha", ".config", "gamma"})
+        QDir().mkpath(driveC("/VASTO/") + name);
+    makeHostFile("VASTO/afile");
+    EXPECT_EQ(files.listFolders("C:\\VASTO"), (QStringList{"Alpha", "beta", "gamma"}));
+    EXPECT_EQ(files.listFolders("C:\\VASTO\\gamma"), QStringList());
+}
+
+TEST(FilesPattern, WildcardsBacktrackAndIgnoreCase) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        bool expected;
+    } cases[] = {
+        {"aXbXc", "a*b*c", true},  {"ab", "a*b*c", false},         {"abc", "a?c", true}, {"ac", "a?c", false},
+        {"ÄRGER.txt", "ä*", true}, {"file.txt", "", true},         {"x", "*", true},     {"x.y", "*.Y", true},
+        {"aaa", "a*a*a*a", false}, {"mississippi", "*sip*", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Files::matchesPattern(c.name, c.pattern), c.expected) << c.name << " " << c.pattern;
+}
+
+TEST(FilesFollowProcess, ChangesAndAdoptsTheProcessFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent("/tmp"));
+    {
+        Files files(dir.path(), true); // starts where the process is: Z:\tmp
+        EXPECT_EQ(files.curDir(), QStringLiteral("Z:\\tmp"));
+        files.makeFolder("C:\\VASTO");
+        files.chDir("C:\\VASTO"); // another drive's folder: the process stays
+        EXPECT_EQ(QDir::currentPath(), QStringLiteral("/tmp"));
+        files.chDrive('c');
+        EXPECT_EQ(QDir::currentPath(), files.toHost("C:\\VASTO"));
+        files.chDir("Z:\\"); // again not the current drive
+        EXPECT_EQ(QDir::currentPath(), files.toHost("C:\\VASTO"));
+        Files started(dir.path(), true);
+        EXPECT_EQ(started.curDir(), QStringLiteral("C:\\VASTO"));
+    }
+    QDir::setCurrent(before);
+}
+
+} // namespace

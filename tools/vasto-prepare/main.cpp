@@ -1,0 +1,36 @@
+// vasto-prepare WINPATH: makes the default data folder with its drives, makes the folder WINPATH
+// (and any folder above it that is missing), and prints its host path.
+
+#include "platform/core/error.h"
+#include "platform/files/files.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 2 || args[1].isEmpty()) {
+        std::fprintf(stderr, "usage: vasto-prepare WINPATH\n");
+        return 2;
+    }
+    try {
+        platform::files::Files files(platform::files::Files::defaultDataFolder());
+        QString path = args[1];
+        path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        const QStringList parts = path.split(QLatin1Char('\\'));
+        QString sofar;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            sofar += (i == 0 ? QString() : QStringLiteral("\\")) + parts[i];
+            if (i == 0 || parts[i].isEmpty()) continue; // the drive, or a doubled separator
+            if (!files.folderExists(sofar)) files.makeFolder(sofar);
+        }
+        std::printf("%s\n", qPrintable(files.toHost(path)));
+        return 0;
+    } catch (const platform::PlatformError& e) {
+        std::fprintf(stderr, "vasto-prepare: %s: %s (%d)\n", qPrintable(args[1]), qPrintable(e.text()),
+                     e.number());
+        return 1;
+    }
+}
