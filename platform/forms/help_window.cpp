@@ -1,0 +1,212 @@
+#include "platform/forms/help_window.h"
+
+#include "platform/forms/canvas.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace platform::forms {
+
+namespace {
+
+const QRegularExpression& indexBlock() {
+    static const QRegularExpression re(QStringLiteral(R"re(<ul\s+class\s*=\s*"keywords"\s*>(.*?)</ul\s*>)re"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+const QRegularExpression& keywordEntry() {
+    static const QRegularExpression re(QStringLiteral(R"re(<a\s+href\s*=\s*"#([^"]*)"\s*>(.*?)</a\s*>)re"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+QString plainText(const QString& html) {
+    QString text = html;
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    return text.simplified();
+}
+
+} // namespace
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(classicFont());
+    resize(620, 440);
+
+    index_ = new QWidget(this);
+    auto* indexLayout = new QVBoxLayout(index_);
+    indexLayout->setContentsMargins(0, 0, 0, 0);
+    auto* prompt =
+        new QLabel(QStringLiteral("Type the first few letters of the word you're looking for."), index_);
+    prompt->setWordWrap(true);
+    search_ = new QLineEdit(index_);
+    search_->setObjectName(QStringLiteral("search"));
+    list_ = new QListWidget(index_);
+    list_->setObjectName(QStringLiteral("keywords"));
+    display_ = new QPushButton(QStringLiteral("&Display"), index_);
+    indexLayout->addWidget(prompt);
+    indexLayout->addWidget(search_);
+    indexLayout->addWidget(list_, 1);
+    indexLayout->addWidget(display_, 0, Qt::AlignRight);
+
+    browser_ = new QTextBrowser(this);
+    browser_->setOpenLinks(true);
+    browser_->setOpenExternalLinks(false);
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(index_);
+    splitter->addWidget(browser_);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 420});
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(splitter);
+
+    connect(search_, &QLineEdit::textChanged, this, [this] { filter(); });
+    connect(search_, &QLineEdit::returnPressed, this, [this] { openSelected(); });
+    connect(list_, &QListWidget::itemActivated, this, [this] { openSelected(); });
+    connect(display_, &QPushButton::clicked, this, [this] { openSelected(); });
+    connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (!url.fragment().isEmpty()) topic_ = url.fragment();
+    });
+}
+
+bool HelpWindow::load(const QString& hostPath) {
+    QFile file(hostPath);
+    if (QFileInfo(hostPath).isDir() || !file.open(QIODevice::ReadOnly)) return false;
+    QString html = QString::fromUtf8(file.readAll());
+
+    QVector<Keyword> found;
+    auto block = indexBlock().globalMatch(html);
+    while (block.hasNext()) {
+        auto entries = keywordEntry().globalMatch(block.next().captured(1));
+        while (entries.hasNext()) {
+            const auto e = entries.next();
+            found.push_back({plainText(e.captured(2)), e.captured(1)});
+        }
+    }
+    html.remove(indexBlock());
+
+    path_ = hostPath;
+    keywords_ = found;
+    topic_.clear();
+    browser_->setSearchPaths({QFileInfo(hostPath).absolutePath()});
+    browser_->setHtml(html);
+    const QString title = browser_->documentTitle();
+    setWindowTitle(title.isEmpty() ? QFileInfo(hostPath).fileName() : title);
+    list_->clear();
+    for (const Keyword& k : keywords_)
+        list_->addItem(k.text);
+    filter();
+    return true;
+}
+
+void HelpWindow::showContents() {
+    index_->hide();
+    topic_.clear();
+    browser_->moveCursor(QTextCursor::Start);
+    browser_->verticalScrollBar()->setValue(0);
+}
+
+void HelpWindow::showSearch() {
+    index_->show();
+    search_->clear();
+    search_->setFocus();
+}
+
+bool HelpWindow::searchShown() const {
+    return !index_->isHidden();
+}
+
+QStringList HelpWindow::keywords() const {
+    QStringList all;
+    for (const Keyword& k : keywords_)
+        all << k.text;
+    return all;
+}
+
+QStringList HelpWindow::shownKeywords() const {
+    QStringList shown;
+    for (int i = 0; i < list_->count(); ++i)
+        if (!list_->item(i)->isHidden()) shown << list_->item(i)->text();
+    return shown;
+}
+
+void HelpWindow::setSearchText(const QString& text) {
+    search_->setText(text);
+}
+
+void HelpWindow::filter() {
+    const QString wanted = search_->text().trimmed();
+    QListWidgetItem* first = nullptr;
+    for (int i = 0; i < list_->count(); ++i) {
+        QListWidgetItem* item = list_->item(i);
+        const bool shown = item->text().contains(wanted, Qt::CaseInsensitive);
+        item->setHidden(!shown);
+        if (shown && !first) first = item;
+    }
+    list_->setCurrentItem(first);
+}
+
+void HelpWindow::openSelected() {
+    if (QListWidgetItem* item = list_->currentItem(); item && !item->isHidden()) chooseKeyword(item->text());
+}
+
+bool HelpWindow::chooseKeyword(const QString& keyword) {
+    for (const Keyword& k : keywords_)
+        if (k.text.compare(keyword, Qt::CaseInsensitive) == 0) {
+            goTo(k.topic);
+            return true;
+        }
+    return false;
+}
+
+void HelpWindow::goTo(const QString& topic) {
+    topic_ = topic;
+    browser_->scrollToAnchor(topic);
+}
+
+HelpWindow* openHelp(const QString& hostPath, HelpCommand command) {
+    HelpWindow* window = nullptr;
+    const QString wanted = QFileInfo(hostPath).absoluteFilePath();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<HelpWindow*>(w);
+            h && QFileInfo(h->filePath()).absoluteFilePath() == wanted)
+            window = h;
+    if (!window) {
+        window = new HelpWindow;
+        if (!window->load(hostPath)) {
+            delete window;
+            return nullptr;
+        }
+    }
+    if (command == HelpCommand::Search)
+        window->showSearch();
+    else
+        window->showContents();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+} // namespace platform::forms

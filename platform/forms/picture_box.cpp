@@ -1,0 +1,284 @@
+#include "platform/forms/picture_box.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace platform::forms {
+
+class PictureSurface : public QFrame {
+public:
+    PictureSurface(PictureBox& box, QWidget* parent) : QFrame(parent), box(box) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QFrame::paintEvent(e);
+        QPainter p(this);
+        p.drawImage(contentsRect().topLeft(), box.shownImage());
+    }
+
+private:
+    PictureBox& box;
+};
+
+// The box's mouse events, measured from the inside of the border in the box's scale.
+class PictureMouse : public QObject {
+public:
+    explicit PictureMouse(PictureBox& box) : box(box) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+            type != QEvent::MouseMove && type != QEvent::MouseButtonDblClick)
+            return false;
+        auto* e = static_cast<QMouseEvent*>(event);
+        auto* surface = static_cast<QFrame*>(box.qtWidget());
+        const QPoint inside = e->position().toPoint() - surface->contentsRect().topLeft();
+        const double scale = box.eventScale() == ScaleMode::Twips ? TwipsPerPixel : 1;
+        const double x = inside.x() * scale, y = inside.y() * scale;
+        const int s = (e->modifiers() & Qt::ShiftModifier ? shift::Shift : 0) |
+                      (e->modifiers() & Qt::ControlModifier ? shift::Ctrl : 0) |
+                      (e->modifiers() & Qt::AltModifier ? shift::Alt : 0);
+        switch (type) {
+        case QEvent::MouseButtonPress:
+            pressed = true;
+            box.userMouseDown(code(e->button()), s, x, y);
+            break;
+        case QEvent::MouseMove:
+            box.userMouseMove(code(e->buttons()), s, x, y);
+            break;
+        case QEvent::MouseButtonRelease: {
+            const bool click =
+                pressed && e->button() == Qt::LeftButton && surface->rect().contains(e->position().toPoint());
+            pressed = false;
+            box.userMouseUp(code(e->button()), s, x, y);
+            if (click) box.userClick();
+            break;
+        }
+        default:
+            pressed = false;
+            if (e->button() == Qt::LeftButton) box.userDblClick();
+            break;
+        }
+        return true;
+    }
+
+private:
+    static int code(Qt::MouseButtons b) {
+        return (b & Qt::LeftButton ? mouse::Left : 0) | (b & Qt::RightButton ? mouse::Right : 0) |
+               (b & Qt::MiddleButton ? mouse::Middle : 0);
+    }
+    PictureBox& box;
+    bool pressed = false;
+};
+
+PictureBox::PictureBox(Container* container, const QString& name, int index)
+    : Control(container, name, index,
+              new PictureSurface(*this, container ? container->containerWidget() : nullptr)),
+      mouse_(std::make_unique<PictureMouse>(*this)) {
+    surface_ = static_cast<PictureSurface*>(qtWidget());
+    surface_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    surface_->installEventFilter(mouse_.get()); // after the control's own: it sees the events first
+    surface_->setMouseTracking(true);
+    setDefaultColors(syscolor::WindowText, syscolor::ButtonFace);
+    applyColors();
+    rebuildKept();
+}
+
+PictureBox::~PictureBox() = default;
+
+QWidget* PictureBox::containerWidget() const {
+    return qtWidget();
+}
+
+void PictureBox::setBorderStyle(int style) {
+    border_ = style == 0 ? 0 : 1;
+    surface_->setFrameStyle(border_ ? QFrame::WinPanel | QFrame::Sunken : QFrame::NoFrame);
+    fitToPicture();
+    insideResized();
+}
+
+void PictureBox::setAutoRedraw(bool on) {
+    insideResized();
+    if (on == autoRedraw_) return;
+    autoRedraw_ = on;
+    // What shows now becomes the kept image either way.
+    kept_ = on ? QImage() : canvas_.image();
+}
+
+void PictureBox::setAutoSize(bool on) {
+    autoSize_ = on;
+    fitToPicture();
+}
+
+void PictureBox::fitToPicture() {
+    if (!autoSize_ || picture_.isNull()) return;
+    const QSize edges = surface_->size() - surface_->contentsRect().size();
+    surface_->resize(picture_.image.size() + edges);
+}
+
+void PictureBox::insideResized() {
+    const QSize inside = surface_->contentsRect().size().expandedTo(QSize(0, 0));
+    if (inside == canvas_.image().size()) return;
+    const QImage old = autoRedraw_ ? canvas_.image() : kept_;
+    QImage next(inside, QImage::Format_RGB32);
+    next.fill(toQColor(backColor()).rgb());
+    if (!next.isNull()) {
+        QPainter p(&next);
+        if (!picture_.isNull()) p.drawImage(0, 0, picture_.image);
+        if (!old.isNull()) p.drawImage(0, 0, old);
+    }
+    canvas_.setImage(next);
+    if (!autoRedraw_) kept_ = canvas_.image();
+    surface_->update();
+}
+
+void PictureBox::rebuildKept() {
+    const QSize inside = surface_->contentsRect().size().expandedTo(QSize(0, 0));
+    QImage next(inside, QImage::Format_RGB32);
+    next.fill(toQColor(backColor()).rgb());
+    if (!next.isNull() && !picture_.isNull()) {
+        QPainter p(&next);
+        p.drawImage(0, 0, picture_.image);
+    }
+    canvas_.setImage(next);
+    if (!autoRedraw_) kept_ = canvas_.image();
+    surface_->update();
+}
+
+void PictureBox::setPicture(const pictures::Picture& picture) {
+    picture_ = picture;
+    if (!picture_.image.isNull() && picture_.kind == pictures::Picture::Kind::None)
+        picture_.kind = pictures::Picture::Kind::Bitmap;
+    fitToPicture();
+    rebuildKept();
+}
+
+void PictureBox::setPicture(const QImage& image) {
+    setPicture(
+        pictures::Picture{image.convertToFormat(QImage::Format_ARGB32), pictures::Picture::Kind::Bitmap});
+}
+
+void PictureBox::clearPicture() {
+    setPicture(pictures::Picture{});
+}
+
+QImage PictureBox::image() const {
+    const_cast<PictureBox*>(this)->insideResized();
+    return autoRedraw_ ? canvas_.image() : kept_;
+}
+
+void PictureBox::applyColors() {
+    Control::applyColors();
+    canvas_.setForeColor(foreColor());
+    canvas_.setBackColor(backColor());
+}
+
+void PictureBox::setBackColor(Color c) {
+    Control::setBackColor(c);
+    insideResized();
+    rebuildKept();
+    canvas_.currentX = canvas_.currentY = 0;
+}
+
+Canvas& PictureBox::target() {
+    insideResized();
+    return canvas_;
+}
+
+void PictureBox::shown() {
+    surface_->update();
+}
+
+void PictureBox::line(double x1, double y1, double x2, double y2, std::optional<Color> colour,
+                      LineKind kind) {
+    target().line(x1, y1, x2, y2, colour, kind);
+    shown();
+}
+
+void PictureBox::pset(double x, double y, std::optional<Color> colour) {
+    target().pset(x, y, colour);
+    shown();
+}
+
+Color PictureBox::point(double x, double y) const {
+    const_cast<PictureBox*>(this)->insideResized();
+    return canvas_.point(x, y);
+}
+
+void PictureBox::syncFont() const {
+    QFont f = surface_->font();
+    canvas_.setFont(f);
+}
+
+void PictureBox::print(const QString& text) {
+    syncFont();
+    target().print(text);
+    shown();
+}
+
+double PictureBox::textWidth(const QString& text) const {
+    syncFont();
+    return canvas_.textWidth(text);
+}
+
+double PictureBox::textHeight(const QString& text) const {
+    syncFont();
+    return canvas_.textHeight(text);
+}
+
+void PictureBox::cls() {
+    insideResized();
+    if (autoRedraw_)
+        rebuildKept();
+    else
+        canvas_.setImage(kept_);
+    canvas_.currentX = canvas_.currentY = 0;
+    surface_->update();
+}
+
+void PictureBox::refresh() {
+    insideResized();
+    if (!autoRedraw_) canvas_.setImage(kept_);
+    surface_->update();
+}
+
+void PictureBox::copy(const QRect& to, const QImage& source, const QRect& from, StretchMode mode) {
+    Canvas& c = target();
+    QImage img = c.image();
+    pictures::stretchCopy(img, to, source, from, mode);
+    const double cx = c.currentX, cy = c.currentY;
+    c.setImage(img);
+    c.currentX = cx;
+    c.currentY = cy;
+    shown();
+}
+
+void PictureBox::paintPicture(const pictures::Picture& picture, double x, double y,
+                              std::optional<double> width, std::optional<double> height) {
+    if (picture.isNull()) return;
+    insideResized();
+    const int w = width ? qRound(canvas_.toPixels(*width)) : picture.width();
+    const int h = height ? qRound(canvas_.toPixels(*height)) : picture.height();
+    copy(QRect(qRound(canvas_.toPixels(x)), qRound(canvas_.toPixels(y)), w, h), picture.image,
+         picture.image.rect(), stretchMode_);
+}
+
+void PictureBox::bitBlt(int x, int y, int w, int h, const PictureBox& source, int sx, int sy) {
+    const_cast<PictureBox&>(source).insideResized();
+    copy(QRect(x, y, w, h), source.shownImage(), QRect(sx, sy, w, h), StretchMode::ColorOnColor);
+}
+
+void PictureBox::stretchBlt(int x, int y, int w, int h, const PictureBox& source, int sx, int sy, int sw,
+                            int sh) {
+    const_cast<PictureBox&>(source).insideResized();
+    stretchBlt(x, y, w, h, source.shownImage(), sx, sy, sw, sh);
+}
+
+void PictureBox::stretchBlt(int x, int y, int w, int h, const QImage& source, int sx, int sy, int sw,
+                            int sh) {
+    copy(QRect(x, y, w, h), source, QRect(sx, sy, sw, sh), stretchMode_);
+}
+
+} // namespace platform::forms

@@ -1,0 +1,293 @@
+// Picture boxes and image controls: kept drawing and the layer a repaint discards, the picture and
+// the kept image, sizing, the back colour, block copies with their stretch modes, mouse coordinates.
+
+#include "platform/forms/desktop.h"
+#include "platform/forms/form.h"
+#include "platform/forms/image_control.h"
+#include "platform/forms/picture_box.h"
+
+#include "tests/harness/scripted_desktop.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+using namespace platform::forms;
+using platform::pictures::Picture;
+
+namespace {
+
+constexpr Color White = rgb(255, 255, 255);
+constexpr Color Red = rgb(255, 0, 0);
+constexpr Color Blue = rgb(0, 0, 255);
+
+QImage solid(int w, int h, QRgb colour) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(colour);
+    return img;
+}
+
+// Vertical stripes, one pixel each, black and white.
+QImage stripes(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    return img;
+}
+
+class PictureBoxTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness::ensureQtApplication(); }
+
+    harness::ScriptedDesktop desktop;
+    Form form{desktop};
+
+    // A borderless box in pixels, so that the inside is the size given.
+    std::unique_ptr<PictureBox> box(int w, int h, bool keep,
+                                    const QString& name = QStringLiteral("Picture1")) {
+        auto b = std::make_unique<PictureBox>(&form, name);
+        b->setBorderStyle(0);
+        b->setScaleMode(ScaleMode::Pixels);
+        b->setBounds(0, 0, w * TwipsPerPixel, h * TwipsPerPixel); // the form measures in twips
+        b->setAutoRedraw(keep);
+        b->setBackColor(White);
+        return b;
+    }
+    static Color at(const QImage& img, int x, int y) { return fromQColor(QColor(img.pixel(x, y))); }
+    static int count(const QImage& img, Color c) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += at(img, x, y) == c;
+        return n;
+    }
+};
+
+TEST_F(PictureBoxTest, KeptDrawingSurvivesARepaint) {
+    auto b = box(20, 10, true);
+    ASSERT_EQ(b->image().size(), QSize(20, 10));
+    b->line(0, 0, 5, 5, Red, LineKind::FilledBox);
+    b->refresh();
+    EXPECT_EQ(count(b->image(), Red), 25);
+    EXPECT_EQ(count(b->shownImage(), Red), 25);
+    EXPECT_EQ(b->point(4, 4), Red);
+}
+
+TEST_F(PictureBoxTest, DrawingWithoutKeepingGoesWithTheNextRepaintOfThePicture) {
+    auto b = box(20, 10, false);
+    b->setPicture(solid(10, 10, qRgb(0, 0, 255)));
+    const QImage before = b->image();
+
+    struct Repaint {
+        const char* name;
+        std::function<void(PictureBox&)> run;
+    };
+    const Repaint repaints[] = {
+        {"refresh", [](PictureBox& p) { p.refresh(); }},
+        {"cls", [](PictureBox& p) { p.cls(); }},
+        {"the picture again", [](PictureBox& p) { p.setPicture(p.picture()); }},
+    };
+    for (const Repaint& r : repaints) {
+        SCOPED_TRACE(r.name);
+        b->setDrawMode(DrawMode::Invert);
+        b->line(2, 2, 15, 8, Red, LineKind::Box);
+        EXPECT_NE(b->shownImage(), before) << "the figure shows";
+        EXPECT_EQ(b->point(2, 2), rgb(255, 255, 0)) << "what shows is read";
+        EXPECT_EQ(b->image(), before) << "the kept image holds no run-time drawing";
+        r.run(*b);
+        EXPECT_EQ(b->shownImage(), before);
+    }
+}
+
+TEST_F(PictureBoxTest, KeepingSwitchedOnKeepsWhatShows) {
+    auto b = box(8, 8, false);
+    b->pset(1, 1, Red);
+    b->setAutoRedraw(true);
+    b->refresh();
+    EXPECT_EQ(b->point(1, 1), Red);
+    b->setAutoRedraw(false);
+    b->pset(2, 2, Red);
+    b->refresh();
+    EXPECT_EQ(b->point(1, 1), Red);
+    EXPECT_EQ(b->point(2, 2), White);
+}
+
+TEST_F(PictureBoxTest, BackColourClearsTheDrawingButKeepsThePicture) {
+    auto b = box(10, 10, true);
+    b->setPicture(solid(4, 4, qRgb(0, 0, 255)));
+    b->line(5, 5, 10, 10, Red, LineKind::FilledBox);
+    b->setCurrentX(3);
+    b->setCurrentY(7);
+    b->setBackColor(rgb(0, 255, 0));
+    const QImage img = b->image();
+    EXPECT_EQ(count(img, Red), 0);
+    EXPECT_EQ(count(img, Blue), 16);
+    EXPECT_EQ(count(img, rgb(0, 255, 0)), 100 - 16);
+    EXPECT_EQ(b->currentX(), 0);
+    EXPECT_EQ(b->currentY(), 0);
+}
+
+TEST_F(PictureBoxTest, ThePictureSitsTopLeftAndTransparentPixelsShowTheBackColour) {
+    auto b = box(6, 4, true);
+    QImage icon = solid(4, 4, qRgb(255, 0, 0));
+    icon.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    b->setPicture(Picture{icon, Picture::Kind::Icon});
+    EXPECT_EQ(b->picture().kind, Picture::Kind::Icon);
+    EXPECT_EQ(b->image().size(), QSize(6, 4)) << "without auto size the box keeps its size";
+    EXPECT_EQ(b->point(0, 0), White);
+    EXPECT_EQ(b->point(1, 0), Red);
+    EXPECT_EQ(b->point(4, 0), White);
+    b->clearPicture();
+    EXPECT_TRUE(b->picture().isNull());
+    EXPECT_EQ(count(b->image(), White), 24);
+}
+
+TEST_F(PictureBoxTest, AutoSizeTakesThePictureSizeInsideTheBorder) {
+    for (int border : {0, 1}) {
+        SCOPED_TRACE(border);
+        auto b = box(100, 100, true);
+        b->setBorderStyle(border);
+        b->setAutoSize(true);
+        b->setPicture(stripes(40, 30));
+        EXPECT_EQ(b->image().size(), QSize(40, 30));
+        EXPECT_EQ(b->image(), stripes(40, 30).convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(b->width() > 40 * TwipsPerPixel, border == 1);
+        EXPECT_EQ(b->insideWidth(), 40);
+        b->setPicture(stripes(12, 50));
+        EXPECT_EQ(b->image().size(), QSize(12, 50));
+    }
+}
+
+TEST_F(PictureBoxTest, ResizingKeepsTheKeptDrawing) {
+    auto b = box(10, 10, true);
+    b->pset(3, 3, Red);
+    b->setBounds(0, 0, 20 * TwipsPerPixel, 5 * TwipsPerPixel);
+    const QImage img = b->image();
+    EXPECT_EQ(img.size(), QSize(20, 5));
+    EXPECT_EQ(at(img, 3, 3), Red);
+    EXPECT_EQ(at(img, 15, 2), White);
+}
+
+TEST_F(PictureBoxTest, DrawingIsInTheBoxScale) {
+    auto b = box(20, 20, true);
+    b->setScaleMode(ScaleMode::Twips);
+    EXPECT_EQ(b->insideWidth(), 300);
+    b->line(0, 0, 150, 75, Red, LineKind::FilledBox);
+    EXPECT_EQ(count(b->image(), Red), 10 * 5);
+    EXPECT_EQ(b->point(149, 74), Red);
+    EXPECT_EQ(b->point(150, 0), White);
+    const double twips = b->textWidth(QStringLiteral("Ab"));
+    b->setScaleMode(ScaleMode::Pixels);
+    EXPECT_EQ(twips, 15 * b->textWidth(QStringLiteral("Ab")));
+}
+
+TEST_F(PictureBoxTest, PrintUsesTheForeColour) {
+    auto b = box(60, 20, true);
+    b->setForeColor(Blue);
+    b->print(QStringLiteral("Hi"));
+    EXPECT_GT(count(b->image(), Blue), 5);
+    EXPECT_EQ(count(b->image(), Blue) + count(b->image(), White), 60 * 20);
+    EXPECT_EQ(b->currentY(), b->textHeight(QStringLiteral("Hi")));
+}
+
+TEST_F(PictureBoxTest, PlainBlockCopyTakesWhatTheSourceShows) {
+    auto source = box(10, 10, false, QStringLiteral("Picture2"));
+    source->setPicture(stripes(10, 10));
+    source->pset(5, 5, Red); // on the layer: what shows is what is copied
+    auto target = box(10, 10, true, QStringLiteral("Picture3"));
+    target->bitBlt(1, 1, 5, 5, *source, 4, 4);
+    const QImage img = target->image();
+    EXPECT_EQ(at(img, 2, 2), Red);
+    EXPECT_EQ(at(img, 1, 1), rgb(0, 0, 0)); // source (4, 4): an even column, black
+    EXPECT_EQ(at(img, 2, 1), White);
+    EXPECT_EQ(count(img, rgb(0, 0, 0)), 15);
+    EXPECT_EQ(at(img, 0, 0), White) << "outside the destination";
+    EXPECT_EQ(at(img, 6, 6), White) << "outside the destination";
+}
+
+TEST_F(PictureBoxTest, StretchedCopyHonoursTheStretchMode) {
+    auto source = box(40, 10, true, QStringLiteral("Picture1"));
+    source->setPicture(stripes(40, 10));
+    for (StretchMode mode : {StretchMode::ColorOnColor, StretchMode::Halftone}) {
+        auto target = box(20, 10, true, QStringLiteral("Picture2"));
+        target->setStretchMode(mode);
+        target->stretchBlt(0, 0, 10, 5, *source, 0, 0, 40, 10);
+        const QImage img = target->image();
+        int grey = 0, pure = 0;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const QRgb p = img.pixel(x, y);
+                (qRed(p) > 40 && qRed(p) < 215 ? grey : pure)++;
+            }
+        if (mode == StretchMode::Halftone) {
+            EXPECT_EQ(grey, 50) << "area averaging mixes the stripes";
+        } else {
+            EXPECT_EQ(pure, 50) << "nearest pixel keeps the colours";
+        }
+        EXPECT_EQ(at(img, 15, 7), White) << "outside the destination";
+    }
+}
+
+TEST_F(PictureBoxTest, PaintPictureAtItsOwnSizeOrStretched) {
+    auto b = box(20, 20, true);
+    b->setScaleMode(ScaleMode::Twips);
+    const Picture red{solid(4, 2, qRgb(255, 0, 0)), Picture::Kind::Bitmap};
+    b->paintPicture(red, 15, 30);
+    EXPECT_EQ(count(b->image(), Red), 8);
+    EXPECT_EQ(b->point(15, 30), Red);
+    b->cls();
+    b->paintPicture(red, 0, 0, 150, 150);
+    EXPECT_EQ(count(b->image(), Red), 100);
+}
+
+TEST_F(PictureBoxTest, MouseEventsComeInTheBoxScaleFromInsideTheBorder) {
+    auto b = box(50, 50, true);
+    b->setBorderStyle(1);
+    b->setScaleMode(ScaleMode::Twips);
+    std::vector<std::tuple<int, double, double>> downs;
+    int clicks = 0;
+    b->onMouseDown = [&](int button, int, double x, double y) { downs.emplace_back(button, x, y); };
+    b->onClick = [&] { ++clicks; };
+    QWidget* w = b->qtWidget();
+    const int edge = static_cast<QFrame*>(w)->frameWidth();
+    ASSERT_GT(edge, 0);
+    const QPointF at(edge + 10, edge + 4);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(std::get<0>(downs[0]), mouse::Left);
+    EXPECT_EQ(std::get<1>(downs[0]), 150);
+    EXPECT_EQ(std::get<2>(downs[0]), 60);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PictureBoxTest, ImageControlStretchesItsPictureToItsOwnSize) {
+    QImage twoTone(2, 1, QImage::Format_ARGB32);
+    twoTone.setPixel(0, 0, qRgb(255, 0, 0));
+    twoTone.setPixel(1, 0, qRgb(0, 0, 255));
+    const Picture picture{twoTone, Picture::Kind::Bitmap};
+
+    Image plain(&form, QStringLiteral("Image1"));
+    plain.setBounds(0, 0, 600, 600);
+    plain.setPicture(picture);
+    EXPECT_EQ(plain.width(), 2 * TwipsPerPixel) << "without stretch the control takes the picture's size";
+    EXPECT_EQ(plain.height(), TwipsPerPixel);
+
+    Image stretched(&form, QStringLiteral("Image2"));
+    stretched.setStretch(true);
+    stretched.setBounds(0, 0, 40 * TwipsPerPixel, 10 * TwipsPerPixel);
+    stretched.setPicture(picture);
+    const QImage shown = stretched.shownImage();
+    ASSERT_EQ(shown.size(), QSize(40, 10));
+    EXPECT_EQ(at(shown, 0, 0), Red);
+    EXPECT_EQ(at(shown, 39, 9), Blue);
+    EXPECT_EQ(qAlpha(shown.pixel(20, 5)), 255) << "the picture fills the whole control";
+}
+
+} // namespace

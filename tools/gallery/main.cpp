@@ -1,0 +1,399 @@
+// vasto-gallery OUTDIR: renders, with no display, every window in its main states to OUTDIR/NAME.png.
+//
+// A window state is an entry of the registry below: a name and a function that builds the window
+// in that state on the gallery's desktop. The programs' windows join the registry as they come.
+
+#include "common/draw_progress.h"
+#include "platform/files/files.h"
+#include "platform/forms/canvas.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/desktop.h"
+#include "platform/forms/file_lists.h"
+#include "platform/forms/form.h"
+#include "platform/forms/help_window.h"
+#include "platform/forms/image_control.h"
+#include "platform/forms/menu.h"
+#include "platform/forms/picture_box.h"
+#include "platform/forms/qt_desktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace forms = platform::forms;
+using forms::rgb;
+
+namespace {
+
+// A desktop that shows windows and asks nothing.
+class GalleryDesktop : public forms::Desktop {
+public:
+    GalleryDesktop() : Desktop(QStringLiteral("vasto-gallery")) {}
+    void doEvents() override { QCoreApplication::processEvents(); }
+    int screenWidthTwips() const override { return 640 * forms::TwipsPerPixel; }
+    int screenHeightTwips() const override { return 480 * forms::TwipsPerPixel; }
+    QImage snapshot() override { return {}; }
+    void setScreenPointer(int p) override { pointer_ = p; }
+    int screenPointer() const override { return pointer_; }
+    void beep() override {}
+    void clipboardClear() override {}
+    void clipboardSetImage(const QImage&) override {}
+    bool clipboardHasImage() const override { return false; }
+    QImage clipboardImage() const override { return {}; }
+    void startProgram(const QString&) override {}
+    void restartComputer() override {}
+    void showHelp(const QString& hostPath, forms::HelpCommand command) override {
+        forms::openHelp(hostPath, command);
+    }
+    void windowSystemActivated(forms::Form&) override {}
+
+protected:
+    int runMsgBox(const QString&, int, const QString&, const forms::MsgBoxLayout& l) override {
+        return l.defaultAnswer;
+    }
+    void runModal(forms::Form& form) override { form.qtWidget()->show(); }
+    void runShow(forms::Form& form) override { form.qtWidget()->show(); }
+    forms::Menu* runPopup(forms::Menu&, int, forms::Menu*) override { return nullptr; }
+
+private:
+    int pointer_ = 0;
+};
+
+// What the windows of the gallery share: the desktop, a small data folder with drives and files.
+struct Gallery {
+    GalleryDesktop desktop;
+    QTemporaryDir data;
+    std::unique_ptr<platform::files::Files> files;
+    QString helpPath; // host path of a sample help file
+
+    Gallery() {
+        files = std::make_unique<platform::files::Files>(data.path());
+        files->makeFolder(QStringLiteral("C:\\VASTO"));
+        files->makeFolder(QStringLiteral("C:\\VASTO\\NewIcons"));
+        files->makeFolder(QStringLiteral("C:\\VASTO\\Pictures"));
+        for (const char* name :
+             {"Vasto1.exe", "Vasto2.exe", "Settings.txt", "SUNSET.VTI", "house.bmp", "tree.ico"})
+            files->writeAtomic(QStringLiteral("C:\\VASTO\\") + QLatin1String(name), QByteArray("x"));
+        files->chDir(QStringLiteral("C:\\VASTO"));
+        helpPath = files->toHost(QStringLiteral("C:\\VASTO\\vasto.hlp"));
+        QFile help(helpPath);
+        if (help.open(QIODevice::WriteOnly))
+            help.write(
+                "<html><head><title>VASTO-TILE Help</title></head><body>"
+                "<h1><a name=\"contents\">Contents</a></h1>"
+                "<p><a href=\"#slots\">Icon slots</a><br><a href=\"#colours\">Label colours</a></p>"
+                "<h1><a name=\"slots\">Icon slots</a></h1><p>Up to four VASTO-TILEs sit on the desktop.</p>"
+                "<h1><a name=\"colours\">Label colours</a></h1><p>Each title strip has its own colours.</p>"
+                "<ul class=\"keywords\"><li><a href=\"#slots\">Icon slot</a></li>"
+                "<li><a href=\"#colours\">Label colours</a></li>"
+                "<li><a href=\"#colours\">Title strip</a></li></ul></body></html>");
+    }
+};
+
+// A small picture for image controls and picture boxes: a sky, a sun and a hill.
+QImage samplePicture() {
+    QImage img(48, 36, QImage::Format_ARGB32);
+    img.fill(QColor(96, 160, 224));
+    QPainter p(&img);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 208, 0));
+    p.drawEllipse(30, 4, 12, 12);
+    p.setBrush(QColor(0, 128, 0));
+    p.drawEllipse(-10, 22, 70, 40);
+    return img;
+}
+
+// The sampler: every control kind of the toolkit on one form, in twips.
+class Sampler : public forms::Form {
+public:
+    Sampler(Gallery& g, bool enabled) : Form(g.desktop, QStringLiteral("Sampler")), files(*g.files) {
+        setCaption(enabled ? QStringLiteral("Control Sampler")
+                           : QStringLiteral("Control Sampler (disabled)"));
+        setBorderStyle(forms::BorderStyle::FixedSingle);
+        setClientSize(9600, 6270);
+
+        Label1.setCaption(QStringLiteral("Label: Choose how many VASTO-TILEs to set up."));
+        Label1.setBounds(120, 120, 4500, 255);
+        Text1.setText(QStringLiteral("Text box"));
+        Text1.setBounds(120, 420, 2100, 300);
+        Command1.setCaption(QStringLiteral("&Proceed"));
+        Command1.setBounds(2340, 390, 1095, 360);
+        SSCommand1.setCaption(QStringLiteral("3-D Button"));
+        SSCommand1.setForeColor(rgb(128, 0, 0));
+        SSCommand1.setFontBold(true);
+        SSCommand1.setBounds(3540, 390, 1095, 360);
+
+        Check1.setCaption(QStringLiteral("Check box, ticked"));
+        Check1.setValue(1);
+        Check1.setBounds(120, 840, 2100, 255);
+        Check2.setCaption(QStringLiteral("Check box"));
+        Check2.setBounds(120, 1110, 2100, 255);
+
+        Frame1.setCaption(QStringLiteral("Option buttons"));
+        Frame1.setBounds(2340, 840, 2295, 1200);
+        for (int i = 0; i < Option1.count(); ++i) {
+            Option1[i].setCaption(QStringLiteral("Icon #%1").arg(i + 1));
+            Option1[i].setBounds(150, 270 + 285 * i, 1800, 255);
+        }
+        Option1[1].setValue(true);
+
+        Panel1.setCaption(QStringLiteral("3-D Panel"));
+        Panel1.setBounds(120, 1470, 2100, 570);
+
+        Combo1.addItem(QStringLiteral("1"));
+        Combo1.addItem(QStringLiteral("2"));
+        Combo1.setText(QStringLiteral("Drop-down combo"));
+        Combo1.setBounds(120, 2160, 2100, 315);
+        Combo2.addItem(QStringLiteral("BitMap Files (*.BMP)"));
+        Combo2.addItem(QStringLiteral("Icon Files (*.ICO)"));
+        Combo2.setListIndex(0);
+        Combo2.setBounds(2340, 2160, 2295, 315);
+
+        List1.addItem(QStringLiteral("List box entry one"));
+        List1.addItem(QStringLiteral("Entry two, chosen"));
+        List1.addItem(QStringLiteral("Entry three"));
+        List1.setListIndex(1);
+        List1.setBounds(120, 2610, 2100, 870);
+
+        HScroll1.setMax(100);
+        HScroll1.setValue(30);
+        HScroll1.setBounds(2340, 2610, 2295, 255);
+        VScroll1.setMax(100);
+        VScroll1.setValue(60);
+        VScroll1.setBounds(4380, 2940, 255, 1320);
+
+        Shape1.setShape(forms::ShapeKind::RoundedRectangle);
+        Shape1.setBorderColor(rgb(255, 128, 0));
+        Shape1.setBorderWidth(2);
+        Shape1.setBounds(2340, 2940, 900, 540);
+        Shape2.setShape(forms::ShapeKind::Oval);
+        Shape2.setFillStyle(0);
+        Shape2.setFillColor(rgb(0, 128, 128));
+        Shape2.setBounds(3330, 2940, 900, 540);
+        Line1.setBorderColor(rgb(0, 0, 128));
+        Line1.setBorderWidth(2);
+        Line1.setPoints(2340, 3630, 4230, 3630);
+
+        Image1.setStretch(true);
+        Image1.setBounds(2340, 3780, 900, 480);
+        Image1.setPicture(
+            platform::pictures::Picture{samplePicture(), platform::pictures::Picture::Kind::Bitmap});
+        Image2.setBounds(3330, 3780, 900, 480);
+        Image2.setPicture(
+            platform::pictures::Picture{samplePicture(), platform::pictures::Picture::Kind::Bitmap});
+
+        Picture1.setBounds(120, 3600, 2100, 1050);
+        Picture1.setAutoRedraw(true);
+        Picture1.setScaleMode(forms::ScaleMode::Pixels);
+        Picture1.setBackColor(rgb(255, 255, 255));
+        Picture1.paintPicture(
+            platform::pictures::Picture{samplePicture(), platform::pictures::Picture::Kind::Bitmap}, 4, 4);
+        Picture1.line(60, 6, 130, 40, rgb(255, 0, 0), forms::LineKind::FilledBox);
+        Picture1.setDrawStyle(forms::DrawStyle::DashDotDot);
+        Picture1.line(56, 2, 134, 44, rgb(0, 0, 0), forms::LineKind::Box);
+        Picture1.setDrawStyle(forms::DrawStyle::Solid);
+        Picture1.setForeColor(rgb(0, 0, 128));
+        Picture1.setCurrentX(4);
+        Picture1.setCurrentY(46);
+        Picture1.print(QStringLiteral("Kept drawing"));
+
+        Progress.setBounds(120, 4770, 4515, 345);
+        Progress.setAutoRedraw(true);
+
+        Drive1.setBounds(4800, 120, 2220, 315);
+        Dir1.setBounds(4800, 510, 2220, 2040);
+        Dir1.setPath(QStringLiteral("C:\\VASTO"));
+        File1.setBounds(7140, 120, 2340, 2430);
+        File1.setPath(QStringLiteral("C:\\VASTO"));
+
+        LabelNote.setCaption(
+            QStringLiteral("Labels can take colours, word-wrap and a border, as this one does."));
+        LabelNote.setWordWrap(true);
+        LabelNote.setBorderStyle(1);
+        LabelNote.setBackColor(rgb(255, 255, 192));
+        LabelNote.setBounds(4800, 2700, 4680, 570);
+
+        Frame2.setCaption(QStringLiteral("Nested panel"));
+        Frame2.setBounds(4800, 3420, 4680, 1695);
+        Panel2.setCaption(QStringLiteral("Panel caption in colour"));
+        Panel2.setForeColor(rgb(0, 0, 255));
+        Panel2.setBounds(150, 300, 2100, 450);
+        Check3.setCaption(QStringLiteral("3-D check box"));
+        Check3.setBounds(150, 900, 2000, 255);
+        Command2.setCaption(QStringLiteral("OK"));
+        Command2.setBounds(3300, 1140, 1200, 390);
+        Command3.setCaption(QStringLiteral("Cancel"));
+        Command3.setBounds(3300, 300, 1200, 390);
+
+        Command4.setCaption(QStringLiteral("E&xit"));
+        Command4.setBounds(8280, 5460, 1200, 390);
+        Label2.setCaption(QStringLiteral("(Display for Program is set to 640 X 480)"));
+        Label2.setForeColor(rgb(128, 0, 0));
+        Label2.setBounds(120, 5520, 4500, 255);
+
+        if (!enabled)
+            for (forms::Control* c : controls())
+                c->setEnabled(false);
+        onLoad = [this] { common::DrawProgress(Progress, 0.625f, true); };
+    }
+
+    platform::files::Files& files;
+    forms::Menu mnuFile{this, QStringLiteral("mnuFile"), QStringLiteral("&File")};
+    forms::Menu mnuOpen{&mnuFile, QStringLiteral("mnuOpen"), QStringLiteral("&Open...")};
+    forms::Menu mnuSep{&mnuFile, QStringLiteral("mnuSep"), QStringLiteral("-")};
+    forms::Menu mnuExit{&mnuFile, QStringLiteral("mnuExit"), QStringLiteral("E&xit")};
+    forms::Menu mnuHelp{this, QStringLiteral("mnuHelp"), QStringLiteral("&Help")};
+    forms::Menu mnuContents{&mnuHelp, QStringLiteral("mnuContents"), QStringLiteral("&Contents")};
+
+    forms::Label Label1{this, "Label1"};
+    forms::TextBox Text1{this, "Text1"};
+    forms::CommandButton Command1{this, "Command1"};
+    forms::CommandButton SSCommand1{this, "SSCommand1"};
+    forms::CheckBox Check1{this, "Check1"};
+    forms::CheckBox Check2{this, "Check2"};
+    forms::Frame Frame1{this, "Frame1"};
+    forms::ControlArray<forms::OptionButton> Option1{&Frame1, "Option1", 3};
+    forms::Panel Panel1{this, "Panel1"};
+    forms::ComboBox Combo1{this, "Combo1"};
+    forms::ComboBox Combo2{this, "Combo2", -1, forms::ComboStyle::DropDownList};
+    forms::ListBox List1{this, "List1"};
+    forms::HScrollBar HScroll1{this, "HScroll1"};
+    forms::VScrollBar VScroll1{this, "VScroll1"};
+    forms::Shape Shape1{this, "Shape1"};
+    forms::Shape Shape2{this, "Shape2"};
+    forms::Line Line1{this, "Line1"};
+    forms::Image Image1{this, "Image1"};
+    forms::Image Image2{this, "Image2"};
+    forms::PictureBox Picture1{this, "Picture1"};
+    forms::PictureBox Progress{this, "pic"};
+    forms::DriveList Drive1{this, "Drive1", files};
+    forms::FolderList Dir1{this, "Dir1", files};
+    forms::FileList File1{this, "File1", files};
+    forms::Label LabelNote{this, "Label3"};
+    forms::Frame Frame2{this, "Frame2"};
+    forms::Panel Panel2{&Frame2, "Panel2"};
+    forms::CheckBox Check3{&Frame2, "Check3"};
+    forms::CommandButton Command2{&Frame2, "Command2"};
+    forms::CommandButton Command3{&Frame2, "Command3"};
+    forms::CommandButton Command4{this, "Command4"};
+    forms::Label Label2{this, "Label2"};
+};
+
+// A classic title bar and window frame around a window's inside, as the desktop would draw them.
+QImage framed(QWidget* window) {
+    const QImage inside = window->grab().toImage();
+    const int edge = 4, title = 18;
+    QImage out(inside.width() + 2 * edge, inside.height() + 2 * edge + title, QImage::Format_RGB32);
+    out.fill(QColor(192, 192, 192));
+    QPainter p(&out);
+    const QRect r = out.rect();
+    auto bevel = [&](QRect b, QColor light, QColor dark) {
+        p.setPen(light);
+        p.drawLine(b.topLeft(), b.topRight());
+        p.drawLine(b.topLeft(), b.bottomLeft());
+        p.setPen(dark);
+        p.drawLine(b.bottomLeft(), b.bottomRight());
+        p.drawLine(b.topRight(), b.bottomRight());
+    };
+    bevel(r, QColor(223, 223, 223), Qt::black);
+    bevel(r.adjusted(1, 1, -1, -1), Qt::white, QColor(128, 128, 128));
+    const QRect bar(edge - 1, edge - 1, r.width() - 2 * edge + 2, title);
+    p.fillRect(bar, QColor(0, 0, 128));
+    QFont f = QApplication::font();
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(bar.adjusted(4, 0, -20, 0), Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
+    const QRect close(bar.right() - 17, bar.top() + 2, 16, 14);
+    p.fillRect(close, QColor(192, 192, 192));
+    bevel(close, Qt::white, Qt::black);
+    p.setPen(Qt::black);
+    p.drawLine(close.left() + 4, close.top() + 3, close.right() - 5, close.bottom() - 4);
+    p.drawLine(close.right() - 5, close.top() + 3, close.left() + 4, close.bottom() - 4);
+    p.drawImage(edge, edge + title, inside);
+    return out;
+}
+
+struct Entry {
+    QString name;
+    // Builds the window in its state, shows it and returns its top-level widget; the holder keeps it
+    // alive until it is rendered.
+    std::function<QWidget*(Gallery&, std::shared_ptr<void>& holder)> build;
+};
+
+QWidget* showForm(std::shared_ptr<forms::Form> form, std::shared_ptr<void>& holder) {
+    holder = form;
+    form->show();
+    return form->qtWidget()->window();
+}
+
+std::vector<Entry> registry() {
+    return {
+        {QStringLiteral("sampler"),
+         [](Gallery& g, std::shared_ptr<void>& h) {
+             return showForm(std::make_shared<Sampler>(g, true), h);
+         }},
+        {QStringLiteral("sampler-disabled"),
+         [](Gallery& g, std::shared_ptr<void>& h) {
+             return showForm(std::make_shared<Sampler>(g, false), h);
+         }},
+        {QStringLiteral("help-contents"),
+         [](Gallery& g, std::shared_ptr<void>&) -> QWidget* {
+             return forms::openHelp(g.helpPath, forms::HelpCommand::Contents);
+         }},
+        {QStringLiteral("help-search"),
+         [](Gallery& g, std::shared_ptr<void>&) -> QWidget* {
+             forms::HelpWindow* w = forms::openHelp(g.helpPath, forms::HelpCommand::Search);
+             if (w) w->setSearchText(QStringLiteral("label"));
+             return w;
+         }},
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vasto-gallery OUTDIR\n");
+        return 2;
+    }
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "vasto-gallery: cannot make %s\n", argv[1]);
+        return 1;
+    }
+    forms::QtDesktop::applyClassicLook();
+
+    Gallery gallery;
+    int failures = 0;
+    for (const Entry& e : registry()) {
+        std::shared_ptr<void> holder;
+        QWidget* window = e.build(gallery, holder);
+        if (!window) {
+            std::fprintf(stderr, "vasto-gallery: %s: nothing to render\n", qPrintable(e.name));
+            ++failures;
+            continue;
+        }
+        QCoreApplication::processEvents();
+        const QString file = QDir(outDir).filePath(e.name + QStringLiteral(".png"));
+        if (!framed(window).save(file)) {
+            std::fprintf(stderr, "vasto-gallery: cannot write %s\n", qPrintable(file));
+            ++failures;
+        }
+        window->close();
+        QCoreApplication::processEvents();
+    }
+    return failures == 0 ? 0 : 1;
+}
