@@ -8,7 +8,7 @@ namespace platform::pictures {
 struct Picture {
     enum class Kind { None, Bitmap, Icon, Metafile };
 
-    QImage image;          // ARGB32; transparent pixels of an icon have alpha 0
+    QImage image; // ARGB32; transparent pixels of an icon have alpha 0
     Kind kind = Kind::None;
 
     bool isNull() const { return kind == Kind::None || image.isNull(); }

@@ -1,0 +1,33 @@
+#pragma once
+// The decoders of each picture format, one per format. Each takes the whole file's bytes, checks every size
+// and offset against them, and throws PlatformError 481 for anything it cannot read; none ever reads out of
+// bounds.
+
+#include "platform/pictures/picture.h"
+
+#include <QByteArray>
+
+namespace platform::pictures {
+
+// The largest picture any decoder makes: more than this on a side, or in all, is refused before allocating.
+inline constexpr int maxPictureSide = 16384;
+inline constexpr qint64 maxPicturePixels = 256LL * 1024 * 1024;
+
+// A BMP file ("BM" file header): 1, 4, 8, 16, 24 and 32 bits per pixel, bottom-up or top-down, RLE4 and RLE8,
+// bit fields, Windows and OS/2 headers. Also what a .VTI, .DIB or .RLE file holds.
+Picture decodeBmp(const QByteArray& bytes);
+
+// A packed DIB: the info header, colour table and pixels with no file header in front.
+Picture decodeDib(const QByteArray& bytes);
+
+// The first frame of a GIF file; its transparent colour comes out transparent.
+Picture decodeGif(const QByteArray& bytes);
+
+// A JPEG or JIF file, baseline or progressive; a file cut short is refused.
+Picture decodeJpeg(const QByteArray& bytes);
+
+// An ICO or CUR file: its 32 x 32 image when it has one (the deepest of them), else its first image.
+// Pixels of the AND mask (or of alpha 0) come out transparent.
+Picture decodeIco(const QByteArray& bytes);
+
+} // namespace platform::pictures
