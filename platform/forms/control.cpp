@@ -1,0 +1,567 @@
+#include "platform/forms/control.h"
+
+#include "platform/forms/desktop.h"
+#include "platform/forms/form.h"
+#include "platform/forms/toolkit.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <cmath>
+
+namespace platform::forms {
+
+namespace {
+
+constexpr const char* ControlProperty = "vastoControl";
+
+QPalette::ColorRole systemRole(unsigned index) {
+    switch (index) {
+    case 0x01:
+        return QPalette::Window; // desktop
+    case 0x02:
+        return QPalette::Highlight; // active title bar
+    case 0x05:
+        return QPalette::Base; // window background
+    case 0x06:
+        return QPalette::Shadow; // window frame
+    case 0x08:
+        return QPalette::Text; // window text
+    case 0x09:
+        return QPalette::HighlightedText; // title bar text
+    case 0x0D:
+        return QPalette::Highlight;
+    case 0x0E:
+        return QPalette::HighlightedText;
+    case 0x0F:
+        return QPalette::Button; // button face
+    case 0x10:
+        return QPalette::Dark; // button shadow
+    case 0x12:
+        return QPalette::ButtonText;
+    case 0x14:
+        return QPalette::Light; // button highlight
+    case 0x15:
+        return QPalette::Shadow; // 3-D dark shadow
+    case 0x16:
+        return QPalette::Midlight; // 3-D light
+    case 0x17:
+        return QPalette::ToolTipText;
+    case 0x18:
+        return QPalette::ToolTipBase;
+    default:
+        return QPalette::Button; // scroll bars, menus, borders
+    }
+}
+
+int shiftState(Qt::KeyboardModifiers m) {
+    int s = 0;
+    if (m & Qt::ShiftModifier) s |= shift::Shift;
+    if (m & Qt::ControlModifier) s |= shift::Ctrl;
+    if (m & Qt::AltModifier) s |= shift::Alt;
+    return s;
+}
+
+int buttonCode(Qt::MouseButtons b) {
+    int c = 0;
+    if (b & Qt::LeftButton) c |= mouse::Left;
+    if (b & Qt::RightButton) c |= mouse::Right;
+    if (b & Qt::MiddleButton) c |= mouse::Middle;
+    return c;
+}
+
+// Qt key to the classic key code (Windows virtual key); 0 when it has none.
+int classicKeyCode(int key) {
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return key::F1 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace:
+        return key::Back;
+    case Qt::Key_Tab:
+        return key::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return key::Return;
+    case Qt::Key_Shift:
+        return key::Shift;
+    case Qt::Key_Control:
+        return key::Control;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Escape:
+        return key::Escape;
+    case Qt::Key_Space:
+        return key::Space;
+    case Qt::Key_PageUp:
+        return key::PageUp;
+    case Qt::Key_PageDown:
+        return key::PageDown;
+    case Qt::Key_End:
+        return key::End;
+    case Qt::Key_Home:
+        return key::Home;
+    case Qt::Key_Left:
+        return key::Left;
+    case Qt::Key_Up:
+        return key::Up;
+    case Qt::Key_Right:
+        return key::Right;
+    case Qt::Key_Down:
+        return key::Down;
+    case Qt::Key_Insert:
+        return key::Insert;
+    case Qt::Key_Delete:
+        return key::Delete;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon:
+        return 186;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus:
+        return 187;
+    case Qt::Key_Comma:
+    case Qt::Key_Less:
+        return 188;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+        return 189;
+    case Qt::Key_Period:
+    case Qt::Key_Greater:
+        return 190;
+    case Qt::Key_Slash:
+    case Qt::Key_Question:
+        return 191;
+    case Qt::Key_BracketLeft:
+        return 219;
+    case Qt::Key_Backslash:
+        return 220;
+    case Qt::Key_BracketRight:
+        return 221;
+    case Qt::Key_Apostrophe:
+        return 222;
+    default:
+        return 0;
+    }
+}
+
+// The Qt key that types a character, for a key event made from a changed KeyPress character.
+int qtKeyForChar(int ascii) {
+    switch (ascii) {
+    case 8:
+        return Qt::Key_Backspace;
+    case 13:
+        return Qt::Key_Return;
+    case 27:
+        return Qt::Key_Escape;
+    default:
+        break;
+    }
+    const QChar c = QChar(ascii).toUpper();
+    if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+        return c.unicode();
+    return ascii >= 32 && ascii < 127 ? ascii : Qt::Key_unknown;
+}
+
+Qt::CursorShape cursorShape(int pointer) {
+    switch (pointer) {
+    case pointer::Cross:
+        return Qt::CrossCursor;
+    case pointer::IBeam:
+        return Qt::IBeamCursor;
+    case 5:
+    case 15:
+        return Qt::SizeAllCursor;
+    case 6:
+        return Qt::SizeBDiagCursor;
+    case 7:
+        return Qt::SizeVerCursor;
+    case 8:
+        return Qt::SizeFDiagCursor;
+    case 9:
+        return Qt::SizeHorCursor;
+    case 10:
+        return Qt::UpArrowCursor;
+    case pointer::Hourglass:
+        return Qt::WaitCursor;
+    case pointer::NoDrop:
+        return Qt::ForbiddenCursor;
+    case 13:
+        return Qt::BusyCursor;
+    case 14:
+        return Qt::WhatsThisCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
+QColor toQColor(Color c) {
+    if (isSystemColor(c)) return QApplication::palette().color(systemRole(c & 0xFFu));
+    return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+}
+
+Color fromQColor(const QColor& c) {
+    return rgb(c.red(), c.green(), c.blue());
+}
+
+Qt::CursorShape qtCursorShape(int pointer) {
+    return cursorShape(pointer);
+}
+
+// Turns the Qt input events of a control's widgets into the control's classic events.
+class ControlEvents : public QObject {
+public:
+    explicit ControlEvents(Control& c) : control(c) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || forwarding) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonDblClick:
+            return mouseEvent(w, static_cast<QMouseEvent*>(event));
+        case QEvent::KeyPress:
+            return keyEvent(w, static_cast<QKeyEvent*>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool mouseEvent(QWidget* w, QMouseEvent* e) {
+        const QPoint p = w->mapTo(control.qtWidget(), e->position().toPoint());
+        const double scale = control.eventScale() == ScaleMode::Twips ? TwipsPerPixel : 1;
+        const double x = p.x() * scale, y = p.y() * scale;
+        const int s = shiftState(e->modifiers());
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            control.pressed_ = true;
+            control.userMouseDown(buttonCode(e->button()), s, x, y);
+            break;
+        case QEvent::MouseMove:
+            control.userMouseMove(buttonCode(e->buttons()), s, x, y);
+            break;
+        case QEvent::MouseButtonRelease: {
+            const bool click = control.pressed_ && control.clicksOnRelease() &&
+                               e->button() == Qt::LeftButton && control.qtWidget()->rect().contains(p);
+            control.pressed_ = false;
+            control.userMouseUp(buttonCode(e->button()), s, x, y);
+            if (click) control.userClick();
+            break;
+        }
+        case QEvent::MouseButtonDblClick:
+            control.pressed_ = false;
+            if (e->button() == Qt::LeftButton) control.userDblClick();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    bool keyEvent(QWidget* w, QKeyEvent* e) {
+        int code = classicKeyCode(e->key());
+        if (code != 0 && !control.userKeyDown(code, shiftState(e->modifiers()))) return true;
+        const QString text = e->text();
+        if (text.size() != 1 || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) return false;
+        const int typed = text.at(0).unicode();
+        if (typed == 127) return false; // Delete types nothing
+        int ascii = typed;
+        if (!control.userKeyPress(ascii)) return true;
+        if (ascii == typed) return false;
+        // The handler changed the character: the widget gets the new one instead.
+        QKeyEvent changed(QEvent::KeyPress, qtKeyForChar(ascii), e->modifiers() & Qt::ShiftModifier,
+                          QString(QChar(ascii)));
+        forwarding = true;
+        QCoreApplication::sendEvent(w, &changed);
+        forwarding = false;
+        return true;
+    }
+
+    Control& control;
+    bool forwarding = false;
+};
+
+Control::Control(Container* container, const QString& name, int index, QWidget* widget)
+    : container_(container), name_(name), index_(index), widget_(widget),
+      events_(std::make_unique<ControlEvents>(*this)) {
+    widget->setProperty(ControlProperty, QVariant::fromValue<void*>(this));
+    widget->setObjectName(this->name());
+    widget->setAccessibleDescription(this->name());
+    widget->setAccessibleName(this->name());
+    widget->installEventFilter(events_.get());
+    if (container_) {
+        container_->controls_.push_back(this);
+        widget->setVisible(true);
+    }
+}
+
+Control::~Control() {
+    if (container_) container_->controls_.removeAll(this);
+    delete widget_.data();
+}
+
+QString Control::name() const {
+    return index_ < 0 ? name_ : QStringLiteral("%1(%2)").arg(name_).arg(index_);
+}
+
+Form& Control::form() const {
+    return container_->form();
+}
+
+Desktop& Control::desktop() const {
+    return form().desktop();
+}
+
+void Control::dispatch(const std::function<void()>& call) {
+    desktop().dispatch(call);
+}
+
+void Control::watch(QWidget* inner) {
+    inner->installEventFilter(events_.get());
+    inner->setProperty(ControlProperty, QVariant::fromValue<void*>(this));
+}
+
+int Control::toPixels(double v) const {
+    if (container_) return container_->toPixels(v);
+    return int(std::lround(v / TwipsPerPixel));
+}
+
+double Control::fromPixels(int px) const {
+    if (container_) return container_->fromPixels(px);
+    return double(px) * TwipsPerPixel;
+}
+
+ScaleMode Control::eventScale() const {
+    return container_ ? container_->scaleMode() : ScaleMode::Twips;
+}
+
+// A form measures its outer frame on the screen; a control its place inside its container.
+int Control::left() const {
+    return int(fromPixels(container_ ? widget_->x() : widget_->frameGeometry().x()));
+}
+int Control::top() const {
+    return int(fromPixels(container_ ? widget_->y() : widget_->frameGeometry().y()));
+}
+int Control::width() const {
+    return int(fromPixels(container_ ? widget_->width() : widget_->frameGeometry().width()));
+}
+int Control::height() const {
+    return int(fromPixels(container_ ? widget_->height() : widget_->frameGeometry().height()));
+}
+
+void Control::setBounds(int l, int t, int w, int h) {
+    const QPoint pos(toPixels(l), toPixels(t));
+    QSize size(std::max(0, toPixels(w)), std::max(0, toPixels(h)));
+    if (!container_) {
+        const QSize frame = widget_->frameGeometry().size() - widget_->size();
+        size = QSize(std::max(0, size.width() - frame.width()), std::max(0, size.height() - frame.height()));
+    }
+    widget_->move(pos);
+    if (!container_ && widget_->minimumSize() == widget_->maximumSize())
+        widget_->setFixedSize(size); // a form with a fixed border keeps it
+    else
+        widget_->resize(size);
+}
+
+void Control::setLeft(int v) {
+    setBounds(v, top(), width(), height());
+}
+void Control::setTop(int v) {
+    setBounds(left(), v, width(), height());
+}
+void Control::setWidth(int v) {
+    setBounds(left(), top(), v, height());
+}
+void Control::setHeight(int v) {
+    setBounds(left(), top(), width(), v);
+}
+void Control::move(int l, int t) {
+    setBounds(l, t, width(), height());
+}
+
+bool Control::visible() const {
+    return !widget_->isHidden();
+}
+void Control::setVisible(bool v) {
+    widget_->setVisible(v);
+}
+bool Control::enabled() const {
+    return !widget_->testAttribute(Qt::WA_ForceDisabled);
+}
+void Control::setEnabled(bool v) {
+    widget_->setEnabled(v);
+}
+
+bool Control::reachable() const {
+    for (const Control* c = this;;) {
+        if (!c->visible() || !c->enabled()) return false;
+        if (!c->container_) return !static_cast<const Form*>(c)->closed();
+        c = dynamic_cast<const Control*>(c->container_);
+        if (!c) return false;
+    }
+}
+
+void Control::setDefaultColors(Color fore, Color back) {
+    if (!foreSet_) fore_ = fore;
+    if (!backSet_) back_ = back;
+}
+
+void Control::setForeColor(Color c) {
+    fore_ = c;
+    foreSet_ = true;
+    applyColors();
+}
+
+void Control::setBackColor(Color c) {
+    back_ = c;
+    backSet_ = true;
+    applyColors();
+}
+
+void Control::applyColors() {
+    QPalette p = widget_->palette();
+    if (foreSet_) {
+        const QColor f = toQColor(fore_);
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(role, f);
+    }
+    if (backSet_) {
+        const QColor b = toQColor(back_);
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            p.setColor(role, b);
+        widget_->setAutoFillBackground(true);
+    }
+    widget_->setPalette(p);
+}
+
+QString Control::fontName() const {
+    return widget_->font().family();
+}
+double Control::fontSize() const {
+    return widget_->font().pointSizeF();
+}
+bool Control::fontBold() const {
+    return widget_->font().bold();
+}
+bool Control::fontItalic() const {
+    return widget_->font().italic();
+}
+
+void Control::setFontName(const QString& n) {
+    QFont f = widget_->font();
+    f.setFamily(n);
+    widget_->setFont(f);
+}
+void Control::setFontSize(double points) {
+    QFont f = widget_->font();
+    f.setPointSizeF(points);
+    widget_->setFont(f);
+}
+void Control::setFontBold(bool on) {
+    QFont f = widget_->font();
+    f.setBold(on);
+    widget_->setFont(f);
+}
+void Control::setFontItalic(bool on) {
+    QFont f = widget_->font();
+    f.setItalic(on);
+    widget_->setFont(f);
+}
+
+void Control::setMousePointer(int p) {
+    mousePointer_ = p;
+    if (p == pointer::Default)
+        widget_->unsetCursor();
+    else
+        widget_->setCursor(cursorShape(p));
+}
+
+void Control::setTabIndex(int i) {
+    tabIndex_ = i;
+}
+
+void Control::setFocus() {
+    widget_->setFocus(Qt::OtherFocusReason);
+}
+
+bool Control::hasFocus() const {
+    return form().activeControl() == this;
+}
+
+void Control::bringToFront() {
+    widget_->raise();
+}
+void Control::sendToBack() {
+    widget_->lower();
+}
+
+void Control::updateAccessibleName() {
+    const QString c = caption();
+    widget_->setAccessibleName(c.isEmpty() ? name() : c);
+}
+
+void Control::userClick() {
+    fire(onClick);
+}
+void Control::userDblClick() {
+    fire(onDblClick);
+}
+void Control::userMouseDown(int b, int s, double x, double y) {
+    fire(onMouseDown, b, s, x, y);
+}
+void Control::userMouseMove(int b, int s, double x, double y) {
+    fire(onMouseMove, b, s, x, y);
+}
+void Control::userMouseUp(int b, int s, double x, double y) {
+    fire(onMouseUp, b, s, x, y);
+}
+
+bool Control::userKeyDown(int& keyCode, int s) {
+    fire(onKeyDown, keyCode, s);
+    return keyCode != 0;
+}
+
+bool Control::userKeyPress(int& ascii) {
+    fire(onKeyPress, ascii);
+    return ascii != 0;
+}
+
+// The control that a widget (or an inner widget of it) belongs to.
+Control* controlOf(QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        const QVariant v = w->property(ControlProperty);
+        if (v.isValid()) return static_cast<Control*>(v.value<void*>());
+    }
+    return nullptr;
+}
+
+int Container::toPixels(double v) const {
+    return scaleMode() == ScaleMode::Twips ? int(std::lround(v / TwipsPerPixel)) : int(std::lround(v));
+}
+
+double Container::fromPixels(int px) const {
+    return scaleMode() == ScaleMode::Twips ? double(px) * TwipsPerPixel : double(px);
+}
+
+int Container::scaleWidth() const {
+    return int(fromPixels(containerWidget()->width()));
+}
+int Container::scaleHeight() const {
+    return int(fromPixels(containerWidget()->height()));
+}
+
+Control* Container::find(const QString& name) const {
+    for (Control* c : controls_) {
+        if (c->name() == name) return c;
+        if (auto* inner = dynamic_cast<Container*>(c))
+            if (Control* found = inner->find(name)) return found;
+    }
+    return nullptr;
+}
+
+} // namespace platform::forms

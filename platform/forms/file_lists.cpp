@@ -1,0 +1,274 @@
+#include "platform/forms/file_lists.h"
+
+#include "platform/core/error.h"
+#include "platform/files/files.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+namespace platform::forms {
+
+namespace {
+
+// A folder given absolutely or against `base`, as the drives name it on disk; throws 68 or 76.
+QString canonicalFolder(const platform::files::Files& files, const QString& base, const QString& path) {
+    QString p = path.trimmed();
+    const bool absolute = p.size() >= 2 && p[1] == QLatin1Char(':');
+    if (!absolute) {
+        if (p.startsWith(QLatin1Char('\\')))
+            p = base.left(2) + p;
+        else
+            p = base + (base.endsWith(QLatin1Char('\\')) ? QString() : QStringLiteral("\\")) + p;
+    }
+    const QString host = files.toHost(p);
+    if (!QFileInfo(host).isDir())
+        throw PlatformError(err::PathNotFound, standardErrorText(err::PathNotFound));
+    return files.toWindows(host);
+}
+
+QString parentOf(const QString& path) {
+    const int cut = int(path.lastIndexOf(QLatin1Char('\\')));
+    if (cut <= 2) return path.left(3); // "C:\"
+    return path.left(cut);
+}
+
+QString lastName(const QString& path) {
+    if (path.size() <= 3) return path.left(2).toLower() + QLatin1Char('\\');
+    return path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
+}
+
+QString join(const QString& folder, const QString& name) {
+    return folder + (folder.endsWith(QLatin1Char('\\')) ? QString() : QStringLiteral("\\")) + name;
+}
+
+} // namespace
+
+// ---- DriveList
+
+DriveList::DriveList(Container* c, const QString& name, platform::files::Files& files, int index)
+    : Control(c, name, index, new QComboBox(c->containerWidget())), files_(files) {
+    setDefaultColors(syscolor::WindowText, syscolor::WindowBackground);
+    refresh();
+    QObject::connect(static_cast<QComboBox*>(qtWidget()), &QComboBox::activated,
+                     [this](int i) { userChoose(i); });
+}
+
+void DriveList::refresh() {
+    entries_.clear();
+    letters_.clear();
+    for (const auto& d : files_.drives()) {
+        letters_ += d.letter;
+        entries_ << (d.label.isEmpty() ? QStringLiteral("%1:").arg(d.letter)
+                                       : QStringLiteral("%1: [%2]").arg(d.letter).arg(d.label));
+    }
+    const QChar current = index_ >= 0 && index_ < letters_.size() ? letters_[index_] : files_.curDrive();
+    index_ = int(letters_.indexOf(current));
+    auto* w = static_cast<QComboBox*>(qtWidget());
+    QSignalBlocker block(w);
+    w->clear();
+    w->addItems(entries_);
+    w->setCurrentIndex(index_);
+}
+
+QString DriveList::drive() const {
+    return entries_.value(index_);
+}
+QString DriveList::list(int i) const {
+    return entries_.value(i);
+}
+int DriveList::listCount() const {
+    return int(entries_.size());
+}
+
+void DriveList::setDrive(const QString& drive) {
+    const int i = drive.isEmpty() ? -1 : int(letters_.indexOf(drive.at(0).toLower()));
+    if (i < 0) throw PlatformError(err::DeviceUnavailable, standardErrorText(err::DeviceUnavailable));
+    files_.toHost(QString(letters_[i]) + QStringLiteral(":\\")); // 68 when the drive is not ready
+    setListIndex(i);
+}
+
+void DriveList::setListIndex(int i) {
+    if (i < 0 || i >= listCount()) throw PlatformError(380, QStringLiteral("Invalid property value"));
+    {
+        QSignalBlocker block(qtWidget());
+        static_cast<QComboBox*>(qtWidget())->setCurrentIndex(i);
+    }
+    if (i == index_) return;
+    index_ = i;
+    fire(onChange);
+}
+
+// A user may choose a drive that is not ready; the window's Change handler meets the error.
+void DriveList::userChoose(int i) {
+    if (i >= 0 && i < listCount()) setListIndex(i);
+}
+
+// ---- FolderList
+
+FolderList::FolderList(Container* c, const QString& name, platform::files::Files& files, int index)
+    : Control(c, name, index, new QListWidget(c->containerWidget())), files_(files) {
+    auto* w = static_cast<QListWidget*>(qtWidget());
+    setDefaultColors(syscolor::WindowText, syscolor::WindowBackground);
+    watch(w->viewport());
+    path_ = files_.curDir();
+    fill();
+    QObject::connect(w, &QListWidget::currentRowChanged, [this](int row) {
+        if (row >= 0) userHighlight(row - int(ancestors_.size()));
+    });
+}
+
+void FolderList::fill() {
+    QStringList subs;
+    for (const QString& n : files_.listFolders(path_))
+        subs << join(path_, n);
+    subfolders_ = subs;
+    ancestors_.clear();
+    for (QString p = path_;; p = parentOf(p)) {
+        ancestors_.prepend(p);
+        if (p.size() <= 3) break;
+    }
+    auto* w = static_cast<QListWidget*>(qtWidget());
+    QSignalBlocker block(w);
+    w->clear();
+    for (int i = 0; i < ancestors_.size(); ++i)
+        w->addItem(QString(i * 2, QLatin1Char(' ')) + lastName(ancestors_[i]));
+    const QString indent(int(ancestors_.size()) * 2, QLatin1Char(' '));
+    for (const QString& s : subfolders_)
+        w->addItem(indent + lastName(s));
+    highlighted_ = -1;
+    w->setCurrentRow(rowOf(-1));
+}
+
+// Rows: the ancestors root first, the open folder, then the subfolders.
+int FolderList::rowOf(int index) const {
+    return int(ancestors_.size()) + index;
+}
+
+QString FolderList::list(int i) const {
+    if (i >= 0) return subfolders_.value(i);
+    return ancestors_.value(int(ancestors_.size()) + i);
+}
+
+void FolderList::setPath(const QString& path) {
+    const QString folder = canonicalFolder(files_, path_, path);
+    if (folder == path_) {
+        refresh();
+        return;
+    }
+    const QString before = path_;
+    path_ = folder;
+    try {
+        fill();
+    } catch (const PlatformError&) { // a folder that cannot be listed changes nothing
+        path_ = before;
+        fill();
+        throw;
+    }
+    fire(onChange);
+}
+
+void FolderList::setListIndex(int i) {
+    if (i < -int(ancestors_.size()) || i >= listCount())
+        throw PlatformError(380, QStringLiteral("Invalid property value"));
+    {
+        QSignalBlocker block(qtWidget());
+        static_cast<QListWidget*>(qtWidget())->setCurrentRow(rowOf(i));
+    }
+    if (i == highlighted_) return;
+    highlighted_ = i;
+    fire(onClick);
+}
+
+void FolderList::refresh() {
+    const int keep = highlighted_;
+    fill();
+    if (keep >= -int(ancestors_.size()) && keep < listCount()) setListIndex(keep);
+}
+
+void FolderList::userHighlight(int i) {
+    setListIndex(i);
+}
+
+void FolderList::userDblClick() {
+    Control::userDblClick();
+    const QString target = list(highlighted_);
+    if (!target.isEmpty() && target != path_) dispatch([&] { setPath(target); });
+}
+
+// ---- FileList
+
+FileList::FileList(Container* c, const QString& name, platform::files::Files& files, int index)
+    : Control(c, name, index, new QListWidget(c->containerWidget())), files_(files) {
+    auto* w = static_cast<QListWidget*>(qtWidget());
+    setDefaultColors(syscolor::WindowText, syscolor::WindowBackground);
+    watch(w->viewport());
+    path_ = files_.curDir();
+    fill();
+    QObject::connect(w, &QListWidget::currentRowChanged, [this](int row) { userChoose(row); });
+}
+
+void FileList::fill() {
+    names_ = files_.listFiles(path_, pattern_);
+    auto* w = static_cast<QListWidget*>(qtWidget());
+    QSignalBlocker block(w);
+    w->clear();
+    w->addItems(names_);
+    index_ = -1;
+}
+
+void FileList::setPath(const QString& path) {
+    const QString folder = canonicalFolder(files_, path_, path);
+    files_.listFiles(folder, pattern_); // a folder that cannot be listed fails before anything changes
+    path_ = folder;
+    fill();
+}
+
+void FileList::setPattern(const QString& pattern) {
+    pattern_ = pattern.isEmpty() ? QStringLiteral("*.*") : pattern;
+    fill();
+}
+
+QString FileList::fileName() const {
+    return names_.value(index_);
+}
+
+void FileList::setFileName(const QString& name) {
+    int found = -1;
+    for (int i = 0; i < names_.size() && found < 0; ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0) found = i;
+    setListIndex(found);
+}
+
+QString FileList::list(int i) const {
+    return names_.value(i);
+}
+
+void FileList::setListIndex(int i) {
+    if (i < -1 || i >= listCount()) throw PlatformError(380, QStringLiteral("Invalid property value"));
+    {
+        QSignalBlocker block(qtWidget());
+        static_cast<QListWidget*>(qtWidget())->setCurrentRow(i);
+    }
+    if (i == index_) return;
+    index_ = i;
+    fire(onClick);
+}
+
+void FileList::refresh() {
+    const QString keep = fileName();
+    fill();
+    const int i = int(names_.indexOf(keep));
+    if (i >= 0) {
+        QSignalBlocker block(qtWidget());
+        index_ = i;
+        static_cast<QListWidget*>(qtWidget())->setCurrentRow(i);
+    }
+}
+
+void FileList::userChoose(int i) {
+    if (i >= 0 && i < listCount()) setListIndex(i);
+}
+
+} // namespace platform::forms

@@ -1,0 +1,133 @@
+#pragma once
+// A form: a top-level window that holds controls. It is loaded when first shown or touched (Load runs
+// then) and closed for good: the next touch, through a FormSlot, makes a fresh one.
+
+#include "platform/forms/control.h"
+
+#include <functional>
+#include <memory>
+
+class QMenuBar;
+
+namespace platform::forms {
+
+class Desktop;
+class Menu;
+
+enum class BorderStyle {
+    None = 0,
+    FixedSingle = 1,
+    Sizable = 2,
+    FixedDialog = 3,
+    FixedToolWindow = 4,
+    SizableToolWindow = 5
+};
+enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
+
+// Why a form is asked whether it may close.
+namespace unload {
+inline constexpr int CloseBox = 0, Code = 1;
+}
+
+class Form : public Control, public Container {
+public:
+    explicit Form(Desktop& desktop, const QString& name = QStringLiteral("Form1"));
+    ~Form() override;
+
+    Desktop& desktop() const { return desktop_; }
+    Form& form() const override { return const_cast<Form&>(*this); }
+    QWidget* containerWidget() const override;
+    ScaleMode scaleMode() const override { return scale_; }
+    using Container::fromPixels;
+    using Container::toPixels;
+    void setScaleMode(ScaleMode m) { scale_ = m; }
+    ScaleMode eventScale() const override { return scale_; }
+
+    QString caption() const override;
+    void setCaption(const QString& text);
+
+    BorderStyle borderStyle() const { return border_; }
+    void setBorderStyle(BorderStyle s);
+    bool controlBox() const { return controlBox_; }
+    void setControlBox(bool on);
+    bool minButton() const { return minButton_; }
+    void setMinButton(bool on);
+    bool maxButton() const { return maxButton_; }
+    void setMaxButton(bool on);
+    bool showInTaskbar() const { return taskbar_; }
+    void setShowInTaskbar(bool on);
+    WindowState windowState() const { return state_; }
+    void setWindowState(WindowState s);
+    // Borderless and covering the whole screen.
+    void setFullScreen(bool on);
+
+    // Size of the inside (below the menu bar) in the form's own scale.
+    void setClientSize(int width, int height);
+
+    void show();
+    void showModal();
+    void hide();
+    // Asks QueryUnload (unload::Code); false when the form refused. Closing ends the form for good.
+    bool close();
+    bool loaded() const { return loaded_; }
+    bool closed() const { return closed_; }
+    bool shownModally() const { return modal_; }
+
+    void popupMenu(Menu& menu, int flags = 0, Menu* defaultItem = nullptr);
+
+    // The control that has the focus inside this form, or null.
+    Control* activeControl() const;
+
+    std::function<void()> onLoad;
+    std::function<void()> onActivate;
+    std::function<void(int& cancel, int unloadMode)> onQueryUnload;
+
+    // --- For the toolkit. ---
+    void load();          // runs Load once
+    void userClose();     // the close box: QueryUnload with unload::CloseBox
+    void closeSilently(); // the end of the program: no questions
+    void raiseActivate(); // Activate, when the form was not already the active one
+    void markModal(bool on) { modal_ = on; }
+    QMenuBar* menuBar(); // made on first use
+    void applyTabOrder();
+
+private:
+    void applyWindowFlags();
+    bool closeWith(int mode);
+
+    Desktop& desktop_;
+    class FormWindow* window_;
+    QWidget* client_;
+    QMenuBar* menuBar_ = nullptr;
+    ScaleMode scale_ = ScaleMode::Twips;
+    BorderStyle border_ = BorderStyle::Sizable;
+    WindowState state_ = WindowState::Normal;
+    bool controlBox_ = true, minButton_ = true, maxButton_ = true, taskbar_ = true, fullScreen_ = false;
+    bool loaded_ = false, closed_ = false, modal_ = false;
+};
+
+// Hands out one form of a kind: get() makes it (running Load) when there is none or the last one was
+// closed, so every touch after a close starts with fresh variables.
+template <class T> class FormSlot {
+public:
+    explicit FormSlot(std::function<std::unique_ptr<T>()> make) : make_(std::move(make)) {}
+
+    T& get() {
+        if (form_ && form_->closed()) form_->desktop().retire(std::move(form_));
+        if (!form_) {
+            form_ = make_();
+            form_->load();
+        }
+        return *form_;
+    }
+    T& operator()() { return get(); }
+    // Whether a form is loaded now, without loading one.
+    bool loaded() const { return form_ && !form_->closed(); }
+    T* peek() const { return loaded() ? form_.get() : nullptr; }
+
+private:
+    std::function<std::unique_ptr<T>()> make_;
+    std::unique_ptr<T> form_;
+};
+
+} // namespace platform::forms

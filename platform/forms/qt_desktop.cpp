@@ -1,0 +1,197 @@
+#include "platform/forms/qt_desktop.h"
+
+#include "platform/forms/form.h"
+#include "platform/forms/help_window.h"
+#include "platform/forms/menu.h"
+#include "platform/forms/toolkit.h"
+#include "platform/pictures/clipboard.h"
+#include "platform/system/launcher.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleFactory>
+
+namespace platform::forms {
+
+namespace {
+QMessageBox::StandardButton standardButton(int answer) {
+    switch (answer) {
+    case mb::Ok:
+        return QMessageBox::Ok;
+    case mb::Cancel:
+        return QMessageBox::Cancel;
+    case mb::Abort:
+        return QMessageBox::Abort;
+    case mb::Retry:
+        return QMessageBox::Retry;
+    case mb::Ignore:
+        return QMessageBox::Ignore;
+    case mb::Yes:
+        return QMessageBox::Yes;
+    default:
+        return QMessageBox::No;
+    }
+}
+
+QMessageBox::Icon boxIcon(int icon) {
+    switch (icon) {
+    case mb::Critical:
+        return QMessageBox::Critical;
+    case mb::Question:
+        return QMessageBox::Question;
+    case mb::Exclamation:
+        return QMessageBox::Warning;
+    case mb::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+} // namespace
+
+QtDesktop::QtDesktop(const QString& programName, platform::system::Launcher& launcher)
+    : Desktop(programName), launcher_(launcher), endAction_([] { QCoreApplication::exit(0); }) {}
+
+void QtDesktop::applyClassicLook() {
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(style);
+    QFont font(QStringLiteral("Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
+}
+
+void QtDesktop::doEvents() {
+    const int saved = beginEventLoop();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    endEventLoop(saved);
+    if (ended()) endProgram();
+}
+
+int QtDesktop::screenWidthTwips() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() * TwipsPerPixel : 0;
+}
+
+int QtDesktop::screenHeightTwips() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() * TwipsPerPixel : 0;
+}
+
+QImage QtDesktop::snapshot() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return {};
+    return s->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void QtDesktop::setScreenPointer(int pointer) {
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    pointer_ = pointer;
+    if (pointer != pointer::Default) QApplication::setOverrideCursor(QCursor(qtCursorShape(pointer)));
+}
+
+void QtDesktop::beep() {
+    QApplication::beep();
+}
+
+void QtDesktop::clipboardClear() {
+    platform::pictures::clearClipboard();
+}
+void QtDesktop::clipboardSetImage(const QImage& image) {
+    platform::pictures::putBitmapOnClipboard(image);
+}
+bool QtDesktop::clipboardHasImage() const {
+    return platform::pictures::clipboardHoldsBitmap();
+}
+QImage QtDesktop::clipboardImage() const {
+    return platform::pictures::clipboardBitmap().image;
+}
+
+void QtDesktop::startProgram(const QString& hostPath) {
+    launcher_.startProgram(hostPath);
+}
+void QtDesktop::restartComputer() {
+    launcher_.restartComputer();
+}
+void QtDesktop::showHelp(const QString& hostPath, HelpCommand command) {
+    openHelp(hostPath, command);
+}
+
+void QtDesktop::windowSystemActivated(Form& form) {
+    form.raiseActivate();
+}
+
+int QtDesktop::runMsgBox(const QString& text, int, const QString& title, const MsgBoxLayout& layout) {
+    QMessageBox box(boxIcon(layout.icon), title, text, QMessageBox::NoButton,
+                    activeForm() ? activeForm()->qtWidget() : nullptr);
+    for (int answer : layout.buttons) {
+        QPushButton* b = box.addButton(standardButton(answer));
+        if (answer == layout.defaultAnswer) box.setDefaultButton(b);
+        if (answer == layout.escapeAnswer) box.setEscapeButton(b);
+    }
+    const int saved = beginEventLoop();
+    box.exec();
+    endEventLoop(saved);
+    if (ended()) endProgram();
+    QAbstractButton* clicked = box.clickedButton();
+    for (int answer : layout.buttons)
+        if (clicked && box.standardButton(clicked) == standardButton(answer)) return answer;
+    return layout.escapeAnswer;
+}
+
+void QtDesktop::runModal(Form& form) {
+    QWidget* w = form.qtWidget();
+    w->setWindowModality(Qt::ApplicationModal);
+    form.applyTabOrder();
+    QEventLoop loop;
+    loops_.emplace_back(&form, &loop);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    form.raiseActivate();
+    const int saved = beginEventLoop();
+    if (!form.closed() && !w->isHidden()) loop.exec();
+    endEventLoop(saved);
+    std::erase_if(loops_, [&](const auto& l) { return l.second == &loop; });
+    w->setWindowModality(Qt::NonModal);
+}
+
+void QtDesktop::runShow(Form& form) {
+    QWidget* w = form.qtWidget();
+    form.applyTabOrder();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    form.raiseActivate();
+}
+
+Menu* QtDesktop::runPopup(Menu& menu, int flags, Menu* defaultItem) {
+    QMenu* q = menu.qtMenu();
+    q->setDefaultAction(defaultItem ? defaultItem->action() : nullptr);
+    Q_UNUSED(flags); // a QMenu item already answers to the right button's release as to the left's
+    const int saved = beginEventLoop();
+    QAction* chosen = q->exec(QCursor::pos());
+    endEventLoop(saved);
+    if (ended()) endProgram();
+    if (!chosen) return nullptr;
+    for (Menu* item : menu.items())
+        if (item->action() == chosen) return item;
+    return nullptr;
+}
+
+void QtDesktop::formGone(Form& form) {
+    for (auto& [f, loop] : loops_)
+        if (f == &form) loop->quit();
+}
+
+void QtDesktop::programEnded() {
+    setScreenPointer(pointer::Default);
+    if (endAction_) endAction_();
+}
+
+} // namespace platform::forms

@@ -1,0 +1,95 @@
+#!/usr/bin/python3
+"""Starts a real window under its own Xvfb and looks for its controls through AT-SPI.
+
+Usage: accessibility_client.py WINDOW_PROGRAM [ARG...]
+Prints one line per lookup ("found caption Proceed", "missing description Text1") and exits 0 when
+every lookup succeeded. Run it inside its own session bus (dbus-run-session).
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+CAPTIONS = ["Proceed", "Icon #4", "Choices"]
+DESCRIPTIONS = ["Text1", "Option1(3)", "Command1", "Combo1"]
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=[write_fd], stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        display = f.readline().strip()
+    return xvfb, ":" + display
+
+
+def walk(node, depth=0):
+    if node is None or depth > 30:
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1)
+
+
+def find_app(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            pass
+    return None
+
+
+def main():
+    xvfb, display = start_xvfb()
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               QT_ACCESSIBILITY="1")
+    window = subprocess.Popen(sys.argv[1:], env=env, stdin=subprocess.PIPE)
+    try:
+        app = None
+        deadline = time.time() + 20
+        nodes = []
+        while time.time() < deadline:
+            app = find_app(window.pid)
+            if app is not None:
+                nodes = list(walk(app))
+                names = {n.name for n in nodes}
+                if all(c in names for c in CAPTIONS):
+                    break
+            time.sleep(0.3)
+        ok = app is not None
+        names = {n.name for n in nodes}
+        descriptions = {n.description for n in nodes}
+        for c in CAPTIONS:
+            print(("found" if c in names else "missing") + " caption " + c)
+            ok = ok and c in names
+        for d in DESCRIPTIONS:
+            print(("found" if d in descriptions else "missing") + " description " + d)
+            ok = ok and d in descriptions
+        return 0 if ok else 1
+    finally:
+        window.stdin.close()
+        try:
+            window.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            window.kill()
+        xvfb.terminate()
+        xvfb.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,57 @@
+// A real window under Xvfb: an accessibility client finds its controls by caption and by control name.
+
+#include "tests/forms/fixture.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// The window the client looks at; run only by the test below, in its own display and session bus.
+// It serves until its standard input closes.
+TEST(AccessibilityWindow, DISABLED_Serve) {
+    Program p;
+    TestForm& f = p.testForm.get();
+    forms::ComboBox combo(&f, "Combo1");
+    combo.addItem(QStringLiteral("Select"));
+    combo.setBounds(120, 3000, 1500, 300);
+    f.show();
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(30000, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    f.close();
+}
+
+TEST(Accessibility, AClientFindsControlsByCaptionAndByControlName) {
+    harness::ensureQtApplication();
+    const QString python = QStringLiteral("/usr/bin/python3");
+    const QString session = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    QProcess probe;
+    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
+    const bool havePyatspi = probe.waitForFinished(20000) && probe.exitCode() == 0;
+    if (session.isEmpty() || xvfb.isEmpty() || !havePyatspi)
+        GTEST_SKIP() << "needs dbus-run-session, Xvfb and python3-pyatspi";
+
+    const QString client = QStringLiteral(VASTO_TEST_DATA "/../forms/accessibility_client.py");
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(session, {QStringLiteral("--"), python, client, QCoreApplication::applicationFilePath(),
+                        QStringLiteral("--gtest_also_run_disabled_tests"),
+                        QStringLiteral("--gtest_filter=AccessibilityWindow.DISABLED_Serve")});
+    ASSERT_TRUE(run.waitForFinished(90000)) << "the client did not finish";
+    const QString out = QString::fromUtf8(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+    for (const char* line : {"found caption Proceed", "found caption Icon #4", "found description Text1",
+                             "found description Option1(3)", "found description Combo1"})
+        EXPECT_TRUE(out.contains(QLatin1String(line))) << line << "\n" << out.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+// The event contract of the controls: values set by the program raise the same events as a user's
+// change, once, and only when the value changes.
+
+#include "tests/forms/fixture.h"
+
+#include "platform/core/error.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Events : public ::testing::Test {
+protected:
+    Events() {
+        f.show();
+        p.log.events.clear();
+    }
+    Program p;
+    TestForm& f = p.testForm.get();
+};
+
+TEST_F(Events, TextSetTwiceRaisesOneChange) {
+    f.Text1.setText(QStringLiteral("abc"));
+    f.Text1.setText(QStringLiteral("abc"));
+    EXPECT_EQ(p.log.count(QStringLiteral("Text1_Change:abc")), 1);
+    f.Text1.setText(QString());
+    EXPECT_EQ(p.log.events.last(), QStringLiteral("Text1_Change:"));
+}
+
+TEST_F(Events, TypingRaisesChangePerCharacterAndKeyPressMayChangeIt) {
+    QStringList downs;
+    f.Text1.onKeyDown = [&](int& code, int) { downs << QString::number(code); };
+    f.Text1.onKeyPress = [](int& ascii) {
+        if (ascii == ';') ascii = ':';
+        if (ascii == 'x') ascii = 0;
+    };
+    p.user.type(f.Text1, QStringLiteral("a;xb"));
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("a:b"));
+    EXPECT_EQ(p.log.events, (QStringList{"Text1_Change:a", "Text1_Change:a:", "Text1_Change:a:b"}));
+    EXPECT_EQ(downs, (QStringList{"65", "186", "88", "66"})) << "KeyDown sees the key, not the character";
+}
+
+TEST_F(Events, KeyDownCanSwallowAKey) {
+    f.Text1.onKeyDown = [](int& code, int) {
+        if (code == 'Q') code = 0;
+    };
+    p.user.type(f.Text1, QStringLiteral("aqa"));
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("aa"));
+}
+
+TEST_F(Events, MaxLengthStopsTyping) {
+    f.Text1.setMaxLength(3);
+    p.user.type(f.Text1, QStringLiteral("abcdef"));
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("abc"));
+}
+
+TEST_F(Events, ScrollBarSetTwiceRaisesOneChangeAndClamps) {
+    f.HScroll1.setValue(40);
+    f.HScroll1.setValue(40);
+    f.HScroll1.setValue(9999);
+    EXPECT_EQ(f.HScroll1.value(), 500);
+    EXPECT_EQ(p.log.events, (QStringList{"HScroll1_Change:40", "HScroll1_Change:500"}));
+}
+
+TEST_F(Events, DraggedThumbScrollsThenChangesOnce) {
+    p.user.dragThumb(f.HScroll1, {10, 20, 30});
+    EXPECT_EQ(p.log.events, (QStringList{"HScroll1_Scroll:10", "HScroll1_Scroll:20", "HScroll1_Scroll:30",
+                                         "HScroll1_Change:30"}));
+}
+
+TEST_F(Events, ThumbDraggedBackToItsStartRaisesNoChange) {
+    p.user.dragThumb(f.HScroll1, {10, 0});
+    EXPECT_EQ(p.log.events, (QStringList{"HScroll1_Scroll:10", "HScroll1_Scroll:0"}));
+}
+
+TEST_F(Events, ArrowKeysAndLargeChangeSettleAtOnce) {
+    f.HScroll1.setSmallChange(5);
+    f.HScroll1.setLargeChange(50);
+    p.user.pressKey(f.HScroll1, Qt::Key_Right);
+    p.user.pressKey(f.HScroll1, Qt::Key_PageDown);
+    EXPECT_EQ(p.log.events, (QStringList{"HScroll1_Change:5", "HScroll1_Change:55"}));
+}
+
+TEST_F(Events, OptionButtonsAreExclusiveWithinTheirContainer) {
+    f.Option2.setValue(true);
+    p.user.click(f.Option1[1]);
+    f.Option1[3].setValue(true);
+    EXPECT_FALSE(f.Option1[1].value());
+    EXPECT_TRUE(f.Option1[3].value());
+    EXPECT_TRUE(f.Option2.value()) << "a button outside the frame is another group";
+    // Selecting the selected one again is no change.
+    p.user.click(f.Option1[3]);
+    f.Option1[3].setValue(true);
+    EXPECT_EQ(p.log.events, (QStringList{"Option2_Click", "Option1(1)_Click", "Option1(3)_Click"}));
+    // Clearing raises nothing and leaves the group empty.
+    f.Option1[3].setValue(false);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(f.Option1[i].value());
+    EXPECT_EQ(p.log.events.size(), 3);
+}
+
+TEST(CheckBoxEvents, ValueChangesRaiseClickOnce) {
+    Program p;
+    TestForm& f = p.testForm.get();
+    f.show();
+    forms::CheckBox check(&f, "SSCheck1");
+    int clicks = 0;
+    check.onClick = [&] { ++clicks; };
+    check.setValue(1);
+    check.setValue(1);
+    EXPECT_EQ(clicks, 1);
+    p.user.click(check);
+    EXPECT_EQ(check.value(), 0);
+    EXPECT_EQ(clicks, 2);
+}
+
+class Lists : public Events {
+protected:
+    void SetUp() override {
+        for (const char* item : {"0", "1", "2", "3", "4"})
+            combo.addItem(QString::fromLatin1(item));
+        combo.onClick = [this] { clicks << combo.text(); };
+        combo.onChange = [this] { changes << combo.text(); };
+    }
+    forms::ComboBox combo{&f, "Combo1"};
+    QStringList clicks, changes;
+};
+
+TEST_F(Lists, ListIndexSetByTheProgramClicksOnlyWhenItChanges) {
+    combo.setListIndex(2);
+    combo.setListIndex(2);
+    EXPECT_EQ(clicks, QStringList{"2"});
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_THROW(combo.setListIndex(5), platform::PlatformError);
+    EXPECT_EQ(combo.listIndex(), 2);
+}
+
+TEST_F(Lists, UserChoiceClicksAndTypingChanges) {
+    combo.setText(QStringLiteral("Select"));
+    EXPECT_EQ(combo.listIndex(), -1);
+    p.user.choose(combo, QStringLiteral("3"));
+    EXPECT_EQ(combo.listIndex(), 3);
+    combo.setText(QString());
+    p.user.type(combo, QStringLiteral("7"));
+    EXPECT_EQ(clicks, QStringList{"3"});
+    EXPECT_EQ(changes, (QStringList{"Select", "", "7"}));
+    EXPECT_EQ(combo.listIndex(), -1) << "typed text that names no entry";
+}
+
+TEST_F(Lists, InsertAndRemoveKeepTheChosenEntry) {
+    combo.setListIndex(2);
+    combo.addItem(QStringLiteral("first"), 0);
+    EXPECT_EQ(combo.listIndex(), 3);
+    EXPECT_EQ(combo.text(), QStringLiteral("2"));
+    combo.removeItem(3);
+    EXPECT_EQ(combo.listIndex(), -1);
+    combo.clear();
+    EXPECT_EQ(combo.listCount(), 0);
+    EXPECT_EQ(combo.text(), QString());
+    EXPECT_EQ(combo.list(0), QString());
+}
+
+TEST_F(Lists, DropDownListTakesOnlyTextsOfItsEntries) {
+    combo.setStyle(forms::ComboStyle::DropDownList);
+    combo.setText(QStringLiteral("4"));
+    EXPECT_EQ(combo.listIndex(), 4);
+    try {
+        combo.setText(QStringLiteral("nine"));
+        FAIL() << "no error";
+    } catch (const platform::PlatformError& e) {
+        EXPECT_EQ(e.number(), 383);
+    }
+    EXPECT_EQ(combo.text(), QStringLiteral("4"));
+}
+
+TEST_F(Events, ListBoxChoiceAndProgramIndex) {
+    forms::ListBox list(&f, "List1");
+    QStringList clicks;
+    list.onClick = [&] { clicks << list.text(); };
+    list.addItem(QStringLiteral("C:\\a.bmp"));
+    list.addItem(QStringLiteral("C:\\b.bmp"));
+    p.user.choose(list, 1);
+    list.setListIndex(1);
+    list.setListIndex(0);
+    EXPECT_EQ(clicks, (QStringList{"C:\\b.bmp", "C:\\a.bmp"}));
+    EXPECT_EQ(list.items(), (QStringList{"C:\\a.bmp", "C:\\b.bmp"}));
+}
+
+TEST_F(Events, MouseReportsButtonShiftAndPositionInTheContainersScale) {
+    forms::Label label(&f, "Label1");
+    label.setBounds(150, 150, 1500, 600);
+    QStringList seen;
+    auto rec = [&](const char* what) {
+        return [&seen, what](int b, int s, double x, double y) {
+            seen << QStringLiteral("%1 %2 %3 %4 %5").arg(QLatin1String(what)).arg(b).arg(s).arg(x).arg(y);
+        };
+    };
+    label.onMouseDown = rec("down");
+    label.onMouseMove = rec("move");
+    label.onMouseUp = rec("up");
+    label.onClick = [&] { seen << QStringLiteral("click"); };
+    p.user.mouseDown(label, forms::mouse::Left, 300, 45, forms::shift::Shift);
+    p.user.mouseMove(label, forms::mouse::Left, 450, 60);
+    p.user.mouseUp(label, forms::mouse::Left, 450, 60);
+    p.user.mouseDown(label, forms::mouse::Right, 30, 30);
+    p.user.mouseUp(label, forms::mouse::Right, 30, 30);
+    EXPECT_EQ(seen, (QStringList{"down 1 1 300 45", "move 1 0 450 60", "up 1 0 450 60", "click",
+                                 "down 2 0 30 30", "up 2 0 30 30"}))
+        << "a right-button press makes no Click";
+}
+
+TEST_F(Events, DoubleClickFollowsTheClick) {
+    forms::Label label(&f, "Label1");
+    QStringList seen;
+    label.onClick = [&] { seen << QStringLiteral("click"); };
+    label.onDblClick = [&] { seen << QStringLiteral("dblclick"); };
+    p.user.dblClick(label);
+    EXPECT_EQ(seen, (QStringList{"click", "dblclick"}));
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// The real desktop: Qt's modal loops, message boxes and the end of the program.
+
+#include "tests/forms/fixture.h"
+
+#include "platform/forms/qt_desktop.h"
+#include "platform/system/launcher.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NoLauncher : platform::system::Launcher {
+    QStringList started;
+    void startProgram(const QString& hostPath) override { started << hostPath; }
+    void restartComputer() override {}
+};
+
+class Box : public forms::Form {
+public:
+    Box(forms::Desktop& d, Log& log) : Form(d, QStringLiteral("Box")), log(log) {
+        OK.onClick = [this] { close(); };
+        Quit.onClick = [this] {
+            this->log.add(QStringLiteral("Quit_Click"));
+            desktop().endProgram();
+        };
+    }
+    Log& log;
+    forms::CommandButton OK{this, "OK"};
+    forms::CommandButton Quit{this, "Quit"};
+};
+
+class RealDesktop : public ::testing::Test {
+protected:
+    RealDesktop() {
+        harness::ensureQtApplication();
+        // Leaving the application's loop would end every later loop of this test program at once.
+        desktop.setEndAction([this] { ++endActions; });
+    }
+    int endActions = 0;
+    NoLauncher launcher;
+    forms::QtDesktop desktop{QStringLiteral("Real"), launcher};
+    Log log;
+    forms::FormSlot<TestForm> main{[this] { return std::make_unique<TestForm>(desktop, log); }};
+    forms::FormSlot<Box> box{[this] { return std::make_unique<Box>(desktop, log); }};
+
+    // The outer handler shows the box modally; `inside` runs from the box's event loop.
+    void runOuter(std::function<void()> inside) {
+        TestForm& f = main.get();
+        f.show();
+        f.Command1.onClick = [&] {
+            log.add(QStringLiteral("before"));
+            box.get().showModal();
+            log.add(QStringLiteral("after"));
+        };
+        QTimer::singleShot(0, inside);
+        f.Command1.userClick();
+    }
+};
+
+TEST_F(RealDesktop, ModalLoopReturnsWhenTheFormCloses) {
+    runOuter([this] { box.get().OK.userClick(); });
+    QStringList seen = log.events.mid(2);
+    seen.removeAll(QStringLiteral("Form_Activate")); // the main form may become active again first
+    EXPECT_EQ(seen, (QStringList{"before", "after"}));
+    EXPECT_FALSE(desktop.ended());
+}
+
+TEST_F(RealDesktop, EndProgramInsideTheModalLoopEndsBothAtOnce) {
+    runOuter([this] { box.get().Quit.userClick(); });
+    EXPECT_EQ(log.events.mid(2), (QStringList{"before", "Quit_Click"}));
+    EXPECT_TRUE(desktop.ended());
+    EXPECT_TRUE(desktop.forms().empty());
+    EXPECT_EQ(endActions, 1);
+}
+
+TEST_F(RealDesktop, MessageBoxShowsTheStylesButtonsAndReturnsTheClassicAnswer) {
+    QStringList buttons;
+    QString defaultText, title;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* mbox = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMessageBox*>(w); m && m->isVisible()) mbox = m;
+        ASSERT_NE(mbox, nullptr);
+        title = mbox->windowTitle();
+        for (QAbstractButton* b : mbox->buttons())
+            buttons << b->text();
+        defaultText = mbox->defaultButton() ? mbox->defaultButton()->text() : QString();
+        mbox->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(desktop.msgBox(QStringLiteral("Are you sure?"), 36 + 256), forms::mb::No);
+    EXPECT_EQ(buttons.size(), 2);
+    EXPECT_TRUE(defaultText.contains(QLatin1String("No"))) << defaultText.toStdString();
+    EXPECT_EQ(title, QStringLiteral("Real"));
+}
+
+TEST_F(RealDesktop, StartingAProgramGoesToTheLauncher) {
+    desktop.startProgram(QStringLiteral("/opt/vasto/Vasto1.exe"));
+    EXPECT_EQ(launcher.started, QStringList{"/opt/vasto/Vasto1.exe"});
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+// Real Qt input, through QTest, takes the same paths as the scripted user.
+
+#include "tests/forms/fixture.h"
+
+#include <QComboBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RealInput : public ::testing::Test {
+protected:
+    RealInput() {
+        f.show();
+        p.log.events.clear();
+    }
+    Program p;
+    TestForm& f = p.testForm.get();
+};
+
+TEST_F(RealInput, AMouseClickOnARealButtonReachesClick) {
+    QTest::mouseClick(f.Command1.qtWidget(), Qt::LeftButton);
+    EXPECT_EQ(p.log.events, QStringList{"Command1_Click"});
+    f.Command1.setEnabled(false);
+    QTest::mouseClick(f.Command1.qtWidget(), Qt::LeftButton);
+    EXPECT_EQ(p.log.events.size(), 1) << "a disabled button takes no click";
+}
+
+TEST_F(RealInput, TypedKeysReachKeyPressWhichMayChangeThem) {
+    f.Text1.onKeyPress = [](int& ascii) {
+        if (ascii == ';') ascii = ':';
+        if (ascii == '#') ascii = 0;
+    };
+    QTest::keyClicks(f.Text1.qtWidget(), QStringLiteral("C;#\\x"));
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("C:\\x"));
+    EXPECT_EQ(p.log.events.last(), QStringLiteral("Text1_Change:C:\\x"));
+}
+
+TEST_F(RealInput, ARealClickSelectsAnOptionButtonOfTheGroup) {
+    f.Option1[0].setValue(true);
+    p.log.events.clear();
+    QTest::mouseClick(f.Option1[2].qtWidget(), Qt::LeftButton);
+    QTest::mouseClick(f.Option1[2].qtWidget(), Qt::LeftButton);
+    EXPECT_TRUE(f.Option1[2].value()) << "a second click leaves it selected";
+    EXPECT_FALSE(f.Option1[0].value());
+    EXPECT_EQ(p.log.events, QStringList{"Option1(2)_Click"});
+}
+
+TEST_F(RealInput, ArrowKeysOnARealScrollBarSettleTheValue) {
+    f.HScroll1.setValue(10);
+    p.log.events.clear();
+    QTest::keyClick(f.HScroll1.qtWidget(), Qt::Key_Right);
+    QTest::keyClick(f.HScroll1.qtWidget(), Qt::Key_Left);
+    QTest::keyClick(f.HScroll1.qtWidget(), Qt::Key_Left);
+    EXPECT_EQ(p.log.events, (QStringList{"HScroll1_Change:11", "HScroll1_Change:10", "HScroll1_Change:9"}));
+}
+
+TEST_F(RealInput, ChoosingFromARealComboListClicks) {
+    forms::ComboBox combo(&f, "Combo1", -1, forms::ComboStyle::DropDownList);
+    combo.addItem(QStringLiteral("a"));
+    combo.addItem(QStringLiteral("b"));
+    int clicks = 0;
+    combo.onClick = [&] { ++clicks; };
+    auto* box = static_cast<QComboBox*>(combo.qtWidget());
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(combo.listIndex(), 0);
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace

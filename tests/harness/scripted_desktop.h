@@ -1,0 +1,120 @@
+#pragma once
+// The test desktop: message boxes answered from a queue and recorded, scripts that run when a form is
+// shown modally, and records of everything a program asks of the desktop. A box or a modal form
+// that no script expects fails the test.
+
+#include "platform/forms/control.h"
+#include "platform/forms/desktop.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace harness {
+
+namespace forms = platform::forms;
+
+struct MsgBoxRecord {
+    QString text;
+    int style;
+    QString title;
+    int answer;
+};
+
+struct PopupRecord {
+    QString menu;
+    int flags;
+    QString defaultItem; // empty when none
+};
+
+// The QApplication of a test program, made on first use (offscreen when no platform is set).
+void ensureQtApplication();
+
+class ScriptedDesktop : public forms::Desktop {
+public:
+    explicit ScriptedDesktop(const QString& programName = QStringLiteral("Program"));
+
+    // The next message box gets this answer (one of its buttons).
+    void answer(int answer);
+    // The next message box gets this answer and must say this text.
+    void answer(int answer, const QString& expectedText);
+    std::size_t pendingAnswers() const { return answers_.size(); }
+    const std::vector<MsgBoxRecord>& boxes() const { return boxes_; }
+    QStringList boxTexts() const;
+
+    // The next time the form of this name is shown modally, the script acts in it; it must close it.
+    void onModal(const QString& formName, std::function<void(forms::Form&)> script);
+    std::size_t pendingScripts() const;
+    QStringList modalForms() const { return modalForms_; } // names, in the order shown
+
+    // The next popup menu chooses the item of this name (empty: the user dismisses it).
+    void choosePopup(const QString& itemName);
+    const std::vector<PopupRecord>& popups() const { return popups_; }
+
+    void doEvents() override;
+    int doEventsCalls() const { return doEvents_; }
+
+    void setScreenSizePixels(int width, int height);
+    int screenWidthTwips() const override { return screenW_ * forms::TwipsPerPixel; }
+    int screenHeightTwips() const override { return screenH_ * forms::TwipsPerPixel; }
+    void setSnapshot(const QImage& image) { snapshot_ = image; }
+    QImage snapshot() override;
+
+    void setScreenPointer(int pointer) override;
+    int screenPointer() const override { return pointer_; }
+    const std::vector<int>& pointerHistory() const { return pointers_; }
+    void beep() override { ++beeps_; }
+    int beeps() const { return beeps_; }
+
+    void clipboardClear() override { clipboard_ = QImage(); }
+    void clipboardSetImage(const QImage& image) override { clipboard_ = image; }
+    bool clipboardHasImage() const override { return !clipboard_.isNull(); }
+    QImage clipboardImage() const override { return clipboard_; }
+
+    void startProgram(const QString& hostPath) override { started_ << hostPath; }
+    QStringList startedPrograms() const { return started_; }
+    void restartComputer() override { ++restarts_; }
+    int restarts() const { return restarts_; }
+    void showHelp(const QString& hostPath, forms::HelpCommand command) override;
+    const std::vector<std::pair<QString, forms::HelpCommand>>& helpRequests() const { return help_; }
+
+    void windowSystemActivated(forms::Form&) override {} // the script decides what is active
+
+protected:
+    int runMsgBox(const QString& text, int style, const QString& title,
+                  const forms::MsgBoxLayout& layout) override;
+    void runModal(forms::Form& form) override;
+    void runShow(forms::Form& form) override;
+    forms::Menu* runPopup(forms::Menu& menu, int flags, forms::Menu* defaultItem) override;
+    // As a window system does: when the active form goes, the last shown one becomes active.
+    void formGone(forms::Form& form) override;
+
+private:
+    struct Answer {
+        int answer;
+        QString text;
+        bool checkText;
+    };
+    std::deque<Answer> answers_;
+    std::vector<MsgBoxRecord> boxes_;
+    std::map<QString, std::deque<std::function<void(forms::Form&)>>> scripts_;
+    QStringList modalForms_;
+    std::deque<QString> popupChoices_;
+    std::vector<PopupRecord> popups_;
+    int doEvents_ = 0;
+    int screenW_ = 800, screenH_ = 600;
+    QImage snapshot_;
+    int pointer_ = 0;
+    std::vector<int> pointers_;
+    int beeps_ = 0;
+    QImage clipboard_;
+    QStringList started_;
+    int restarts_ = 0;
+    std::vector<std::pair<QString, forms::HelpCommand>> help_;
+};
+
+} // namespace harness
