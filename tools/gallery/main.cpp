@@ -15,6 +15,7 @@
 #include "platform/forms/menu.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/qt_desktop.h"
+#include "tools/gallery/installer_pages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -336,7 +337,7 @@ QWidget* showForm(std::shared_ptr<forms::Form> form, std::shared_ptr<void>& hold
 }
 
 std::vector<Entry> registry() {
-    return {
+    std::vector<Entry> entries = {
         {QStringLiteral("sampler"),
          [](Gallery& g, std::shared_ptr<void>& h) {
              return showForm(std::make_shared<Sampler>(g, true), h);
@@ -356,6 +357,11 @@ std::vector<Entry> registry() {
              return w;
          }},
     };
+    for (const gallery::ProgramPage& page : gallery::installerPages())
+        entries.push_back({page.name, [build = page.build](Gallery& g, std::shared_ptr<void>& h) {
+                               return build(g.desktop, *g.files, h);
+                           }});
+    return entries;
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+// Picsmith: the icon converter.
+
+#include "converter/converter.h"
+#include "platform/core/error.h"
+#include "platform/forms/qt_desktop.h"
+#include "platform/system/host_launcher.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    platform::forms::QtDesktop::applyClassicLook();
+    platform::system::HostLauncher launcher;
+    platform::forms::QtDesktop desktop(QStringLiteral("Picsmith"), launcher);
+    try {
+        platform::files::Files files(platform::files::Files::defaultDataFolder(), true);
+        platform::settings::Store store(files.dataFolder() + QStringLiteral("/settings.db"));
+        converter::Converter app(desktop, files, store, launcher);
+        app.start();
+        if (desktop.ended()) return 0;
+        return qapp.exec();
+    } catch (const platform::PlatformError& e) {
+        desktop.msgBox(QStringLiteral("Picsmith cannot start:\r\n") + e.text(),
+                       platform::forms::mb::Critical);
+        return 1;
+    }
+}

@@ -1,0 +1,184 @@
+#include "installer/assignment_window.h"
+
+#include "common/center_form.h"
+#include "installer/file_browser.h"
+
+namespace installer {
+
+namespace {
+const QString TryAgain = QStringLiteral("Try again");
+const QString AlreadyChosen = QStringLiteral("You already have a file by that name!. Try another");
+} // namespace
+
+Form2::Form2(Installer& app)
+    : Form(app.desktop, QStringLiteral("Form2")),
+      app(app), rows_{Row{&Label2, &Text1, &Command1, &Text2, &Command2},
+                      Row{&Label6, &Text4, &Command4, &Text3, &Command3},
+                      Row{&Label7, &Text6, &Command6, &Text5, &Command5},
+                      Row{&Label8, &Text8, &Command8, &Text7, &Command7}} {
+    setCaption(QStringLiteral("Assignment of preferences"));
+    setBorderStyle(forms::BorderStyle::FixedSingle);
+    setMaxButton(false);
+    setWidth(9480);
+    setHeight(6810);
+
+    Label1.setBounds(240, 120, 8880, 615);
+    Label1.setCaption(QStringLiteral("You must now assign both the Picture and what Program/Folder you wish "
+                                     "to open with your VASTO-TILE"));
+    Label1.setAlignment(forms::Alignment::Center);
+    Label1.setWordWrap(true);
+    Label1.setFontBold(true);
+    Label3.setBounds(120, 840, 1335, 255);
+    Label3.setCaption(QStringLiteral("VASTOTILE No."));
+    Label4.setBounds(1560, 840, 3375, 255);
+    Label4.setCaption(QStringLiteral("Picture"));
+    Label4.setAlignment(forms::Alignment::Center);
+    Label5.setBounds(5280, 840, 3735, 255);
+    Label5.setCaption(QStringLiteral("Program/Folder to open"));
+    Label5.setAlignment(forms::Alignment::Center);
+
+    for (int r = 1; r <= 4; ++r) {
+        const Row& x = row(r);
+        const int top = 1200 + (r - 1) * 1080;
+        x.label->setBounds(240, top, 1215, 615);
+        x.label->setCaption(QString::number(r) + QStringLiteral(" = "));
+        x.label->setFontSize(24);
+        x.label->setFontBold(true);
+        x.picture->setBounds(1560, top + 60, 3375, 315);
+        x.pictureBrowse->setBounds(2700, top + 435, 1095, 375);
+        x.target->setBounds(5280, top + 60, 3735, 315);
+        x.targetBrowse->setBounds(6600, top + 435, 1095, 375);
+        for (forms::CommandButton* b : {x.pictureBrowse, x.targetBrowse}) {
+            b->setCaption(QStringLiteral("Browse"));
+            b->setEnabled(false);
+        }
+        x.setVisible(false);
+    }
+    Command1.setEnabled(true);
+
+    List1.setBounds(120, 5520, 1215, 495);
+    List1.setVisible(false);
+    Command10.setBounds(2640, 5520, 1575, 495);
+    Command10.setCaption(QStringLiteral("OK"));
+    Command10.setEnabled(false);
+    Command9.setBounds(5280, 5520, 1575, 495);
+    Command9.setCaption(QStringLiteral("CANCEL"));
+
+    onLoad = [this] { Form_Load(); };
+    Command1.onClick = [this] { Command1_Click(); };
+    Command4.onClick = [this] { Command4_Click(); };
+    Command6.onClick = [this] { Command6_Click(); };
+    Command8.onClick = [this] { Command8_Click(); };
+    Command2.onClick = [this] { Command2_Click(); };
+    Command3.onClick = [this] { Command3_Click(); };
+    Command5.onClick = [this] { Command5_Click(); };
+    Command7.onClick = [this] { Command7_Click(); };
+    Command10.onClick = [this] { Command10_Click(); };
+    Command9.onClick = [this] { Command9_Click(); };
+}
+
+void Form2::Form_Load() {
+    common::CenterForm(*this);
+    if (app.singleSlotCode != 0) {
+        ShowSlotRows(app.singleSlotCode);
+    } else {
+        ShowSlotRows(app.slotCount);
+        app.currentSlot = 1;
+    }
+    List1.clear();
+}
+
+void Form2::ShowSlotRows(int n) {
+    if (n >= 1 && n <= 4) {
+        for (int r = 1; r <= n; ++r)
+            row(r).setVisible(true);
+    } else if (n == 10 || n == 20 || n == 30 || n == 40) {
+        const Row& x = row(n / 10);
+        x.setVisible(true);
+        x.picture->setText(QString());
+        x.target->setText(QString());
+        x.pictureBrowse->setEnabled(true);
+        x.targetBrowse->setEnabled(true);
+    }
+}
+
+bool Form2::IsPathChosen(const QString& path) const {
+    return List1.items().contains(path, Qt::CaseSensitive);
+}
+
+void Form2::PictureBrowse(int r) {
+    app.browseMode = 0;
+    frmBrowse& browser = app.browse();
+    browser.Label1.setCaption(QStringLiteral("Find the Picture you wish to use.."));
+    desktop().showModal(browser);
+    if (app.browsePath.isEmpty()) return;
+    if (app.browseIsTarget > 0) {
+        desktop().msgBox(QStringLiteral("You cannot put anything but an Image here!"), forms::mb::Exclamation,
+                         QStringLiteral("Try again!"));
+        app.browseIsTarget = 0;
+        return;
+    }
+    if (r > 1 && IsPathChosen(app.browsePath)) {
+        desktop().msgBox(AlreadyChosen, forms::mb::Exclamation, TryAgain);
+        app.browsePath.clear();
+        return;
+    }
+    const Row& x = row(r);
+    Accept(*x.picture);
+    x.targetBrowse->setEnabled(true);
+    x.targetBrowse->setFocus();
+}
+
+void Form2::TargetBrowse(int r) {
+    app.browseMode = 2;
+    desktop().showModal(app.browse());
+    if (app.browsePath.isEmpty()) return;
+    if (app.browseIsTarget == 0) {
+        desktop().msgBox(QStringLiteral("You Cannot put an Image here! Only folders/Programs or Documents!"),
+                         forms::mb::Exclamation, TryAgain);
+        return;
+    }
+    if (IsPathChosen(app.browsePath)) {
+        desktop().msgBox(AlreadyChosen, forms::mb::Exclamation, TryAgain);
+        app.browsePath.clear();
+        return;
+    }
+    Accept(*row(r).target);
+    if (r == app.slotCount || app.singleSlotCode != 0 || r == 4) {
+        Command10.setEnabled(true);
+    } else {
+        const Row& next = row(r + 1);
+        next.pictureBrowse->setEnabled(true);
+        next.pictureBrowse->setFocus();
+    }
+}
+
+// The browser's answer goes into the box and the list of accepted paths.
+void Form2::Accept(forms::TextBox& box) {
+    box.setText(app.browsePath);
+    List1.addItem(app.browsePath);
+    app.browsePath.clear();
+}
+
+void Form2::SaveRow(int n) {
+    app.writeSlot(QStringLiteral("Image%1").arg(n), row(n).picture->text());
+    app.writeSlot(QStringLiteral("Oper%1").arg(n), row(n).target->text());
+}
+
+void Form2::Command10_Click() {
+    List1.clear();
+    if (app.singleSlot <= 0) {
+        if (app.slotCount >= 1 && app.slotCount <= 4)
+            for (int n = app.slotCount; n >= 1; --n)
+                SaveRow(n);
+    } else if (app.singleSlot <= 4) {
+        SaveRow(app.singleSlot);
+    }
+    // The image-sizing window follows here once it exists.
+}
+
+void Form2::Command9_Click() {
+    desktop().endProgram();
+}
+
+} // namespace installer

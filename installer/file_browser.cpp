@@ -1,0 +1,205 @@
+#include "installer/file_browser.h"
+
+#include "common/center_form.h"
+#include "platform/core/error.h"
+#include "platform/pictures/loader.h"
+
+namespace installer {
+
+namespace {
+
+constexpr int TargetMode = 2;
+constexpr int SaveMode = 3;
+
+const QStringList PictureFilters = {
+    QStringLiteral("All Files (*.*)"),          QStringLiteral("BitMap Files (*.BMP)"),
+    QStringLiteral("Vasto-Tile Image (*.VTI)"), QStringLiteral("JPG Files (*.JPG)"),
+    QStringLiteral("GIF Files (*.GIF)"),        QStringLiteral("MetaFiles (*.WMF)"),
+    QStringLiteral("DIB files (*.DIB)"),        QStringLiteral("RLE Files (*.RLE)"),
+    QStringLiteral("JIF Files (*.JIF)")};
+const QStringList TargetFilters = {QStringLiteral("All Files (*.*)"), QStringLiteral("Doc Files (*.DOC)"),
+                                   QStringLiteral("Text files (*.TXT)")};
+
+QString classEnding(const QString& fileName) {
+    return fileName.right(3).toUpper();
+}
+
+} // namespace
+
+bool frmBrowse::isPictureName(const QString& fileName) {
+    static const QStringList endings = {QStringLiteral("BMP"), QStringLiteral("JPG"), QStringLiteral("GIF"),
+                                        QStringLiteral("WMF"), QStringLiteral("VTI")};
+    return endings.contains(classEnding(fileName));
+}
+
+bool frmBrowse::isTargetName(const QString& fileName) {
+    static const QStringList endings = {QStringLiteral("TXT"), QStringLiteral("EXE"), QStringLiteral("DOC"),
+                                        QStringLiteral("HLP")};
+    return endings.contains(classEnding(fileName));
+}
+
+frmBrowse::frmBrowse(Installer& app)
+    : Form(app.desktop, QStringLiteral("frmBrowse")), Drive1(this, QStringLiteral("Drive1"), app.files),
+      Dir1(this, QStringLiteral("Dir1"), app.files), File1(this, QStringLiteral("File1"), app.files),
+      app(app) {
+    setCaption(QStringLiteral("Select File"));
+    setBorderStyle(forms::BorderStyle::FixedToolWindow);
+    setControlBox(false);
+    setMinButton(false);
+    setMaxButton(false);
+    setShowInTaskbar(false);
+    setWidth(6960);
+    setHeight(5790);
+
+    const forms::Color lightYellow = forms::rgb(255, 255, 192);
+    Label1.setBounds(120, 60, 6600, 375);
+    Label1.setCaption(QStringLiteral("Select the Folder/Program or Text document"));
+    Label1.setAlignment(forms::Alignment::Center);
+    Label1.setFontBold(true);
+    Drive1.setBounds(120, 480, 3000, 315);
+    Drive1.setBackColor(lightYellow);
+    Dir1.setBounds(120, 840, 3000, 2370);
+    Dir1.setBackColor(lightYellow);
+    File1.setBounds(3240, 480, 3480, 2730);
+    File1.setBackColor(lightYellow);
+
+    Label4.setBounds(120, 3300, 3000, 255);
+    Label4.setCaption(QStringLiteral("Type of file"));
+    Combo1.setBounds(120, 3570, 3000, 315);
+    Text1.setBounds(120, 3570, 3000, 315);
+    Text1.setVisible(false);
+    Label2.setBounds(3240, 3300, 3480, 255);
+    Label2.setCaption(QStringLiteral("Select file"));
+    Label2.setForeColor(forms::rgb(255, 0, 0));
+    Label2.setFontBold(true);
+    label3.setBounds(3240, 3570, 3480, 315);
+
+    Image1.setBounds(120, 4020, 1455, 1215);
+    Image1.setStretch(true);
+    Shape1.setBounds(1680, 4020, 3060, 1215);
+    Shape1.setBorderColor(forms::rgb(255, 0, 255));
+    Shape1.setBorderWidth(2);
+    Label5.setBounds(1770, 4110, 2880, 1035);
+    Label5.setCaption(
+        QStringLiteral("Make sure that the file shows up in the \"Select File\" box above. (Click it "
+                       "twice?)"));
+    Label5.setAlignment(forms::Alignment::Center);
+    Label5.setWordWrap(true);
+
+    SSCommand2.setBounds(4980, 4080, 1695, 495);
+    SSCommand2.setCaption(QStringLiteral("OK"));
+    SSCommand2.setEnabled(false);
+    SSCommand1.setBounds(4980, 4740, 1695, 495);
+    SSCommand1.setCaption(QStringLiteral("Cancel"));
+
+    onLoad = [this] { Form_Load(); };
+    Combo1.onClick = [this] { Combo1_Click(); };
+    Drive1.onChange = [this] { Drive1_Change(); };
+    Dir1.onChange = [this] { Dir1_Change(); };
+    Dir1.onClick = [this] { Dir1_Click(); };
+    File1.onClick = [this] { File1_Click(); };
+    SSCommand2.onClick = [this] { SSCommand2_Click(); };
+    SSCommand1.onClick = [this] { SSCommand1_Click(); };
+}
+
+void frmBrowse::Form_Load() {
+    pointDir1AtDrive();
+    common::CenterForm(*this);
+    Combo1.clear();
+    for (const QString& entry : app.browseMode >= TargetMode ? TargetFilters : PictureFilters)
+        Combo1.addItem(entry);
+    Combo1.setListIndex(app.browseMode != TargetMode ? 1 : 0);
+    if (app.browseMode == SaveMode) {
+        Label2.setCaption(QStringLiteral("Write name of file:"));
+        Label1.setCaption(QStringLiteral("Find where you wish to save file?"));
+        Combo1.setVisible(false);
+        Text1.setVisible(true);
+    }
+}
+
+void frmBrowse::Combo1_Click() {
+    const QString entry = Combo1.text();
+    const qsizetype open = entry.indexOf(QLatin1Char('('));
+    const qsizetype close = entry.indexOf(QLatin1Char(')'));
+    if (open < 0 || close <= open) return;
+    File1.setPattern(entry.mid(open + 1, close - open - 1));
+}
+
+void frmBrowse::Drive1_Change() {
+    try {
+        pointDir1AtDrive();
+    } catch (const platform::PlatformError&) {
+        desktop().msgBox(QStringLiteral("Drive error!"), forms::mb::Exclamation, QStringLiteral("Error"));
+        Drive1.setDrive(Dir1.path());
+    }
+}
+
+void frmBrowse::pointDir1AtDrive() {
+    Dir1.setPath(app.files.curDir(Drive1.drive().at(0)));
+}
+
+void frmBrowse::Dir1_Change() {
+    SSCommand2.setEnabled(true);
+    File1.setPath(Dir1.path());
+}
+
+void frmBrowse::Dir1_Click() {
+    app.browsePath = Dir1.path();
+    if (app.browseMode == TargetMode) {
+        Label2.setCaption(QStringLiteral("Folder selected?"));
+        label3.setText(app.browsePath);
+        app.browseIsTarget = 1;
+    } else if (app.browseMode == SaveMode) {
+        Text1.setText(app.browsePath);
+    }
+}
+
+void frmBrowse::File1_Click() {
+    // A failing step ends the click quietly, except an unreadable picture, which is told.
+    try {
+        const QString name = File1.fileName();
+        const QString file = inFolder(Dir1.path(), name);
+        // In save mode the chosen place stays the open folder; the typed name is joined to it.
+        app.browsePath = app.browseMode == SaveMode ? Dir1.path() : file;
+        app.browseIsTarget = 0;
+        if (isPictureName(name)) {
+            try {
+                Image1.setPicture(platform::pictures::loadPicture(app.files.toHost(file)));
+            } catch (const platform::PlatformError&) {
+                desktop().msgBox(QStringLiteral("Not a valid Picture?"), forms::mb::Critical,
+                                 QStringLiteral("Try again"));
+                return;
+            }
+        } else if (isTargetName(name) && app.browseMode == TargetMode) {
+            Label2.setCaption(QStringLiteral("Folder selected?"));
+            label3.setText(app.browsePath);
+            app.browseIsTarget = 1;
+            return;
+        }
+        if (app.browseMode < SaveMode) label3.setText(app.browsePath);
+    } catch (const platform::PlatformError&) {
+    }
+}
+
+void frmBrowse::SSCommand2_Click() {
+    if (app.browseMode == SaveMode) {
+        app.browsePath = inFolder(app.browsePath, label3.text()) + QStringLiteral(".txt");
+        close();
+        return;
+    }
+    if (app.browseIsTarget != 0) {
+        const int answer =
+            desktop().msgBox(QStringLiteral("You HAVE select a folder or a Drive\r\nto be opened with "
+                                            "this Icon?"),
+                             forms::mb::YesNo + forms::mb::Question, QStringLiteral("Just checking?"));
+        if (answer == forms::mb::No) return;
+    }
+    close();
+}
+
+void frmBrowse::SSCommand1_Click() {
+    app.browsePath.clear();
+    close();
+}
+
+} // namespace installer

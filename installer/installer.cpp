@@ -1,0 +1,58 @@
+#include "installer/installer.h"
+
+#include "installer/about_window.h"
+#include "installer/assignment_window.h"
+#include "installer/file_browser.h"
+#include "installer/main_window.h"
+
+namespace installer {
+
+QString inFolder(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('\\')) ? folder + name : folder + QLatin1Char('\\') + name;
+}
+
+Installer::Installer(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store,
+                     platform::shell_links::ShellLinks& shellLinks, platform::system::Launcher& launcher)
+    : desktop(desktop), files(files), store(store), shellLinks(shellLinks), launcher(launcher),
+      form1_([this] { return std::make_unique<Form1>(*this); }),
+      form2_([this] { return std::make_unique<Form2>(*this); }),
+      form9_([this] { return std::make_unique<Form9>(*this); }),
+      browse_([this] { return std::make_unique<frmBrowse>(*this); }) {}
+
+Installer::~Installer() = default;
+
+void Installer::start() {
+    desktop.dispatch([this] {
+        Form1& main = form1();
+        if (!desktop.ended()) desktop.show(main);
+    });
+}
+
+QString Installer::readSlot(const QString& key) const {
+    return store.read(SlotApp, SlotSection, key, Absent);
+}
+
+void Installer::writeSlot(const QString& key, const QString& value) {
+    store.write(SlotApp, SlotSection, key, value);
+}
+
+Form1& Installer::form1() {
+    return form1_.get();
+}
+Form2& Installer::form2() {
+    return form2_.get();
+}
+Form9& Installer::form9() {
+    return form9_.get();
+}
+frmBrowse& Installer::browse() {
+    return browse_.get();
+}
+bool Installer::form2Loaded() const {
+    return form2_.loaded();
+}
+bool Installer::browseLoaded() const {
+    return browse_.loaded();
+}
+
+} // namespace installer

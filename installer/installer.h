@@ -1,0 +1,83 @@
+#pragma once
+// The installer program: its platform services, its program-wide values and its forms.
+
+#include "platform/files/files.h"
+#include "platform/forms/desktop.h"
+#include "platform/forms/form.h"
+#include "platform/settings/store.h"
+#include "platform/shell_links/shell_links.h"
+#include "platform/system/launcher.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace installer {
+
+namespace forms = platform::forms;
+
+class Form1;
+class Form2;
+class Form9;
+class frmBrowse;
+
+// The slot settings: application "Vasto", section "Vasto.ini".
+inline const QString SlotApp = QStringLiteral("Vasto");
+inline const QString SlotSection = QStringLiteral("Vasto.ini");
+// The installer reads every slot key with this default and takes it to mean "absent".
+inline const QString Absent = QStringLiteral("Z");
+
+// A folder and a name inside it, with no doubled "\" at a drive's root.
+QString inFolder(const QString& folder, const QString& name);
+
+class Installer {
+public:
+    Installer(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store,
+              platform::shell_links::ShellLinks& shellLinks, platform::system::Launcher& launcher);
+    ~Installer();
+    Installer(const Installer&) = delete;
+    Installer& operator=(const Installer&) = delete;
+
+    // Shows the main window; its load runs the start-up. Returns at once (the event loop drives the
+    // rest); a start-up that ended the program leaves no window.
+    void start();
+
+    forms::Desktop& desktop;
+    platform::files::Files& files;
+    platform::settings::Store& store;
+    platform::shell_links::ShellLinks& shellLinks;
+    platform::system::Launcher& launcher;
+
+    // Slot settings, read with the default "Z".
+    QString readSlot(const QString& key) const;
+    void writeSlot(const QString& key, const QString& value);
+
+    // Program-wide values of the installation.
+    qint16 slotCount = 0;      // slots in play
+    qint16 currentSlot = 0;    // the slot being worked on, from 1
+    qint16 singleSlotCode = 0; // ten times the chosen slot in single-slot mode, else 0
+    qint16 singleSlot = 0;     // the slot of single-slot mode, 0 when none
+    QString helpFilePath;
+    bool helpFilePresent = false;
+
+    // How callers drive the file browser and read its answer.
+    qint16 browseMode = 0; // below 2 picture, 2 target, 3 save
+    QString browsePath;    // the choice; empty after Cancel
+    qint16 browseIsTarget = 0;
+
+    // The forms: made (and loaded) on first touch, fresh again after a close.
+    Form1& form1();
+    Form2& form2();
+    Form9& form9();
+    frmBrowse& browse();
+    // Whether a form is loaded now, without loading one.
+    bool form2Loaded() const;
+    bool browseLoaded() const;
+
+private:
+    forms::FormSlot<Form1> form1_;
+    forms::FormSlot<Form2> form2_;
+    forms::FormSlot<Form9> form9_;
+    forms::FormSlot<frmBrowse> browse_;
+};
+
+} // namespace installer

@@ -1,0 +1,217 @@
+#include "installer/main_window.h"
+
+#include "common/center_form.h"
+#include "common/file_exists.h"
+#include "common/help.h"
+#include "common/windows_version.h"
+#include "installer/about_window.h"
+#include "installer/assignment_window.h"
+#include "platform/core/error.h"
+
+namespace installer {
+
+namespace {
+
+const QString LinkGroup = QStringLiteral("test2");
+const QString LinkFolder = QStringLiteral("C:\\WINDOWS\\Start Menu\\Programs\\Test2\\");
+// The shortcut files of the install folder, in the order they are copied and removed.
+const QStringList LinkNames = {QStringLiteral("VRemoval.exe"), QStringLiteral("Vasto1.exe"),
+                               QStringLiteral("Vasto2.exe"), QStringLiteral("Vasto3.exe"),
+                               QStringLiteral("Vasto4.exe")};
+
+} // namespace
+
+Form1::Form1(Installer& app) : Form(app.desktop, QStringLiteral("Form1")), app(app) {
+    setCaption(QStringLiteral("Welcome to the VASTO-TILE Installation Program"));
+    setBorderStyle(forms::BorderStyle::FixedSingle);
+    setMaxButton(false);
+    setWidth(FullWidth);
+    setHeight(5295);
+
+    Label1.setBounds(120, 120, 3975, 1335);
+    Label1.setBorderStyle(1);
+    Label1.setAlignment(forms::Alignment::Center);
+    Label1.setWordWrap(true);
+    Label1.setFontSize(12);
+    Label1.setFontBold(true);
+
+    Label2.setBounds(1200, 1560, 1695, 255);
+    Label2.setCaption(QStringLiteral("Selection Box"));
+    Label2.setAlignment(forms::Alignment::Center);
+
+    Combo1.setBounds(1200, 1830, 1695, 420);
+    Combo1.setText(QStringLiteral("Select"));
+    Combo1.setFontSize(13.5);
+    Combo1.setFontBold(true);
+    Combo1.setForeColor(0x008080FF);
+
+    Label3.setBounds(120, 2400, 3975, 615);
+    Label3.setCaption(QStringLiteral("You are only allowed 4 Icons. The starting number is shown above."));
+    Label3.setAlignment(forms::Alignment::Center);
+    Label3.setWordWrap(true);
+    Label3.setFontBold(true);
+
+    Frame1.setBounds(120, 3060, 3975, 735);
+    Frame1.setVisible(false);
+    SSCommand1.setBounds(600, 210, 2775, 435);
+    SSCommand1.setCaption(QStringLiteral("Make more Icons"));
+    SSCommand1.setForeColor(forms::rgb(255, 0, 0));
+
+    Command2.setBounds(360, 3960, 1575, 495);
+    Command2.setCaption(QStringLiteral("Proceed"));
+    Command2.setEnabled(false);
+    Command1.setBounds(2280, 3960, 1575, 495);
+    Command1.setCaption(QStringLiteral("QUIT"));
+
+    Label4.setBounds(4275, 120, 2655, 4335);
+    Label4.setBorderStyle(1);
+    Label4.setAlignment(forms::Alignment::Center);
+    Label4.setWordWrap(true);
+    Label4.setFontSize(12);
+    Label4.setFontBold(true);
+    Label4.setForeColor(forms::rgb(255, 255, 255));
+    Label4.setBackColor(forms::rgb(255, 0, 0));
+
+    onLoad = [this] { Form_Load(); };
+    Combo1.onClick = [this] { Combo1_Click(); };
+    Command2.onClick = [this] { Command2_Click(); };
+    Command1.onClick = [this] { Command1_Click(); };
+    mnuContents.onClick = [this] { mnuContents_Click(); };
+    mnuIndex.onClick = [this] { mnuIndex_Click(); };
+    mnuAbout.onClick = [this] { mnuAbout_Click(); };
+}
+
+void Form1::Form_Load() {
+    StartUp();
+}
+
+void Form1::StartUp() {
+    if (common::WindowsVersion().toDouble() < 4) {
+        desktop().msgBox(
+            QStringLiteral("You cannot run this in Windows 3.11. It is designed for Windows95 only!"),
+            forms::mb::OkOnly, QStringLiteral("Sorry about that!"));
+        desktop().endProgram();
+    }
+    app.helpFilePath = inFolder(app.files.curDir(), QStringLiteral("vasto.hlp"));
+    app.helpFilePresent = common::FileExists(app.files, app.helpFilePath);
+    // The finishing step and the backup need the install folder recorded, also on a first installation.
+    if (app.readSlot(QStringLiteral("Address")) == Absent)
+        app.writeSlot(QStringLiteral("Address"), app.files.curDir());
+    PrepareLinks();
+    desktop().doEvents();
+    CountInstalledSlots();
+    desktop().doEvents();
+    common::CenterForm(*this);
+    MnuDell.setEnabled(app.slotCount != 0);
+    Frame1.setVisible(app.slotCount > 0);
+    Combo1.clear();
+    for (int n = 0; n <= 4; ++n)
+        Combo1.addItem(QString::number(n));
+    Combo1.setListIndex(app.slotCount);
+    ShowSlotGuidance();
+}
+
+void Form1::PrepareLinks() {
+    const QString here = app.files.curDir();
+    if (common::FileExists(app.files, inFolder(here, QStringLiteral("Vasto1.exe.lnk")))) return;
+
+    auto& links = app.shellLinks;
+    links.fCreateShellFolder(QStringLiteral("Test2"));
+    QStringList notMade; // links the library answered 0 for
+    if (!links.fCreateShellLink(LinkGroup, QStringLiteral("VRemoval.exe"),
+                                QStringLiteral("C:\\windows\\VRemoval.exe"), QString()))
+        notMade << QStringLiteral("VRemoval.exe");
+    for (int n = 1; n <= 4; ++n) {
+        const QString program = QStringLiteral("Vasto%1.exe").arg(n);
+        if (!links.fCreateShellLink(LinkGroup, program, inFolder(here, program), QString()))
+            notMade << program;
+    }
+
+    // Every copy is tried; the files that could not be made are told in one message and the start-up
+    // goes on.
+    QStringList failures;
+    for (const QString& name : LinkNames) {
+        const QString file = name + QStringLiteral(".lnk");
+        const QString target = inFolder(here, file);
+        try {
+            app.files.copyFile(LinkFolder + file, target);
+        } catch (const platform::PlatformError& e) {
+            failures << target + QStringLiteral(": ") +
+                            (notMade.contains(name) ? QStringLiteral("the shortcut could not be made in ") +
+                                                          LinkFolder.chopped(1)
+                                                    : e.text());
+        }
+    }
+
+    for (const QString& name : LinkNames)
+        links.fRemoveShellLink(LinkGroup, name);
+    try {
+        app.files.removeFolder(QStringLiteral("C:\\WINDOWS\\Start Menu\\Programs\\test2"));
+    } catch (const platform::PlatformError&) {
+        // A group folder that is not there, or not empty, is left as it is.
+    }
+
+    if (!failures.isEmpty())
+        desktop().msgBox(QStringLiteral("These shortcut files could not be made:\r\n") +
+                             failures.join(QStringLiteral("\r\n")),
+                         forms::mb::Exclamation);
+}
+
+void Form1::CountInstalledSlots() {
+    app.slotCount = 0;
+    for (int n = 1; n <= 4; ++n)
+        if (app.readSlot(QStringLiteral("x%1").arg(n)) != Absent) ++app.slotCount;
+}
+
+void Form1::ShowSlotGuidance() {
+    const int count = app.slotCount;
+    if (count >= 1 && count <= 3)
+        Label1.setCaption(QStringLiteral("You already have") + QLatin1Char(' ') + QString::number(count) +
+                          QStringLiteral(" icon(s) installed. Select the next number from the box below."));
+    else
+        Label1.setCaption(
+            QStringLiteral("Select the total number of VASTO-TILE's you wish to install in the box "
+                           "below. You are only allowed 4 total."));
+    if (count < 1 || count > 4) {
+        setWidth(FullWidth);
+        Label4.setCaption(
+            QStringLiteral("Select the total number of VASTO-TILE Icons you will need. If you later "
+                           "want to add more, you will have to do the addittional icons "
+                           "\"One-at-a-time\""));
+        return;
+    }
+    setWidth(NarrowWidth);
+    if (count == 4)
+        Label1.setCaption(
+            QStringLiteral("You have installed all VASTO-TILEs. You can only select an icon already "
+                           "installed and change it?"));
+}
+
+void Form1::Combo1_Click() {
+    const int chosen = Combo1.text().toInt();
+    Command2.setEnabled(chosen > 0);
+    if (chosen > 0) app.currentSlot = 1;
+    app.slotCount = qint16(chosen);
+}
+
+void Form1::Command2_Click() {
+    desktop().show(app.form2());
+}
+
+void Form1::Command1_Click() {
+    desktop().endProgram();
+}
+
+void Form1::mnuContents_Click() {
+    common::ShowHelpContents(desktop(), app.files, app.helpFilePath, app.helpFilePresent);
+}
+
+void Form1::mnuIndex_Click() {
+    common::ShowHelpIndex(desktop(), app.files, app.helpFilePath, app.helpFilePresent);
+}
+
+void Form1::mnuAbout_Click() {
+    desktop().showModal(app.form9());
+}
+
+} // namespace installer

@@ -1,0 +1,21 @@
+#pragma once
+// What the slot editor shows until its own windows are built: a plain notice and a way out.
+
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "support/support_program.h"
+
+namespace support {
+
+class ScaffoldWindow : public forms::Form {
+public:
+    explicit ScaffoldWindow(SupportProgram& app);
+
+    forms::Label Label1{this, QStringLiteral("Label1")};
+    forms::CommandButton Command1{this, QStringLiteral("Command1")};
+
+private:
+    void Command1_Click();
+};
+
+} // namespace support

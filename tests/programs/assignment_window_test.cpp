@@ -1,0 +1,250 @@
+#include "installer/assignment_window.h"
+#include "installer/file_browser.h"
+#include "installer/main_window.h"
+#include "tests/programs/program_fixture.h"
+
+#include <sqlite3.h>
+
+namespace programs_test {
+namespace {
+
+namespace forms = platform::forms;
+using installer::Form2;
+
+// Records every write to the settings file in the order the store made them, through triggers of
+// the database itself.
+class WriteLog {
+public:
+    explicit WriteLog(const QString& file) {
+        EXPECT_EQ(sqlite3_open(file.toUtf8().constData(), &db_), SQLITE_OK);
+        exec("CREATE TABLE write_log (id INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, value TEXT);"
+             "CREATE TRIGGER log_insert AFTER INSERT ON entry BEGIN"
+             " INSERT INTO write_log (key, value) VALUES (NEW.key, NEW.value); END;"
+             "CREATE TRIGGER log_update AFTER UPDATE ON entry BEGIN"
+             " INSERT INTO write_log (key, value) VALUES (NEW.key, NEW.value); END;");
+    }
+    ~WriteLog() { sqlite3_close(db_); }
+
+    // "Key=value" for each write, oldest first.
+    QStringList writes() const {
+        QStringList out;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT key, value FROM write_log ORDER BY id", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "=" +
+                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        sqlite3_finalize(st);
+        return out;
+    }
+    void clear() { exec("DELETE FROM write_log"); }
+
+private:
+    void exec(const char* sql) {
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+    }
+    sqlite3* db_ = nullptr;
+};
+
+class AssignmentTest : public InstallerTest {
+protected:
+    void SetUp() override { start(); }
+
+    // A normal installation of `count` slots, opened by "Proceed".
+    Form2& proceed(int count) {
+        user.choose(app->form1().Combo1, QString::number(count));
+        user.click(app->form1().Command2);
+        return app->form2();
+    }
+
+    // The next browser opening answers with this path (empty: Cancel) and target flag. It checks the
+    // mode that the window was asked for and, for pictures, the heading.
+    void browserAnswers(int mode, const QString& path, int isTarget) {
+        desktop.onModal("frmBrowse", [=, this](forms::Form& f) {
+            EXPECT_EQ(app->browseMode, mode);
+            if (mode == 0) {
+                EXPECT_EQ(static_cast<installer::frmBrowse&>(f).Label1.caption(),
+                          "Find the Picture you wish to use..");
+            }
+            app->browsePath = path;
+            app->browseIsTarget = qint16(isTarget);
+            f.close();
+        });
+    }
+    void pickPicture(forms::CommandButton& browse, const QString& path) {
+        browserAnswers(0, path, 0);
+        user.click(browse);
+    }
+    void pickTarget(forms::CommandButton& browse, const QString& path) {
+        browserAnswers(2, path, 1);
+        user.click(browse);
+    }
+};
+
+TEST_F(AssignmentTest, TwoSlotsAreFilledRowByRowAndOkWritesTheLastSlotFirst) {
+    Form2& f = proceed(2);
+    EXPECT_EQ(f.caption(), "Assignment of preferences");
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_EQ(f.row(r).picture->visible(), r <= 2) << r;
+        EXPECT_EQ(f.row(r).targetBrowse->visible(), r <= 2) << r;
+    }
+    EXPECT_FALSE(f.Command10.enabled());
+    EXPECT_FALSE(user.tryClick(f.Command2)); // row 1's target waits for its picture
+    EXPECT_FALSE(user.tryClick(f.Command4));
+
+    pickPicture(f.Command1, "C:\\PICS\\ONE.BMP");
+    EXPECT_EQ(f.Text1.text(), "C:\\PICS\\ONE.BMP");
+    EXPECT_TRUE(f.Command2.enabled());
+    EXPECT_FALSE(f.Command4.enabled());
+    pickTarget(f.Command2, "C:\\GAMES");
+    EXPECT_EQ(f.Text2.text(), "C:\\GAMES");
+    EXPECT_TRUE(f.Command4.enabled());
+    EXPECT_FALSE(f.Command10.enabled());
+    pickPicture(f.Command4, "C:\\PICS\\TWO.GIF");
+    pickTarget(f.Command3, "C:\\DOCS\\NOTES.TXT");
+    EXPECT_TRUE(f.Command10.enabled());
+    EXPECT_TRUE(app->browsePath.isEmpty());
+    EXPECT_EQ(f.List1.items(),
+              QStringList({"C:\\PICS\\ONE.BMP", "C:\\GAMES", "C:\\PICS\\TWO.GIF", "C:\\DOCS\\NOTES.TXT"}));
+
+    WriteLog log(data.settingsPath());
+    user.click(f.Command10);
+    EXPECT_EQ(log.writes(), QStringList({"Image2=C:\\PICS\\TWO.GIF", "Oper2=C:\\DOCS\\NOTES.TXT",
+                                         "Image1=C:\\PICS\\ONE.BMP", "Oper1=C:\\GAMES"}));
+    EXPECT_EQ(f.List1.listCount(), 0);
+    EXPECT_TRUE(desktop.boxes().empty());
+    EXPECT_EQ(desktop.pendingScripts(), 0u);
+}
+
+TEST_F(AssignmentTest, FourSlotsEnableOkAfterTheFourthTarget) {
+    Form2& f = proceed(4);
+    const char* pictures[] = {"C:\\P1.BMP", "C:\\P2.BMP", "C:\\P3.BMP", "C:\\P4.BMP"};
+    const char* targets[] = {"C:\\T1.EXE", "C:\\T2.EXE", "C:\\T3.EXE", "C:\\T4.EXE"};
+    for (int r = 1; r <= 4; ++r) {
+        pickPicture(*f.row(r).pictureBrowse, pictures[r - 1]);
+        EXPECT_FALSE(f.Command10.enabled());
+        pickTarget(*f.row(r).targetBrowse, targets[r - 1]);
+    }
+    EXPECT_TRUE(f.Command10.enabled());
+    user.click(f.Command10);
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_EQ(slot(QString("image%1").arg(r)), pictures[r - 1]);
+        EXPECT_EQ(slot(QString("oper%1").arg(r)), targets[r - 1]);
+    }
+}
+
+TEST_F(AssignmentTest, SingleSlotModeShowsOnlyItsRowAndWritesOnlyItsKeys) {
+    setSlot("Image1", "C:\\OLD1.VTI");
+    app->singleSlotCode = 30;
+    app->singleSlot = 3;
+    app->slotCount = 3;
+    Form2& f = app->form2();
+    desktop.show(f);
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(f.row(r).label->visible(), r == 3) << r;
+    EXPECT_TRUE(f.Text6.text().isEmpty());
+    EXPECT_TRUE(f.Text5.text().isEmpty());
+    EXPECT_TRUE(f.Command6.enabled());
+    EXPECT_TRUE(f.Command5.enabled());
+
+    pickPicture(f.Command6, "C:\\PICS\\THREE.JPG");
+    EXPECT_FALSE(f.Command10.enabled());
+    pickTarget(f.Command5, "C:\\README.DOC");
+    EXPECT_TRUE(f.Command10.enabled());
+
+    WriteLog log(data.settingsPath());
+    user.click(f.Command10);
+    EXPECT_EQ(log.writes(), QStringList({"Image3=C:\\PICS\\THREE.JPG", "Oper3=C:\\README.DOC"}));
+    EXPECT_EQ(slot("Image1"), "C:\\OLD1.VTI");
+}
+
+TEST_F(AssignmentTest, WrongKindsAreRefusedAndTheRowStaysAsItWas) {
+    Form2& f = proceed(2);
+    // A folder or document offered as the picture.
+    browserAnswers(0, "C:\\GAMES", 1);
+    desktop.answer(forms::mb::Ok);
+    user.click(f.Command1);
+    EXPECT_TRUE(f.Text1.text().isEmpty());
+    EXPECT_FALSE(f.Command2.enabled());
+    EXPECT_EQ(app->browseIsTarget, 0);
+
+    pickPicture(f.Command1, "C:\\PICS\\ONE.BMP");
+    // A picture offered as the target.
+    browserAnswers(2, "C:\\PICS\\OTHER.BMP", 0);
+    desktop.answer(forms::mb::Ok);
+    user.click(f.Command2);
+    EXPECT_TRUE(f.Text2.text().isEmpty());
+    EXPECT_FALSE(f.Command4.enabled());
+
+    ASSERT_EQ(desktop.boxes().size(), 2u);
+    EXPECT_EQ(desktop.boxes()[0].text, "You cannot put anything but an Image here!");
+    EXPECT_EQ(desktop.boxes()[0].title, "Try again!");
+    EXPECT_EQ(desktop.boxes()[0].style, 48);
+    EXPECT_EQ(desktop.boxes()[1].text, "You Cannot put an Image here! Only folders/Programs or Documents!");
+    EXPECT_EQ(desktop.boxes()[1].title, "Try again");
+    EXPECT_EQ(desktop.boxes()[1].style, 48);
+}
+
+TEST_F(AssignmentTest, APathIsTakenOnceExceptForRowOnesPicture) {
+    Form2& f = proceed(2);
+    pickPicture(f.Command1, "C:\\PICS\\ONE.BMP");
+    pickTarget(f.Command2, "C:\\GAMES");
+
+    // Row 2's picture: row 1's target again is refused.
+    desktop.answer(forms::mb::Ok, "You already have a file by that name!. Try another");
+    pickPicture(f.Command4, "C:\\GAMES");
+    EXPECT_TRUE(f.Text4.text().isEmpty());
+    EXPECT_TRUE(app->browsePath.isEmpty());
+    EXPECT_FALSE(f.Command3.enabled());
+
+    pickPicture(f.Command4, "C:\\PICS\\TWO.BMP");
+    // Row 2's target: row 1's picture again is refused.
+    desktop.answer(forms::mb::Ok, "You already have a file by that name!. Try another");
+    pickTarget(f.Command3, "C:\\PICS\\ONE.BMP");
+    EXPECT_TRUE(f.Text3.text().isEmpty());
+    EXPECT_FALSE(f.Command10.enabled());
+    EXPECT_EQ(desktop.boxes().back().title, "Try again");
+    EXPECT_EQ(desktop.boxes().back().style, 48);
+
+    // Only case tells these apart, and that is enough.
+    pickTarget(f.Command3, "c:\\pics\\one.bmp");
+    EXPECT_EQ(f.Text3.text(), "c:\\pics\\one.bmp");
+
+    // Row 1's picture may be one chosen elsewhere in the window.
+    pickPicture(f.Command1, "C:\\PICS\\TWO.BMP");
+    EXPECT_EQ(f.Text1.text(), "C:\\PICS\\TWO.BMP");
+    EXPECT_EQ(desktop.boxes().size(), 2u);
+}
+
+TEST_F(AssignmentTest, ACancelledBrowserChangesNothing) {
+    Form2& f = proceed(1);
+    browserAnswers(0, "", 1);
+    user.click(f.Command1);
+    EXPECT_TRUE(f.Text1.text().isEmpty());
+    EXPECT_FALSE(f.Command2.enabled());
+    EXPECT_EQ(app->browseIsTarget, 1);
+    EXPECT_EQ(f.List1.listCount(), 0);
+    EXPECT_TRUE(desktop.boxes().empty());
+}
+
+TEST_F(AssignmentTest, APathTypedByHandIsSavedUnchanged) {
+    Form2& f = proceed(1);
+    pickPicture(f.Command1, "C:\\PICS\\ONE.BMP");
+    pickTarget(f.Command2, "C:\\GAMES");
+    f.Text2.setText(QString());
+    user.type(f.Text2, "d:\\My Games\\Run Me.exe ");
+    user.click(f.Command10);
+    EXPECT_EQ(slot("Oper1"), "d:\\My Games\\Run Me.exe ");
+    EXPECT_EQ(slot("Image1"), "C:\\PICS\\ONE.BMP");
+}
+
+TEST_F(AssignmentTest, CancelEndsTheProgram) {
+    Form2& f = proceed(2);
+    user.click(f.Command9);
+    EXPECT_TRUE(desktop.ended());
+    EXPECT_TRUE(desktop.forms().empty());
+}
+
+} // namespace
+} // namespace programs_test

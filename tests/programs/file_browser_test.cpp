@@ -1,0 +1,331 @@
+#include "installer/assignment_window.h"
+#include "installer/file_browser.h"
+#include "installer/main_window.h"
+#include "tests/programs/program_fixture.h"
+
+#include <QImage>
+#include <optional>
+
+namespace programs_test {
+namespace {
+
+namespace forms = platform::forms;
+using installer::frmBrowse;
+
+const QStringList TargetFilters = {"All Files (*.*)", "Doc Files (*.DOC)", "Text files (*.TXT)"};
+
+class FileBrowserTest : public InstallerTest {
+protected:
+    void SetUp() override {
+        start();
+        picture("C:\\PICS\\ONE.BMP", Qt::red);
+        picture("C:\\PICS\\lower.bmp", Qt::green);
+        picture("C:\\PICS\\ICON.VTI", Qt::blue);
+        picture("C:\\PICS\\XBMP", Qt::yellow);
+        makeFile("C:\\PICS\\PHOTO.JPEG", "not looked at");
+        makeFile("C:\\PICS\\BAD.BMP", "not a picture at all");
+        makeFile("C:\\PICS\\B.GIF", "GIF89a");
+        makeFile("C:\\PICS\\NOTES.TXT", "text");
+        makeFile("C:\\PICS\\REPORT.DOC", "doc");
+        QDir().mkpath(data.hostPath("C:\\PICS\\SUB"));
+        QDir().mkpath(data.hostPath("C:\\DATA"));
+    }
+
+    void picture(const QString& path, Qt::GlobalColor color) {
+        QImage img(4, 3, QImage::Format_RGB32);
+        img.fill(color);
+        makeFile(path, "");
+        ASSERT_TRUE(img.save(data.hostPath(path), "BMP"));
+    }
+
+    // Opens the browser as its callers do: the mode first, then the window.
+    frmBrowse& open(int mode) {
+        app->browseMode = qint16(mode);
+        frmBrowse& b = app->browse();
+        desktop.show(b);
+        return b;
+    }
+
+    // Double clicks in the folder list: up to the root, then down to the folder.
+    void openFolder(frmBrowse& b, const QString& path) {
+        for (const QString& step : {QString("C:\\"), path}) {
+            if (b.Dir1.path().compare(step, Qt::CaseInsensitive) == 0) continue;
+            std::optional<int> entry;
+            for (int i = -8; i < b.Dir1.listCount() && !entry; ++i)
+                if (i != -1 && b.Dir1.list(i).compare(step, Qt::CaseInsensitive) == 0) entry = i;
+            ASSERT_TRUE(entry) << "no folder " << step.toStdString() << " at " << b.Dir1.path().toStdString();
+            b.Dir1.userHighlight(*entry);
+            user.dblClick(b.Dir1);
+        }
+        ASSERT_EQ(b.Dir1.path().toUpper(), path.toUpper());
+    }
+    // A single click on an entry of the folder list other than the open folder.
+    void clickFolderList(frmBrowse& b) { b.Dir1.userHighlight(b.Dir1.listCount() > 0 ? 0 : -2); }
+
+    static QStringList listed(const frmBrowse& b) {
+        QStringList names;
+        for (int i = 0; i < b.File1.listCount(); ++i)
+            names << b.File1.list(i);
+        return names;
+    }
+
+    void clickFile(frmBrowse& b, const QString& name) {
+        const int i = int(listed(b).indexOf(name));
+        ASSERT_GE(i, 0) << name.toStdString() << " is not listed";
+        b.File1.userChoose(i);
+    }
+};
+
+TEST_F(FileBrowserTest, EachModeOpensWithItsFilters) {
+    app->browsePath = "left by an earlier opening";
+    app->browseIsTarget = 1;
+    frmBrowse& pictures = open(0);
+    EXPECT_EQ(pictures.caption(), "Select File");
+    EXPECT_EQ(pictures.Combo1.items(),
+              QStringList({"All Files (*.*)", "BitMap Files (*.BMP)", "Vasto-Tile Image (*.VTI)",
+                           "JPG Files (*.JPG)", "GIF Files (*.GIF)", "MetaFiles (*.WMF)", "DIB files (*.DIB)",
+                           "RLE Files (*.RLE)", "JIF Files (*.JIF)"}));
+    EXPECT_EQ(pictures.Combo1.text(), "BitMap Files (*.BMP)");
+    EXPECT_EQ(pictures.File1.pattern(), "*.BMP");
+    EXPECT_TRUE(pictures.Combo1.visible());
+    EXPECT_FALSE(pictures.Text1.visible());
+    EXPECT_EQ(pictures.Label1.caption(), "Select the Folder/Program or Text document");
+    EXPECT_EQ(pictures.Label2.caption(), "Select file");
+    // The browser clears neither answer when it opens.
+    EXPECT_EQ(app->browsePath, "left by an earlier opening");
+    EXPECT_EQ(app->browseIsTarget, 1);
+    user.click(pictures.SSCommand1);
+
+    // A second opening has the filters of its own mode.
+    frmBrowse& targets = open(2);
+    EXPECT_EQ(targets.Combo1.items(), TargetFilters);
+    EXPECT_EQ(targets.Combo1.text(), "All Files (*.*)");
+    EXPECT_EQ(targets.File1.pattern(), "*.*");
+    user.click(targets.SSCommand1);
+
+    frmBrowse& save = open(3);
+    EXPECT_EQ(save.Combo1.items(), TargetFilters);
+    EXPECT_EQ(save.File1.pattern(), "*.DOC");
+    EXPECT_FALSE(save.Combo1.visible());
+    EXPECT_TRUE(save.Text1.visible());
+    EXPECT_EQ(save.Label2.caption(), "Write name of file:");
+    EXPECT_EQ(save.Label1.caption(), "Find where you wish to save file?");
+}
+
+TEST_F(FileBrowserTest, TheFileListShowsWhatTheChosenFilterMatches) {
+    frmBrowse& b = open(0);
+    openFolder(b, "C:\\PICS");
+    EXPECT_EQ(listed(b), QStringList({"BAD.BMP", "lower.bmp", "ONE.BMP"}));
+    user.choose(b.Combo1, "GIF Files (*.GIF)");
+    EXPECT_EQ(listed(b), QStringList({"B.GIF"}));
+    user.choose(b.Combo1, "Vasto-Tile Image (*.VTI)");
+    EXPECT_EQ(listed(b), QStringList({"ICON.VTI"}));
+}
+
+struct NameClass {
+    const char* name;
+    bool picture;
+    bool target;
+};
+
+TEST(FileBrowserClasses, TheLastThreeLettersDecide) {
+    const NameClass cases[] = {
+        {"ONE.BMP", true, false},  {"lower.bmp", true, false},   {"XBMP", true, false},
+        {"ICON.VTI", true, false}, {"a.jpg", true, false},       {"b.GIF", true, false},
+        {"c.wmf", true, false},    {"PHOTO.JPEG", false, false}, {"x.DIB", false, false},
+        {"y.rle", false, false},   {"NOTES.TXT", false, true},   {"run.Exe", false, true},
+        {"a.doc", false, true},    {"vasto.hlp", false, true},   {"TXT", false, true},
+        {"ab", false, false},      {"", false, false},
+    };
+    for (const NameClass& c : cases) {
+        EXPECT_EQ(frmBrowse::isPictureName(c.name), c.picture) << c.name;
+        EXPECT_EQ(frmBrowse::isTargetName(c.name), c.target) << c.name;
+    }
+}
+
+TEST_F(FileBrowserTest, OkWaitsForAChangeOfTheOpenFolder) {
+    picture("C:\\VASTO\\START.BMP", Qt::white);
+    frmBrowse& b = open(0);
+    EXPECT_EQ(b.Dir1.path(), "C:\\VASTO");
+    EXPECT_FALSE(b.SSCommand2.enabled());
+    clickFile(b, "START.BMP");
+    EXPECT_EQ(app->browsePath, "C:\\VASTO\\START.BMP");
+    EXPECT_FALSE(b.SSCommand2.enabled());
+    openFolder(b, "C:\\PICS");
+    EXPECT_TRUE(b.SSCommand2.enabled());
+    EXPECT_EQ(b.File1.path(), "C:\\PICS");
+}
+
+TEST_F(FileBrowserTest, PicturesArePreviewedAndOtherFilesOnlyTaken) {
+    frmBrowse& b = open(0);
+    openFolder(b, "C:\\PICS");
+    user.choose(b.Combo1, "All Files (*.*)");
+
+    clickFile(b, "ICON.VTI");
+    ASSERT_FALSE(b.Image1.picture().isNull());
+    EXPECT_EQ(b.Image1.picture().image.pixel(0, 0), QColor(Qt::blue).rgb());
+    EXPECT_EQ(b.label3.text(), "C:\\PICS\\ICON.VTI");
+    EXPECT_EQ(app->browsePath, "C:\\PICS\\ICON.VTI");
+
+    // Not a picture ending: the preview keeps its picture, the path is taken.
+    clickFile(b, "PHOTO.JPEG");
+    EXPECT_EQ(b.Image1.picture().image.pixel(0, 0), QColor(Qt::blue).rgb());
+    EXPECT_EQ(b.label3.text(), "C:\\PICS\\PHOTO.JPEG");
+    EXPECT_EQ(app->browsePath, "C:\\PICS\\PHOTO.JPEG");
+
+    clickFile(b, "XBMP");
+    EXPECT_EQ(b.Image1.picture().image.pixel(0, 0), QColor(Qt::yellow).rgb());
+
+    // A picture ending on something that is no picture is told; the box keeps the last good path.
+    desktop.answer(forms::mb::Ok, "Not a valid Picture?");
+    clickFile(b, "BAD.BMP");
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].style, 16);
+    EXPECT_EQ(desktop.boxes()[0].title, "Try again");
+    EXPECT_EQ(b.Image1.picture().image.pixel(0, 0), QColor(Qt::yellow).rgb());
+    EXPECT_EQ(b.label3.text(), "C:\\PICS\\XBMP");
+    EXPECT_EQ(app->browsePath, "C:\\PICS\\BAD.BMP");
+    EXPECT_EQ(app->browseIsTarget, 0);
+}
+
+TEST_F(FileBrowserTest, ATargetFileIsConfirmedBeforeOkCloses) {
+    frmBrowse& b = open(2);
+    openFolder(b, "C:\\PICS");
+    clickFile(b, "NOTES.TXT");
+    EXPECT_EQ(b.Label2.caption(), "Folder selected?");
+    EXPECT_EQ(b.label3.text(), "C:\\PICS\\NOTES.TXT");
+    EXPECT_EQ(app->browseIsTarget, 1);
+
+    const QString question = "You HAVE select a folder or a Drive\r\nto be opened with this Icon?";
+    desktop.answer(forms::mb::No, question);
+    user.click(b.SSCommand2);
+    EXPECT_FALSE(b.closed());
+    EXPECT_EQ(app->browsePath, "C:\\PICS\\NOTES.TXT");
+    EXPECT_EQ(app->browseIsTarget, 1);
+    desktop.answer(forms::mb::Yes, question);
+    user.click(b.SSCommand2);
+    EXPECT_TRUE(b.closed());
+    EXPECT_EQ(app->browsePath, "C:\\PICS\\NOTES.TXT");
+    ASSERT_EQ(desktop.boxes().size(), 2u);
+    EXPECT_EQ(desktop.boxes()[0].style, 36);
+    EXPECT_EQ(desktop.boxes()[0].title, "Just checking?");
+}
+
+TEST_F(FileBrowserTest, ATargetFileInPictureModeIsOnlyTaken) {
+    frmBrowse& b = open(0);
+    openFolder(b, "C:\\PICS");
+    user.choose(b.Combo1, "All Files (*.*)");
+    clickFile(b, "NOTES.TXT");
+    EXPECT_EQ(b.Label2.caption(), "Select file");
+    EXPECT_EQ(b.label3.text(), "C:\\PICS\\NOTES.TXT");
+    EXPECT_EQ(app->browseIsTarget, 0);
+    user.click(b.SSCommand2); // no question
+    EXPECT_TRUE(b.closed());
+    EXPECT_EQ(app->browsePath, "C:\\PICS\\NOTES.TXT");
+}
+
+TEST_F(FileBrowserTest, AFolderClickInTargetModeTakesTheOpenFolder) {
+    frmBrowse& b = open(2);
+    openFolder(b, "C:\\PICS");
+    clickFolderList(b);
+    EXPECT_EQ(app->browsePath, "C:\\PICS");
+    EXPECT_EQ(b.label3.text(), "C:\\PICS");
+    EXPECT_EQ(b.Label2.caption(), "Folder selected?");
+    EXPECT_EQ(app->browseIsTarget, 1);
+}
+
+struct SaveCase {
+    const char* name;
+    const char* folder;
+    const char* typed;
+    bool clickAFile; // a file clicked after the folder
+    const char* result;
+};
+
+class SaveMode : public FileBrowserTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveMode, OkJoinsTheFolderAndTheTypedName) {
+    const SaveCase& c = GetParam();
+    makeFile("C:\\DATA\\OLD.DOC", "doc");
+    frmBrowse& b = open(3);
+    openFolder(b, c.folder);
+    clickFolderList(b);
+    EXPECT_EQ(b.Text1.text(), c.folder);
+    if (c.clickAFile) clickFile(b, "OLD.DOC");
+    user.type(b.label3, c.typed);
+    user.click(b.SSCommand2);
+    EXPECT_TRUE(b.closed());
+    EXPECT_EQ(app->browsePath, c.result);
+}
+
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SaveMode,
+    ::testing::Values(SaveCase{"folder", "C:\\DATA", "backup", false, "C:\\DATA\\backup.txt"},
+                      SaveCase{"root", "C:\\", "backup", false, "C:\\backup.txt"},
+                      SaveCase{"noName", "C:\\DATA", "", false, "C:\\DATA\\.txt"},
+                      SaveCase{"fileClicked", "C:\\DATA", "backup", true, "C:\\DATA\\backup.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileBrowserTest, CancelAfterAFileClickAnswersNothing) {
+    frmBrowse& b = open(0);
+    openFolder(b, "C:\\PICS");
+    clickFile(b, "ONE.BMP");
+    ASSERT_EQ(app->browsePath, "C:\\PICS\\ONE.BMP");
+    user.click(b.SSCommand1);
+    EXPECT_TRUE(b.closed());
+    EXPECT_TRUE(app->browsePath.isEmpty());
+}
+
+TEST_F(FileBrowserTest, ADriveThatIsNotReadyIsToldAndTheListsStayUsable) {
+    ASSERT_TRUE(QFile::link("/nonexistent/vasto-drive", data.path() + "/dosdevices/d:"));
+    frmBrowse& b = open(2);
+    int d = -1;
+    for (int i = 0; i < b.Drive1.listCount(); ++i)
+        if (b.Drive1.list(i).startsWith("d")) d = i;
+    ASSERT_GE(d, 0);
+    desktop.answer(forms::mb::Ok, "Drive error!");
+    b.Drive1.userChoose(d);
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].style, 48);
+    EXPECT_EQ(desktop.boxes()[0].title, "Error");
+    EXPECT_TRUE(b.Drive1.drive().startsWith("c"));
+    EXPECT_EQ(b.Dir1.path(), "C:\\VASTO");
+    openFolder(b, "C:\\PICS");
+    EXPECT_TRUE(listed(b).contains("NOTES.TXT"));
+}
+
+// The assignment and the browser together, as a user goes through one slot.
+TEST_F(FileBrowserTest, TheAssignmentTakesWhatTheBrowserChose) {
+    user.choose(app->form1().Combo1, "1");
+    user.click(app->form1().Command2);
+    installer::Form2& assign = app->form2();
+
+    desktop.onModal("frmBrowse", [&](forms::Form& f) {
+        auto& b = static_cast<frmBrowse&>(f);
+        openFolder(b, "C:\\PICS");
+        clickFile(b, "ONE.BMP");
+        user.click(b.SSCommand2);
+    });
+    user.click(assign.Command1);
+    desktop.answer(forms::mb::Yes);
+    desktop.onModal("frmBrowse", [&](forms::Form& f) {
+        auto& b = static_cast<frmBrowse&>(f);
+        openFolder(b, "C:\\PICS");
+        clickFile(b, "NOTES.TXT");
+        user.click(b.SSCommand2);
+    });
+    user.click(assign.Command2);
+    user.click(assign.Command10);
+
+    EXPECT_EQ(slot("Image1"), "C:\\PICS\\ONE.BMP");
+    EXPECT_EQ(slot("Oper1"), "C:\\PICS\\NOTES.TXT");
+    EXPECT_EQ(desktop.modalForms(), QStringList({"frmBrowse", "frmBrowse"}));
+    EXPECT_FALSE(app->browseLoaded());
+}
+
+} // namespace
+} // namespace programs_test
