@@ -115,7 +115,9 @@ void Form2::PictureBrowse(int r) {
     if (app.browseIsTarget > 0) {
         desktop().msgBox(QStringLiteral("You cannot put anything but an Image here!"), forms::mb::Exclamation,
                          QStringLiteral("Try again!"));
+        // The refused path is not handed on: a later opening closed without a pick must not find it.
         app.browseIsTarget = 0;
+        app.browsePath.clear();
         return;
     }
     if (r > 1 && IsPathChosen(app.browsePath)) {
@@ -136,6 +138,7 @@ void Form2::TargetBrowse(int r) {
     if (app.browseIsTarget == 0) {
         desktop().msgBox(QStringLiteral("You Cannot put an Image here! Only folders/Programs or Documents!"),
                          forms::mb::Exclamation, TryAgain);
+        app.browsePath.clear();
         return;
     }
     if (IsPathChosen(app.browsePath)) {

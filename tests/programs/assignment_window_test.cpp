@@ -186,6 +186,32 @@ TEST_F(AssignmentTest, WrongKindsAreRefusedAndTheRowStaysAsItWas) {
     EXPECT_EQ(desktop.boxes()[1].style, 48);
 }
 
+TEST_F(AssignmentTest, ARefusedPathIsNotTakenByTheNextOpening) {
+    Form2& f = proceed(1);
+    // The next opening is closed with OK without a pick (OK was enabled by a folder change).
+    const auto closedWithoutAPick = [this] {
+        desktop.onModal("frmBrowse", [](forms::Form& browser) { browser.close(); });
+    };
+
+    browserAnswers(0, "C:\\GAMES", 1);
+    desktop.answer(forms::mb::Ok, "You cannot put anything but an Image here!");
+    user.click(f.Command1);
+    closedWithoutAPick();
+    user.click(f.Command1);
+    EXPECT_TRUE(f.Text1.text().isEmpty());
+    EXPECT_FALSE(f.Command2.enabled());
+
+    pickPicture(f.Command1, "C:\\PICS\\ONE.BMP");
+    browserAnswers(2, "C:\\PICS\\OTHER.BMP", 0);
+    desktop.answer(forms::mb::Ok, "You Cannot put an Image here! Only folders/Programs or Documents!");
+    user.click(f.Command2);
+    EXPECT_TRUE(app->browsePath.isEmpty());
+    closedWithoutAPick();
+    user.click(f.Command2);
+    EXPECT_TRUE(f.Text2.text().isEmpty());
+    EXPECT_EQ(desktop.boxes().size(), 2u);
+}
+
 TEST_F(AssignmentTest, APathIsTakenOnceExceptForRowOnesPicture) {
     Form2& f = proceed(2);
     pickPicture(f.Command1, "C:\\PICS\\ONE.BMP");
