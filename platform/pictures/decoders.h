@@ -10,8 +10,10 @@
 namespace platform::pictures {
 
 // The largest picture any decoder makes: more than this on a side, or in all, is refused before allocating.
+// 128 megapixels holds any camera's picture; a few hundred bytes of JPEG claiming more would otherwise
+// cost gigabytes while the decoder works.
 inline constexpr int maxPictureSide = 16384;
-inline constexpr qint64 maxPicturePixels = 256LL * 1024 * 1024;
+inline constexpr qint64 maxPicturePixels = 128LL * 1024 * 1024;
 
 // A BMP file ("BM" file header): 1, 4, 8, 16, 24 and 32 bits per pixel, bottom-up or top-down, RLE4 and RLE8,
 // bit fields, Windows and OS/2 headers. Also what a .VTI, .DIB or .RLE file holds.

@@ -1,0 +1,6 @@
+// The JPEG decoder on arbitrary bytes.
+
+#include "fuzz/picture_fuzz_support.h"
+#include "platform/pictures/decoders.h"
+
+VASTO_PICTURE_FUZZER(platform::pictures::decodeJpeg)
