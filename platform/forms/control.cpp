@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <cmath>
+#include <optional>
 
 namespace platform::forms {
 
@@ -17,43 +18,68 @@ namespace {
 
 constexpr const char* ControlProperty = "vastoControl";
 
-QPalette::ColorRole systemRole(unsigned index) {
+// The palette entry that shows a system colour; none for the colours of the desktop around windows.
+struct PaletteEntry {
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+};
+
+std::optional<PaletteEntry> systemEntry(unsigned index) {
+    const auto active = [](QPalette::ColorRole r) { return PaletteEntry{QPalette::Active, r}; };
     switch (index) {
-    case 0x01:
-        return QPalette::Window; // desktop
-    case 0x02:
-        return QPalette::Highlight; // active title bar
-    case 0x05:
-        return QPalette::Base; // window background
-    case 0x06:
-        return QPalette::Shadow; // window frame
-    case 0x08:
-        return QPalette::Text; // window text
-    case 0x09:
-        return QPalette::HighlightedText; // title bar text
+    case 0x00: // scroll bars
+    case 0x0A: // active border
+    case 0x0B: // inactive border
+    case 0x0F: // button face
+        return active(QPalette::Button);
+    case 0x02: // active title bar
     case 0x0D:
-        return QPalette::Highlight;
+        return active(QPalette::Highlight);
+    case 0x04: // menu bar
+        return active(QPalette::Window);
+    case 0x05: // window background
+        return active(QPalette::Base);
+    case 0x06: // window frame
+    case 0x15: // 3-D dark shadow
+        return active(QPalette::Shadow);
+    case 0x07: // menu text
+        return active(QPalette::WindowText);
+    case 0x08: // window text
+        return active(QPalette::Text);
+    case 0x09: // title bar text
     case 0x0E:
-        return QPalette::HighlightedText;
-    case 0x0F:
-        return QPalette::Button; // button face
-    case 0x10:
-        return QPalette::Dark; // button shadow
+        return active(QPalette::HighlightedText);
+    case 0x10: // button shadow
+        return active(QPalette::Dark);
+    case 0x11: // grey text
+        return PaletteEntry{QPalette::Disabled, QPalette::WindowText};
     case 0x12:
-        return QPalette::ButtonText;
-    case 0x14:
-        return QPalette::Light; // button highlight
-    case 0x15:
-        return QPalette::Shadow; // 3-D dark shadow
-    case 0x16:
-        return QPalette::Midlight; // 3-D light
+        return active(QPalette::ButtonText);
+    case 0x14: // button highlight
+        return active(QPalette::Light);
+    case 0x16: // 3-D light
+        return active(QPalette::Midlight);
     case 0x17:
-        return QPalette::ToolTipText;
+        return active(QPalette::ToolTipText);
     case 0x18:
-        return QPalette::ToolTipBase;
-    default:
-        return QPalette::Button; // scroll bars, menus, borders
+        return active(QPalette::ToolTipBase);
+    default: // the desktop, inactive title bars, the workspace
+        return std::nullopt;
     }
+}
+
+// The classic standard scheme, by system colour index.
+constexpr Color ClassicScheme[] = {
+    rgb(192, 192, 192), rgb(0, 128, 128),   rgb(0, 0, 128),     rgb(128, 128, 128), rgb(192, 192, 192),
+    rgb(255, 255, 255), rgb(0, 0, 0),       rgb(0, 0, 0),       rgb(0, 0, 0),       rgb(255, 255, 255),
+    rgb(192, 192, 192), rgb(192, 192, 192), rgb(128, 128, 128), rgb(0, 0, 128),     rgb(255, 255, 255),
+    rgb(192, 192, 192), rgb(128, 128, 128), rgb(128, 128, 128), rgb(0, 0, 0),       rgb(192, 192, 192),
+    rgb(255, 255, 255), rgb(0, 0, 0),       rgb(223, 223, 223), rgb(0, 0, 0),       rgb(255, 255, 225),
+};
+constexpr unsigned ClassicSchemeSize = sizeof(ClassicScheme) / sizeof(ClassicScheme[0]);
+
+QColor plainColor(Color c) {
+    return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
 }
 
 int shiftState(Qt::KeyboardModifiers m) {
@@ -197,9 +223,18 @@ Qt::CursorShape cursorShape(int pointer) {
 
 } // namespace
 
+QColor classicColor(Color c) {
+    if (!isSystemColor(c)) return plainColor(c);
+    const unsigned index = c & 0xFFu;
+    return plainColor(ClassicScheme[index < ClassicSchemeSize ? index : 0x0F]); // unknown: button face
+}
+
 QColor toQColor(Color c) {
-    if (isSystemColor(c)) return QApplication::palette().color(systemRole(c & 0xFFu));
-    return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+    if (!isSystemColor(c)) return plainColor(c);
+    const unsigned index = c & 0xFFu;
+    if (index >= ClassicSchemeSize) return QApplication::palette().color(QPalette::Active, QPalette::Button);
+    if (const auto e = systemEntry(index)) return QApplication::palette().color(e->group, e->role);
+    return classicColor(c);
 }
 
 Color fromQColor(const QColor& c) {
@@ -340,12 +375,16 @@ ScaleMode Control::eventScale() const {
     return container_ ? container_->scaleMode() : ScaleMode::Twips;
 }
 
+QPoint Control::clientOrigin() const {
+    return container_ ? container_->clientRect().topLeft() : QPoint();
+}
+
 // A form measures its outer frame on the screen; a control its place inside its container.
 int Control::left() const {
-    return int(fromPixels(container_ ? widget_->x() : widget_->frameGeometry().x()));
+    return int(fromPixels(container_ ? widget_->x() - clientOrigin().x() : widget_->frameGeometry().x()));
 }
 int Control::top() const {
-    return int(fromPixels(container_ ? widget_->y() : widget_->frameGeometry().y()));
+    return int(fromPixels(container_ ? widget_->y() - clientOrigin().y() : widget_->frameGeometry().y()));
 }
 int Control::width() const {
     return int(fromPixels(container_ ? widget_->width() : widget_->frameGeometry().width()));
@@ -355,7 +394,7 @@ int Control::height() const {
 }
 
 void Control::setBounds(int l, int t, int w, int h) {
-    const QPoint pos(toPixels(l), toPixels(t));
+    const QPoint pos = QPoint(toPixels(l), toPixels(t)) + clientOrigin();
     QSize size(std::max(0, toPixels(w)), std::max(0, toPixels(h)));
     if (!container_) {
         const QSize frame = widget_->frameGeometry().size() - widget_->size();
@@ -426,9 +465,11 @@ void Control::setBackColor(Color c) {
 void Control::applyColors() {
     QPalette p = widget_->palette();
     if (foreSet_) {
+        // Disabled, a caption keeps the palette's grey, whatever its own colour.
         const QColor f = toQColor(fore_);
-        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            p.setColor(role, f);
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                p.setColor(group, role, f);
     }
     if (backSet_) {
         const QColor b = toQColor(back_);
@@ -548,11 +589,15 @@ double Container::fromPixels(int px) const {
     return scaleMode() == ScaleMode::Twips ? double(px) * TwipsPerPixel : double(px);
 }
 
+QRect Container::clientRect() const {
+    return containerWidget()->rect();
+}
+
 int Container::scaleWidth() const {
-    return int(fromPixels(containerWidget()->width()));
+    return int(fromPixels(clientRect().width()));
 }
 int Container::scaleHeight() const {
-    return int(fromPixels(containerWidget()->height()));
+    return int(fromPixels(clientRect().height()));
 }
 
 Control* Container::find(const QString& name) const {

@@ -774,7 +774,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(QPen(toQColor(line.color_), std::max(1, line.width_), Qt::SolidLine, Qt::FlatCap));
-        const QPoint origin = pos();
+        const QPoint origin = pos() - line.clientOrigin();
         auto at = [&](int x, int y) {
             return QPointF(line.toPixels(x) - origin.x(), line.toPixels(y) - origin.y());
         };
@@ -809,7 +809,9 @@ void Line::setBorderWidth(int w) {
 // The widget covers the line and its pen.
 void Line::place() {
     const int pad = std::max(1, width_);
-    const QPoint a(toPixels(x1_), toPixels(y1_)), b(toPixels(x2_), toPixels(y2_));
+    const QPoint origin = clientOrigin();
+    const QPoint a = QPoint(toPixels(x1_), toPixels(y1_)) + origin,
+                 b = QPoint(toPixels(x2_), toPixels(y2_)) + origin;
     const QRect box = QRect(a, b).normalized().adjusted(-pad, -pad, pad, pad);
     qtWidget()->setGeometry(box);
     qtWidget()->update();

@@ -92,9 +92,19 @@ QWidget* PictureBox::containerWidget() const {
     return qtWidget();
 }
 
+QRect PictureBox::clientRect() const {
+    return surface_->contentsRect();
+}
+
 void PictureBox::setBorderStyle(int style) {
     border_ = style == 0 ? 0 : 1;
+    const QPoint before = clientRect().topLeft();
     surface_->setFrameStyle(border_ ? QFrame::WinPanel | QFrame::Sunken : QFrame::NoFrame);
+    // The controls inside keep their place in the box's scale, so they move with the border.
+    const QPoint shift = clientRect().topLeft() - before;
+    if (!shift.isNull())
+        for (Control* c : controls())
+            c->qtWidget()->move(c->qtWidget()->pos() + shift);
     fitToPicture();
     insideResized();
 }

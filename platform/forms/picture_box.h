@@ -25,6 +25,9 @@ public:
 
     Form& form() const override { return Control::form(); }
     QWidget* containerWidget() const override;
+    // Within the border: the controls in the box are placed from there, as its drawing and mouse
+    // coordinates are.
+    QRect clientRect() const override;
     ScaleMode scaleMode() const override { return canvas_.scaleMode(); }
     void setScaleMode(ScaleMode mode) { canvas_.setScaleMode(mode); }
     ScaleMode eventScale() const override { return scaleMode(); }
@@ -51,7 +54,7 @@ public:
     const QImage& shownImage() const { return canvas_.image(); }
 
     // Setting the back colour clears the drawing.
-    void setBackColor(Color c);
+    void setBackColor(Color c) override;
 
     DrawMode drawMode() const { return canvas_.drawMode(); }
     void setDrawMode(DrawMode mode) { canvas_.setDrawMode(mode); }

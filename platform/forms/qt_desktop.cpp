@@ -13,6 +13,9 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPalette>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
@@ -53,13 +56,61 @@ QMessageBox::Icon boxIcon(int icon) {
         return QMessageBox::NoIcon;
     }
 }
+// The "Windows" style, with the classic greyed caption: a disabled control's text in grey over a
+// highlight one pixel down and right, so that it looks etched into the face.
+class ClassicStyle : public QProxyStyle {
+public:
+    explicit ClassicStyle(QStyle* base) : QProxyStyle(base) {}
+
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole) const override {
+        if (!enabled && textRole != QPalette::NoRole) {
+            QPalette etch = pal;
+            etch.setColor(etch.currentColorGroup(), textRole, pal.color(QPalette::Disabled, QPalette::Light));
+            QProxyStyle::drawItemText(painter, rect.translated(1, 1), flags, etch, enabled, text, textRole);
+        }
+        QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
+    }
+};
 } // namespace
 
 QtDesktop::QtDesktop(const QString& programName, platform::system::Launcher& launcher)
     : Desktop(programName), launcher_(launcher), endAction_([] { QCoreApplication::exit(0); }) {}
 
+QPalette QtDesktop::classicPalette() {
+    const auto c = [](Color system) { return classicColor(system); };
+    QPalette p;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = group == QPalette::Disabled;
+        const QColor text = c(off ? syscolor::GrayText : syscolor::WindowText);
+        p.setColor(group, QPalette::Window, c(syscolor::ButtonFace));
+        p.setColor(group, QPalette::WindowText, off ? text : c(syscolor::MenuText));
+        p.setColor(group, QPalette::Base, c(syscolor::WindowBackground));
+        p.setColor(group, QPalette::AlternateBase, c(syscolor::WindowBackground));
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::PlaceholderText, c(syscolor::GrayText));
+        p.setColor(group, QPalette::Button, c(syscolor::ButtonFace));
+        p.setColor(group, QPalette::ButtonText, off ? text : c(syscolor::ButtonText));
+        p.setColor(group, QPalette::BrightText, c(syscolor::ButtonHighlight));
+        p.setColor(group, QPalette::Light, c(syscolor::ButtonHighlight));
+        p.setColor(group, QPalette::Midlight, c(syscolor::ButtonLight));
+        p.setColor(group, QPalette::Mid, c(syscolor::ButtonShadow)); // also the greyed arrows
+        p.setColor(group, QPalette::Dark, c(syscolor::ButtonShadow));
+        p.setColor(group, QPalette::Shadow, c(syscolor::ButtonDarkShadow));
+        p.setColor(group, QPalette::Highlight, c(off ? syscolor::ButtonShadow : syscolor::Highlight));
+        p.setColor(group, QPalette::HighlightedText, c(syscolor::HighlightText));
+        p.setColor(group, QPalette::ToolTipBase, c(syscolor::InfoBackground));
+        p.setColor(group, QPalette::ToolTipText, c(syscolor::InfoText));
+        p.setColor(group, QPalette::Link, QColor(0, 0, 255));
+        p.setColor(group, QPalette::LinkVisited, QColor(128, 0, 128));
+    }
+    return p;
+}
+
 void QtDesktop::applyClassicLook() {
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(style);
+    if (QStyle* base = QStyleFactory::create(QStringLiteral("Windows")))
+        QApplication::setStyle(new ClassicStyle(base));
+    QApplication::setPalette(classicPalette());
     QFont font(QStringLiteral("Sans Serif"), 8);
     font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QEventLoop;
+class QPalette;
 
 namespace platform::system {
 class Launcher;
@@ -22,8 +23,12 @@ public:
     // event loop (a main() that ends the program before that loop runs must not start it).
     void setEndAction(std::function<void()> action) { endAction_ = std::move(action); }
 
-    // The classic look: the "Windows" style and an 8-point sans-serif font. Needs a QApplication.
+    // The classic look: the "Windows" style with greyed, embossed captions on disabled controls, the
+    // classic palette and an 8-point sans-serif font. Needs a QApplication.
     static void applyClassicLook();
+    // The classic standard scheme as a palette: button-face windows, white fields, black text, navy
+    // highlight, grey text when disabled.
+    static QPalette classicPalette();
 
     void doEvents() override;
     int screenWidthTwips() const override;

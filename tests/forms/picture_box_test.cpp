@@ -1,6 +1,7 @@
 // Picture boxes and image controls: kept drawing and the layer a repaint discards, the picture and
 // the kept image, sizing, the back colour, block copies with their stretch modes, mouse coordinates.
 
+#include "platform/forms/controls.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/form.h"
 #include "platform/forms/image_control.h"
@@ -115,18 +116,36 @@ TEST_F(PictureBoxTest, KeepingSwitchedOnKeepsWhatShows) {
 }
 
 TEST_F(PictureBoxTest, BackColourClearsTheDrawingButKeepsThePicture) {
-    auto b = box(10, 10, true);
-    b->setPicture(solid(4, 4, qRgb(0, 0, 255)));
-    b->line(5, 5, 10, 10, Red, LineKind::FilledBox);
-    b->setCurrentX(3);
-    b->setCurrentY(7);
-    b->setBackColor(rgb(0, 255, 0));
-    const QImage img = b->image();
-    EXPECT_EQ(count(img, Red), 0);
-    EXPECT_EQ(count(img, Blue), 16);
-    EXPECT_EQ(count(img, rgb(0, 255, 0)), 100 - 16);
-    EXPECT_EQ(b->currentX(), 0);
-    EXPECT_EQ(b->currentY(), 0);
+    // A window may set the colour through any control of its form, as a plain Control.
+    const struct {
+        const char* how;
+        bool keep;
+        bool asControl;
+    } cases[] = {
+        {"kept, on the box", true, false},
+        {"kept, through a Control", true, true},
+        {"not kept, through a Control", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto b = box(10, 10, c.keep);
+        b->setPicture(solid(4, 4, qRgb(0, 0, 255)));
+        b->line(5, 5, 10, 10, Red, LineKind::FilledBox);
+        b->setCurrentX(3);
+        b->setCurrentY(7);
+        if (c.asControl)
+            static_cast<Control&>(*b).setBackColor(rgb(0, 255, 0));
+        else
+            b->setBackColor(rgb(0, 255, 0));
+        EXPECT_EQ(b->backColor(), rgb(0, 255, 0));
+        for (const QImage& img : {b->image(), b->shownImage()}) {
+            EXPECT_EQ(count(img, Red), 0);
+            EXPECT_EQ(count(img, Blue), 16);
+            EXPECT_EQ(count(img, rgb(0, 255, 0)), 100 - 16);
+        }
+        EXPECT_EQ(b->currentX(), 0);
+        EXPECT_EQ(b->currentY(), 0);
+    }
 }
 
 TEST_F(PictureBoxTest, ThePictureSitsTopLeftAndTransparentPixelsShowTheBackColour) {
@@ -265,6 +284,50 @@ TEST_F(PictureBoxTest, MouseEventsComeInTheBoxScaleFromInsideTheBorder) {
     EXPECT_EQ(std::get<1>(downs[0]), 150);
     EXPECT_EQ(std::get<2>(downs[0]), 60);
     EXPECT_EQ(clicks, 1);
+}
+
+// A control at (x, y) in the box sits where the box reports a mouse press at (x, y): inside the
+// border, in the box's scale; it keeps that place when the border comes or goes.
+TEST_F(PictureBoxTest, ControlsInTheBoxArePlacedFromInsideTheBorder) {
+    auto b = box(60, 40, true);
+    b->setBorderStyle(1);
+    b->setScaleMode(ScaleMode::Twips);
+    auto* surface = static_cast<QFrame*>(b->qtWidget());
+    const int edge = surface->frameWidth();
+    ASSERT_GT(edge, 0);
+
+    double x = -1, y = -1;
+    b->onMouseDown = [&](int, int, double mx, double my) { x = mx, y = my; };
+    const QPointF pressed(edge + 10, edge + 4);
+    QMouseEvent press(QEvent::MouseButtonPress, pressed, surface->mapToGlobal(pressed), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &press);
+    ASSERT_EQ(x, 150);
+    ASSERT_EQ(y, 60);
+
+    Label label(b.get(), QStringLiteral("Label1"));
+    label.setBounds(int(x), int(y), 300, 150);
+    EXPECT_EQ(label.qtWidget()->pos(), pressed.toPoint());
+    EXPECT_EQ(label.left(), 150);
+    EXPECT_EQ(label.top(), 60);
+    EXPECT_EQ(label.qtWidget()->size(), QSize(20, 10));
+    EXPECT_EQ(b->scaleWidth(), b->insideWidth()) << "the inside, not the outer size";
+    EXPECT_EQ(b->scaleHeight(), b->insideHeight());
+
+    // A line is drawn at its points from inside the border too.
+    Line line(b.get(), QStringLiteral("Line1"));
+    line.setBorderColor(Red);
+    line.setPoints(0, 450, 600, 450); // pixel row 30, columns 0 to 40
+    const QImage shown = surface->grab().toImage();
+    EXPECT_EQ(at(shown, edge + 20, edge + 30), Red);
+    EXPECT_NE(at(shown, edge + 20, 30), Red);
+
+    b->setBorderStyle(0);
+    EXPECT_EQ(label.left(), 150);
+    EXPECT_EQ(label.top(), 60);
+    EXPECT_EQ(label.qtWidget()->pos(), QPoint(10, 4));
+    EXPECT_EQ(at(surface->grab().toImage(), 20, 30), Red) << "the line moved with the inside";
+    EXPECT_EQ(b->scaleWidth(), 60 * TwipsPerPixel);
 }
 
 TEST_F(PictureBoxTest, ImageControlStretchesItsPictureToItsOwnSize) {

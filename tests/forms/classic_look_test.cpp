@@ -1,0 +1,207 @@
+// The classic look: the palette of the classic scheme, system colours that agree with it, and the
+// greyed look of disabled captions and scroll bars, checked on rendered pixels.
+
+#include "tests/forms/fixture.h"
+
+#include "platform/forms/qt_desktop.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
+#include <gtest/gtest.h>
+
+namespace {
+
+using forms::Color;
+using forms::rgb;
+namespace syscolor = forms::syscolor;
+
+constexpr Color Black = rgb(0, 0, 0), White = rgb(255, 255, 255), Face = rgb(192, 192, 192),
+                Grey = rgb(128, 128, 128), Navy = rgb(0, 0, 128), Red = rgb(255, 0, 0);
+
+Color at(const QImage& img, int x, int y) {
+    return forms::fromQColor(QColor(img.pixel(x, y)));
+}
+
+int count(const QImage& img, const QRect& r, Color c) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += at(img, x, y) == c;
+    return n;
+}
+
+// Every test here has the classic look; the rest of the test program keeps the one it had.
+class ClassicLook : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        harness::ensureQtApplication();
+        savedStyle = new QString(QApplication::style()->name());
+        savedPalette = new QPalette(QApplication::palette());
+        savedFont = new QFont(QApplication::font());
+        forms::QtDesktop::applyClassicLook();
+    }
+    static void TearDownTestSuite() {
+        if (QStyle* style = QStyleFactory::create(*savedStyle)) QApplication::setStyle(style);
+        QApplication::setPalette(*savedPalette);
+        QApplication::setFont(*savedFont);
+        delete savedStyle;
+        delete savedPalette;
+        delete savedFont;
+    }
+    static inline QString* savedStyle = nullptr;
+    static inline QPalette* savedPalette = nullptr;
+    static inline QFont* savedFont = nullptr;
+
+    harness::ScriptedDesktop desktop;
+    forms::Form form{desktop};
+};
+
+TEST_F(ClassicLook, SystemColoursAreThoseOfTheClassicScheme) {
+    const struct {
+        Color system;
+        Color classic;
+    } cases[] = {
+        {syscolor::ButtonFace, Face},
+        {syscolor::ScrollBars, Face},
+        {syscolor::MenuBar, Face},
+        {syscolor::WindowBackground, White},
+        {syscolor::WindowText, Black},
+        {syscolor::ButtonText, Black},
+        {syscolor::MenuText, Black},
+        {syscolor::Highlight, Navy},
+        {syscolor::HighlightText, White},
+        {syscolor::ActiveTitleBar, Navy},
+        {syscolor::TitleBarText, White},
+        {syscolor::ButtonShadow, Grey},
+        {syscolor::GrayText, Grey},
+        {syscolor::ButtonHighlight, White},
+        {syscolor::ButtonDarkShadow, Black},
+        {syscolor::Desktop, rgb(0, 128, 128)},
+        {syscolor::InactiveTitleBar, Grey},
+        {syscolor::ApplicationWorkspace, Grey},
+        {syscolor::InfoBackground, rgb(255, 255, 225)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.system);
+        EXPECT_EQ(forms::fromQColor(forms::classicColor(c.system)), c.classic);
+        EXPECT_EQ(forms::fromQColor(forms::toQColor(c.system)), c.classic);
+    }
+    // The palette and the system colours say the same for every index of the scheme.
+    for (Color i = 0; i <= 0x18; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(forms::toQColor(0x80000000u | i), forms::classicColor(0x80000000u | i));
+    }
+    EXPECT_EQ(forms::fromQColor(forms::toQColor(rgb(12, 34, 56))), rgb(12, 34, 56));
+    EXPECT_EQ(forms::fromQColor(forms::classicColor(rgb(12, 34, 56))), rgb(12, 34, 56));
+}
+
+TEST_F(ClassicLook, FormsAreButtonFaceAndFieldsWhite) {
+    form.setBounds(0, 0, 3000, 2000);
+    forms::TextBox text(&form, QStringLiteral("Text1"));
+    text.setBounds(300, 300, 1500, 300);
+    const QImage shown = form.containerWidget()->grab().toImage();
+    EXPECT_EQ(at(shown, 5, 5), Face);
+    EXPECT_EQ(at(shown, 20 + 50, 20 + 10), White) << "inside the text box";
+
+    const QPalette p = QApplication::palette();
+    EXPECT_EQ(forms::fromQColor(p.color(QPalette::Disabled, QPalette::ButtonText)), Grey);
+    EXPECT_EQ(forms::fromQColor(p.color(QPalette::Disabled, QPalette::Base)), White);
+    EXPECT_EQ(forms::fromQColor(p.color(QPalette::Inactive, QPalette::Highlight)), Navy);
+}
+
+// The system colours follow whatever palette is set; grey text is the palette's disabled text.
+TEST_F(ClassicLook, SystemColoursFollowAnotherPalette) {
+    const QPalette classic = QApplication::palette();
+    QPalette other = classic;
+    other.setColor(QPalette::Button, QColor(10, 20, 30));
+    other.setColor(QPalette::Disabled, QPalette::WindowText, QColor(90, 90, 90));
+    QApplication::setPalette(other);
+    EXPECT_EQ(forms::fromQColor(forms::toQColor(syscolor::ButtonFace)), rgb(10, 20, 30));
+    EXPECT_EQ(forms::fromQColor(forms::toQColor(syscolor::GrayText)), rgb(90, 90, 90));
+    EXPECT_EQ(forms::fromQColor(forms::toQColor(syscolor::Desktop)), rgb(0, 128, 128));
+    EXPECT_EQ(forms::fromQColor(forms::classicColor(syscolor::ButtonFace)), Face);
+    QApplication::setPalette(classic);
+}
+
+// A command button or 3-D panel with a caption colour shows it while enabled; disabled, its caption
+// is the classic grey, etched with white, and none of its own colour.
+TEST_F(ClassicLook, DisabledCaptionsAreGreyWhateverTheirColour) {
+    form.setBounds(0, 0, 4000, 3000);
+    forms::CommandButton button(&form, QStringLiteral("SSCommand1"));
+    forms::Panel panel(&form, QStringLiteral("SSPanel1"));
+    forms::Label label(&form, QStringLiteral("Label1"));
+    const struct {
+        const char* kind;
+        forms::Control& control;
+    } cases[] = {{"command button", button}, {"panel", panel}, {"label", label}};
+    button.setCaption(QStringLiteral("WWWW"));
+    panel.setCaption(QStringLiteral("WWWW"));
+    label.setCaption(QStringLiteral("WWWW"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        c.control.setBounds(150, 150, 1500, 600);
+        c.control.setForeColor(Red);
+        c.control.setFontBold(true);
+        QWidget* w = c.control.qtWidget();
+        const QRect face = w->rect().adjusted(3, 3, -3, -3); // within the bevel
+
+        const QImage enabled = w->grab().toImage();
+        EXPECT_GT(count(enabled, face, Red), 10);
+
+        c.control.setEnabled(false);
+        const QImage disabled = w->grab().toImage();
+        EXPECT_EQ(count(disabled, face, Red), 0);
+        const int grey = count(disabled, face, Grey);
+        EXPECT_GT(grey, 10);
+        EXPECT_GT(count(disabled, face, White), grey / 2) << "the white etch below the grey text";
+        EXPECT_EQ(c.control.foreColor(), Red) << "the program's colour is kept";
+
+        c.control.setEnabled(true);
+        EXPECT_GT(count(w->grab().toImage(), face, Red), 10) << "enabled again, the colour is back";
+        c.control.setVisible(false);
+    }
+}
+
+// A disabled scroll bar has no thumb (the track shows where it was) and grey arrows.
+TEST_F(ClassicLook, DisabledScrollBarsHaveNoThumbAndGreyArrows) {
+    form.setBounds(0, 0, 4000, 3000);
+    forms::HScrollBar bar(&form, QStringLiteral("HScroll1"));
+    bar.setBounds(150, 150, 3000, 255);
+    bar.setMax(100);
+    bar.setLargeChange(50);
+    bar.setValue(50);
+    auto* w = static_cast<QScrollBar*>(bar.qtWidget());
+
+    QStyleOptionSlider opt;
+    opt.initFrom(w);
+    opt.orientation = Qt::Horizontal;
+    opt.minimum = w->minimum();
+    opt.maximum = w->maximum();
+    opt.sliderPosition = opt.sliderValue = w->value();
+    opt.singleStep = w->singleStep();
+    opt.pageStep = w->pageStep();
+    opt.subControls = QStyle::SC_All;
+    const QRect arrow = w->style()
+                            ->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, w)
+                            .adjusted(2, 2, -2, -2);
+    const QRect thumb = w->style()
+                            ->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, w)
+                            .adjusted(3, 3, -3, -3);
+    ASSERT_FALSE(arrow.isEmpty());
+    ASSERT_GT(thumb.width(), 4);
+
+    const QImage enabled = w->grab().toImage();
+    EXPECT_GT(count(enabled, arrow, Black), 0) << "a black arrow";
+    EXPECT_EQ(count(enabled, thumb, White), 0) << "a solid thumb";
+
+    bar.setEnabled(false);
+    const QImage disabled = w->grab().toImage();
+    EXPECT_EQ(count(disabled, arrow, Black), 0);
+    EXPECT_GT(count(disabled, arrow, Grey), 0) << "a grey arrow";
+    EXPECT_GT(count(disabled, thumb, White), 0) << "the track's pattern where the thumb was";
+}
+
+} // namespace
