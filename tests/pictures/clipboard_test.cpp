@@ -1,24 +1,11 @@
 #include "platform/pictures/clipboard.h"
+#include "tests/pictures/gui_application.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
 using namespace platform::pictures;
-
-namespace {
-
-// The clipboard belongs to the GUI application; one is made for the whole test program when first needed.
-void ensureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "clipboard_test";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-}
-
-} // namespace
 
 TEST(Clipboard, HoldsOneBitmapUntilEmptied) {
     ensureGuiApplication();

@@ -1,4 +1,5 @@
 // Every input the fuzz targets ever broke on, kept as tests/data/crash_TARGET_N.bin and loaded here the
+#include "tests/pictures/gui_application.h"
 // way its target loads it: each is a damaged picture that its loader refuses with 481 (the text reader
 // moves on or throws PlatformError); none may crash or run out of memory.
 
@@ -21,15 +22,6 @@
 using namespace platform::pictures;
 
 namespace {
-
-void ensureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "crash_inputs_test";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-}
 
 std::vector<std::string> crashInputs() {
     std::vector<std::string> names;

@@ -1,4 +1,5 @@
 // The metafile player: natural size, what each record draws, and damaged files refused with 481.
+#include "tests/pictures/gui_application.h"
 
 #include "platform/core/error.h"
 #include "platform/pictures/metafile.h"
@@ -22,16 +23,6 @@ namespace {
 constexpr QRgb transparent = 0x00000000;
 constexpr QRgb red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, white = 0xFFFFFFFF,
                black = 0xFF000000;
-
-// Text needs the GUI application; one is made for the whole test program when first needed.
-void ensureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "metafile_test";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-}
 
 void put16(QByteArray& b, int v) {
     const quint16 le = qToLittleEndian(quint16(v));
