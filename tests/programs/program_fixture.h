@@ -25,16 +25,9 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace programs_test {
 
-inline void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "programs_tests";
-    static char* argv[] = {name, nullptr};
-    if (!qApp) new QApplication(argc, argv);
-}
-
 class InstallerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ensureApplication(); }
+    static void SetUpTestSuite() { harness::ensureQtApplication(); }
     void TearDown() override { platform::system::setSystemVersionNumberForTests(4); }
 
     // Builds a fresh program on the same data folder and runs its start-up.

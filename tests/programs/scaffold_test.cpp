@@ -11,7 +11,7 @@ namespace forms = platform::forms;
 
 class ScaffoldTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ensureApplication(); }
+    static void SetUpTestSuite() { harness::ensureQtApplication(); }
     void TearDown() override { platform::system::setSystemVersionNumberForTests(4); }
 
     harness::TempDataFolder data;
