@@ -76,6 +76,7 @@ frmBrowse::frmBrowse(Installer& app)
 
     Image1.setBounds(120, 4020, 1455, 1215);
     Image1.setStretch(true);
+    Image1.setBorderStyle(1);
     Shape1.setBounds(1680, 4020, 3060, 1215);
     Shape1.setBorderColor(forms::rgb(255, 0, 255));
     Shape1.setBorderWidth(2);

@@ -380,31 +380,37 @@ QPoint Control::clientOrigin() const {
 }
 
 // A form measures its outer frame on the screen; a control its place inside its container.
+namespace {
+const Form* asForm(const Control* c) {
+    return c->container() ? nullptr : dynamic_cast<const Form*>(c);
+}
+} // namespace
+
 int Control::left() const {
-    return int(fromPixels(container_ ? widget_->x() - clientOrigin().x() : widget_->frameGeometry().x()));
+    if (const Form* f = asForm(this)) return int(fromPixels(f->outerGeometry().x()));
+    return int(fromPixels(widget_->x() - clientOrigin().x()));
 }
 int Control::top() const {
-    return int(fromPixels(container_ ? widget_->y() - clientOrigin().y() : widget_->frameGeometry().y()));
+    if (const Form* f = asForm(this)) return int(fromPixels(f->outerGeometry().y()));
+    return int(fromPixels(widget_->y() - clientOrigin().y()));
 }
 int Control::width() const {
-    return int(fromPixels(container_ ? widget_->width() : widget_->frameGeometry().width()));
+    if (const Form* f = asForm(this)) return int(fromPixels(f->outerGeometry().width()));
+    return int(fromPixels(widget_->width()));
 }
 int Control::height() const {
-    return int(fromPixels(container_ ? widget_->height() : widget_->frameGeometry().height()));
+    if (const Form* f = asForm(this)) return int(fromPixels(f->outerGeometry().height()));
+    return int(fromPixels(widget_->height()));
 }
 
 void Control::setBounds(int l, int t, int w, int h) {
-    const QPoint pos = QPoint(toPixels(l), toPixels(t)) + clientOrigin();
-    QSize size(std::max(0, toPixels(w)), std::max(0, toPixels(h)));
-    if (!container_) {
-        const QSize frame = widget_->frameGeometry().size() - widget_->size();
-        size = QSize(std::max(0, size.width() - frame.width()), std::max(0, size.height() - frame.height()));
+    const QSize size(std::max(0, toPixels(w)), std::max(0, toPixels(h)));
+    if (const Form* f = asForm(this)) {
+        const_cast<Form*>(f)->setOuterGeometry(QRect(QPoint(toPixels(l), toPixels(t)), size));
+        return;
     }
-    widget_->move(pos);
-    if (!container_ && widget_->minimumSize() == widget_->maximumSize())
-        widget_->setFixedSize(size); // a form with a fixed border keeps it
-    else
-        widget_->resize(size);
+    widget_->move(QPoint(toPixels(l), toPixels(t)) + clientOrigin());
+    widget_->resize(size);
 }
 
 void Control::setLeft(int v) {

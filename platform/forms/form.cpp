@@ -7,15 +7,38 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
-#include <QVBoxLayout>
+#include <QTimer>
 #include <algorithm>
 
 namespace platform::forms {
 
-// The top-level window of a form: the close box asks the form, activation tells the desktop.
+// The classic Windows 95 metrics at 96 dpi.
+namespace {
+struct FrameMetrics {
+    BorderStyle style;
+    ClassicFrame frame;
+};
+constexpr FrameMetrics ClassicMetrics[] = {
+    {BorderStyle::None, {0, 0}},
+    {BorderStyle::FixedSingle, {3, 19}},
+    {BorderStyle::Sizable, {4, 19}},
+    {BorderStyle::FixedDialog, {3, 19}},
+    {BorderStyle::FixedToolWindow, {3, 16}},
+    {BorderStyle::SizableToolWindow, {4, 16}},
+};
+} // namespace
+
+ClassicFrame classicFrame(BorderStyle style) {
+    for (const FrameMetrics& m : ClassicMetrics)
+        if (m.style == style) return m.frame;
+    return {};
+}
+
+// The top-level window of a form: the close box asks the form, activation tells the desktop, and
+// changes of place, size or frame go to the form once the window system is done with them.
 class FormWindow : public QWidget {
 public:
-    explicit FormWindow() : QWidget(nullptr) {}
+    explicit FormWindow() : QWidget(nullptr) { setAttribute(Qt::WA_DeleteOnClose, false); }
     Form* form = nullptr;
 
 protected:
@@ -23,33 +46,49 @@ protected:
         e->ignore();
         if (form && e->spontaneous()) form->userClose();
     }
+    void resizeEvent(QResizeEvent*) override {
+        if (form) form->placeInside();
+    }
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::WindowActivate && form && !form->closed())
-            form->desktop().windowSystemActivated(*form);
+        switch (e->type()) {
+        case QEvent::WindowActivate:
+            if (form && !form->closed()) form->desktop().windowSystemActivated(*form);
+            [[fallthrough]];
+        case QEvent::Paint: // the first one after showing comes once the window manager has framed it
+            if (!firstPaint_) break;
+            firstPaint_ = false;
+            [[fallthrough]];
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (e->type() == QEvent::Show) firstPaint_ = true;
+            if (!syncPending_) {
+                syncPending_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    syncPending_ = false;
+                    if (form) form->windowGeometryChanged();
+                });
+            }
+            break;
+        default:
+            break;
+        }
         return QWidget::event(e);
     }
+
+private:
+    bool syncPending_ = false, firstPaint_ = false;
 };
 
-namespace {
-FormWindow* makeWindow() {
-    auto* w = new FormWindow;
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    auto* layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return w;
-}
-} // namespace
-
 Form::Form(Desktop& desktop, const QString& name)
-    : Control(nullptr, name, -1, makeWindow()), desktop_(desktop) {
+    : Control(nullptr, name, -1, new FormWindow), desktop_(desktop) {
     window_ = static_cast<FormWindow*>(qtWidget());
     window_->form = this;
     client_ = new QWidget(window_);
     client_->setObjectName(name + QStringLiteral(".client"));
-    static_cast<QVBoxLayout*>(window_->layout())->addWidget(client_, 1);
+    client_->setVisible(true);
     watch(client_);
-    window_->resize(320, 240);
+    designed_ = QRect(0, 0, 320, 240);
     applyWindowFlags();
     desktop_.formCreated(*this);
 }
@@ -97,7 +136,7 @@ void Form::setFullScreen(bool on) {
     fullScreen_ = on;
     applyWindowFlags();
     if (on)
-        if (QScreen* screen = QGuiApplication::primaryScreen()) window_->setGeometry(screen->geometry());
+        if (QScreen* screen = QGuiApplication::primaryScreen()) setOuterGeometry(screen->geometry());
 }
 
 void Form::setWindowState(WindowState s) {
@@ -132,23 +171,92 @@ void Form::applyWindowFlags() {
         }
     }
     window_->setWindowFlags(f);
-    const bool fixed = border_ != BorderStyle::Sizable && border_ != BorderStyle::SizableToolWindow;
-    if (fixed)
-        window_->setFixedSize(window_->size());
-    else {
-        window_->setMinimumSize(0, 0);
-        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+    applyGeometry();
     if (wasVisible) window_->show();
 }
 
-void Form::setClientSize(int w, int h) {
-    const int menu = menuBar_ && !menuBar_->isHidden() ? menuBar_->sizeHint().height() : 0;
-    const QSize size(toPixels(w), toPixels(h) + menu);
-    if (window_->minimumSize() == window_->maximumSize())
-        window_->setFixedSize(size);
+QMargins Form::classicMargins() const {
+    if (fullScreen_) return {};
+    const ClassicFrame c = classicFrame(border_);
+    return {c.border, c.border + c.caption, c.border, c.border};
+}
+
+namespace {
+// Whether windows get their frame from a window system; the offscreen platform only pretends one.
+bool windowSystemFrames() {
+    static const bool real = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                             QGuiApplication::platformName() != QLatin1String("minimal");
+    return real;
+}
+} // namespace
+
+QMargins Form::frameMargins() const {
+    if (window_->isVisible() && windowSystemFrames()) {
+        const QRect outer = window_->frameGeometry(), inner = window_->geometry();
+        if (outer != inner)
+            return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom()};
+    }
+    return classicMargins();
+}
+
+QRect Form::outerGeometry() const {
+    return window_->geometry().marginsAdded(frameMargins());
+}
+
+void Form::setOuterGeometry(const QRect& outer) {
+    designed_ = outer;
+    positioned_ = true;
+    applyGeometry();
+}
+
+// Sizes the window's inside so that it and the frame make the designed outer rectangle.
+void Form::applyGeometry() {
+    applying_ = true;
+    applied_ = frameMargins();
+    const QRect inner(designed_.topLeft() + QPoint(applied_.left(), applied_.top()),
+                      (designed_.size().shrunkBy(applied_)).expandedTo(QSize(0, 0)));
+    const bool fixed = border_ != BorderStyle::Sizable && border_ != BorderStyle::SizableToolWindow;
+    if (fixed) {
+        window_->setFixedSize(inner.size());
+    } else {
+        window_->setMinimumSize(0, 0);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (positioned_)
+        window_->setGeometry(inner);
     else
-        window_->resize(size);
+        window_->resize(inner.size());
+    placeInside();
+    applying_ = false;
+}
+
+void Form::windowGeometryChanged() {
+    if (applying_ || closed_ || fullScreen_ || !window_->isVisible() ||
+        window_->windowState() != Qt::WindowNoState)
+        return;
+    if (frameMargins() != applied_)
+        applyGeometry(); // the real frame is not the one the inside was sized for: the outer size wins
+    else
+        designed_ = outerGeometry(); // the user moved or sized the window
+}
+
+void Form::placeInside() {
+    const QSize inside = window_->size();
+    int menu = 0;
+    if (menuBar_ && !menuBar_->isHidden()) {
+        menu = menuBar_->heightForWidth(inside.width());
+        if (menu <= 0) menu = menuBar_->sizeHint().height();
+        menuBar_->setGeometry(0, 0, inside.width(), menu);
+    }
+    client_->setGeometry(0, menu, inside.width(), std::max(0, inside.height() - menu));
+}
+
+void Form::setClientSize(int w, int h) {
+    const int menu = menuBar_ && !menuBar_->isHidden() ? window_->height() - client_->height() : 0;
+    const QMargins m = frameMargins();
+    designed_.setSize(QSize(toPixels(w), toPixels(h) + menu).grownBy(m));
+    applyGeometry();
 }
 
 void Form::load() {
@@ -225,7 +333,9 @@ QMenuBar* Form::menuBar() {
     if (!menuBar_) {
         menuBar_ = new QMenuBar(window_);
         menuBar_->setObjectName(name() + QStringLiteral(".menu"));
-        window_->layout()->setMenuBar(menuBar_);
+        menuBar_->setNativeMenuBar(false); // in the window, as the classic layout has it
+        menuBar_->setVisible(true);
+        placeInside();
     }
     return menuBar_;
 }

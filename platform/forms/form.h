@@ -4,6 +4,8 @@
 
 #include "platform/forms/control.h"
 
+#include <QMargins>
+#include <QRect>
 #include <functional>
 #include <memory>
 
@@ -23,6 +25,14 @@ enum class BorderStyle {
     SizableToolWindow = 5
 };
 enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
+
+// The classic window frame of a border style at 96 dpi, in pixels: the border on each side and the
+// caption bar above the inside (its one-pixel line beneath included).
+struct ClassicFrame {
+    int border = 0;
+    int caption = 0;
+};
+ClassicFrame classicFrame(BorderStyle style);
 
 // Why a form is asked whether it may close.
 namespace unload {
@@ -61,8 +71,17 @@ public:
     // Borderless and covering the whole screen.
     void setFullScreen(bool on);
 
-    // Size of the inside (below the menu bar) in the form's own scale.
+    // Width, Height, Left and Top are the outer ones, frame and caption bar included. The client
+    // area is what the frame, the caption bar and the menu bar leave.
+    // Sets the outer size so that the client area (below the menu bar) has this size, in the form's
+    // own scale.
     void setClientSize(int width, int height);
+    // The frame around the window's inside (menu bar and client area), in pixels: the window
+    // system's own once the shown window has one, else the classic frame of the border style.
+    QMargins frameMargins() const;
+    // The outer rectangle in screen pixels.
+    QRect outerGeometry() const;
+    void setOuterGeometry(const QRect& outer);
 
     void show();
     void showModal();
@@ -90,9 +109,14 @@ public:
     void markModal(bool on) { modal_ = on; }
     QMenuBar* menuBar(); // made on first use
     void applyTabOrder();
+    // The window was shown, moved or sized, or its frame became known.
+    void windowGeometryChanged();
+    void placeInside(); // menu bar and client area across the window's inside
 
 private:
     void applyWindowFlags();
+    void applyGeometry();
+    QMargins classicMargins() const;
     bool closeWith(int mode);
 
     Desktop& desktop_;
@@ -104,6 +128,10 @@ private:
     WindowState state_ = WindowState::Normal;
     bool controlBox_ = true, minButton_ = true, maxButton_ = true, taskbar_ = true, fullScreen_ = false;
     bool loaded_ = false, closed_ = false, modal_ = false;
+    QRect designed_;          // the outer rectangle the program set, or the user dragged to
+    QMargins applied_;        // the frame that the window's inside was last sized for
+    bool positioned_ = false; // placed by the program, else where the window system puts it
+    bool applying_ = false;
 };
 
 // Hands out one form of a kind: get() makes it (running Load) when there is none or the last one was

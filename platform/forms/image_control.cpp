@@ -41,20 +41,43 @@ void Image::setStretch(bool on) {
     qtWidget()->update();
 }
 
+void Image::setBorderStyle(int style) {
+    border_ = style == 0 ? 0 : 1;
+    fit();
+    qtWidget()->update();
+}
+
 void Image::fit() {
-    if (!stretch_ && !picture_.isNull()) qtWidget()->resize(picture_.width(), picture_.height());
+    if (!stretch_ && !picture_.isNull())
+        qtWidget()->resize(picture_.width() + 2 * border_, picture_.height() + 2 * border_);
 }
 
 QImage Image::shownImage() const {
     const QSize size = qtWidget()->size();
     QImage shown(size, QImage::Format_ARGB32);
     shown.fill(Qt::transparent);
-    if (picture_.isNull() || shown.isNull()) return shown;
+    if (shown.isNull()) return shown;
     QPainter p(&shown);
-    if (stretch_)
-        p.drawImage(0, 0, pictures::stretched(picture_.image, size, pictures::StretchMode::Halftone));
-    else
-        p.drawImage(0, 0, picture_.image);
+    const QRect inside = shown.rect().adjusted(border_, border_, -border_, -border_);
+    if (!picture_.isNull() && !inside.isEmpty()) {
+        p.setClipRect(inside);
+        if (stretch_)
+            p.drawImage(inside.topLeft(),
+                        pictures::stretched(picture_.image, inside.size(), pictures::StretchMode::Halftone));
+        else
+            p.drawImage(inside.topLeft(), picture_.image);
+        p.setClipping(false);
+    }
+    if (border_) {
+        // Sunken: shadow along the top and left, highlight along the bottom and right.
+        const QRect r = shown.rect();
+        p.setPen(classicColor(syscolor::ButtonShadow));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(classicColor(syscolor::ButtonHighlight));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight() + QPoint(0, 1), r.bottomRight());
+    }
     return shown;
 }
 

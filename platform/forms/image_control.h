@@ -1,6 +1,6 @@
 #pragma once
 // The image control: shows a picture. With Stretch on, the picture is stretched to the control's
-// own size; with it off, the control takes the picture's size.
+// own size (inside its border, when it has one); with it off, the control takes the picture's size.
 
 #include "platform/forms/control.h"
 #include "platform/pictures/picture.h"
@@ -18,6 +18,9 @@ public:
     void clearPicture() { setPicture(pictures::Picture{}); }
     bool stretch() const { return stretch_; }
     void setStretch(bool on);
+    // 0 none, 1 fixed single: a sunken one-pixel border around the picture.
+    int borderStyle() const { return border_; }
+    void setBorderStyle(int style);
 
     // The control as it shows: the picture over a transparent background, at the control's size.
     QImage shownImage() const;
@@ -29,6 +32,7 @@ private:
     void fit();
     pictures::Picture picture_;
     bool stretch_ = false;
+    int border_ = 0;
 };
 
 } // namespace platform::forms

@@ -353,4 +353,50 @@ TEST_F(PictureBoxTest, ImageControlStretchesItsPictureToItsOwnSize) {
     EXPECT_EQ(qAlpha(shown.pixel(20, 5)), 255) << "the picture fills the whole control";
 }
 
+TEST_F(PictureBoxTest, ImageControlBorderIsASunkenPixelAndThePictureFillsExactlyItsInside) {
+    const Picture green{solid(3, 2, qRgb(0, 255, 0)), Picture::Kind::Bitmap};
+    constexpr Color Shadow = rgb(128, 128, 128), Highlight = rgb(255, 255, 255), Green = rgb(0, 255, 0);
+
+    Image stretched(&form, QStringLiteral("Image1"));
+    stretched.setStretch(true);
+    stretched.setBounds(0, 0, 20 * TwipsPerPixel, 10 * TwipsPerPixel);
+    stretched.setPicture(green);
+    EXPECT_EQ(stretched.borderStyle(), 0);
+    EXPECT_EQ(count(stretched.shownImage(), Green), 200) << "without a border the picture fills it all";
+
+    stretched.setBorderStyle(1);
+    EXPECT_EQ(stretched.borderStyle(), 1);
+    const QImage shown = stretched.shownImage();
+    ASSERT_EQ(shown.size(), QSize(20, 10)) << "the border is inside the control's size";
+    for (int x = 0; x < 19; ++x) {
+        EXPECT_EQ(at(shown, x, 0), Shadow) << "top, column " << x;
+        EXPECT_EQ(at(shown, x + 1, 9), Highlight) << "bottom, column " << x + 1;
+    }
+    for (int y = 0; y < 9; ++y) {
+        EXPECT_EQ(at(shown, 0, y), Shadow) << "left, row " << y;
+        EXPECT_EQ(at(shown, 19, y + 1), Highlight) << "right, row " << y + 1;
+    }
+    EXPECT_EQ(count(shown, Green), 18 * 8) << "the stretched picture covers exactly the inside";
+    for (const QPoint corner : {QPoint(1, 1), QPoint(18, 1), QPoint(1, 8), QPoint(18, 8)})
+        EXPECT_EQ(at(shown, corner.x(), corner.y()), Green) << corner.x() << "," << corner.y();
+
+    // Without stretch the control takes the picture's size and the border around it.
+    Image plain(&form, QStringLiteral("Image2"));
+    plain.setBorderStyle(1);
+    plain.setPicture(green);
+    EXPECT_EQ(plain.qtWidget()->size(), QSize(5, 4));
+    EXPECT_EQ(count(plain.shownImage(), Green), 6);
+    plain.setBorderStyle(0);
+    EXPECT_EQ(plain.qtWidget()->size(), QSize(3, 2));
+
+    // An empty bordered control still shows its border, and nothing inside it.
+    Image empty(&form, QStringLiteral("Image3"));
+    empty.setBorderStyle(1);
+    empty.setBounds(0, 0, 4 * TwipsPerPixel, 4 * TwipsPerPixel);
+    const QImage bare = empty.shownImage();
+    EXPECT_EQ(at(bare, 0, 0), Shadow);
+    EXPECT_EQ(at(bare, 3, 3), Highlight);
+    EXPECT_EQ(qAlpha(bare.pixel(1, 1)), 0) << "the inside is transparent";
+}
+
 } // namespace

@@ -110,8 +110,7 @@ TEST_P(MainWindowStates, FollowTheNumberOfInstalledSlots) {
     const SlotState& s = GetParam();
     for (int n : s.installed)
         setSlot(QString("X%1").arg(n), "100");
-    // Loaded and not yet shown: the outer width is then the one the window set, with no frame of the
-    // window system's added.
+    // Loaded and not yet shown: the width is already the outer one the window set.
     app = std::make_unique<installer::Installer>(desktop, data.files(), store, links, launcher);
     app->form1();
 
@@ -128,6 +127,11 @@ TEST_P(MainWindowStates, FollowTheNumberOfInstalledSlots) {
                   "want to add more, you will have to do the addittional icons "
                   "\"One-at-a-time\"");
     }
+    // Shown, the outer width stays, and only the full width leaves room for the advice label.
+    main().show();
+    EXPECT_EQ(main().width(), s.width);
+    EXPECT_EQ(adviceShown(), s.width == Form1::FullWidth);
+    EXPECT_EQ(adviceCutOff(), s.width == Form1::NarrowWidth);
     // The entries whose actions come later are there in every state.
     EXPECT_TRUE(main().mnuPre.enabled());
     EXPECT_TRUE(main().mnuInput.enabled());

@@ -15,6 +15,7 @@
 #include "platform/forms/menu.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/qt_desktop.h"
+#include "platform/forms/toolkit.h"
 #include "tools/gallery/installer_pages.h"
 
 #include <QApplication>
@@ -288,13 +289,19 @@ public:
     forms::Label Label2{this, "Label2"};
 };
 
-// A classic title bar and window frame around a window's inside, as the desktop would draw them.
+// A classic title bar and window frame around a window's inside, as the desktop would draw them,
+// with the form's own frame metrics: the picture's size is the form's outer size.
 QImage framed(QWidget* window) {
     const QImage inside = window->grab().toImage();
-    const int edge = 4, title = 18;
-    QImage out(inside.width() + 2 * edge, inside.height() + 2 * edge + title, QImage::Format_RGB32);
+    auto* form = dynamic_cast<forms::Form*>(forms::controlOf(window));
+    const forms::BorderStyle style = form ? form->borderStyle() : forms::BorderStyle::Sizable;
+    const QMargins m = form ? form->frameMargins() : QMargins(4, 4 + 19, 4, 4);
+    const forms::ClassicFrame classic = forms::classicFrame(style);
+    QImage out(inside.size().grownBy(m), QImage::Format_RGB32);
     out.fill(QColor(192, 192, 192));
     QPainter p(&out);
+    p.drawImage(m.left(), m.top(), inside);
+    if (m.isNull()) return out;
     const QRect r = out.rect();
     auto bevel = [&](QRect b, QColor light, QColor dark) {
         p.setPen(light);
@@ -306,20 +313,28 @@ QImage framed(QWidget* window) {
     };
     bevel(r, QColor(223, 223, 223), Qt::black);
     bevel(r.adjusted(1, 1, -1, -1), Qt::white, QColor(128, 128, 128));
-    const QRect bar(edge - 1, edge - 1, r.width() - 2 * edge + 2, title);
+    // The caption bar fills the frame's top but for its border and the line beneath it.
+    const int captionHeight = m.top() - m.left() - 1;
+    if (captionHeight <= 0) return out;
+    const QRect bar(m.left(), m.left(), r.width() - m.left() - m.right(), captionHeight);
     p.fillRect(bar, QColor(0, 0, 128));
+    const bool tool = classic.caption < forms::classicFrame(forms::BorderStyle::FixedSingle).caption;
     QFont f = QApplication::font();
-    f.setBold(true);
+    f.setBold(!tool);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(bar.adjusted(4, 0, -20, 0), Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
-    const QRect close(bar.right() - 17, bar.top() + 2, 16, 14);
+    const int button = bar.height() - 4; // the close box, square less two pixels across
+    const QRect text = bar.adjusted(3, 0, -button - 6, 0);
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+               p.fontMetrics().elidedText(window->windowTitle(), Qt::ElideRight, text.width()));
+    const QRect close(bar.right() - 1 - (button + 2), bar.top() + 2, button + 2, button);
     p.fillRect(close, QColor(192, 192, 192));
     bevel(close, Qt::white, Qt::black);
+    bevel(close.adjusted(0, 0, -1, -1), Qt::white, QColor(128, 128, 128));
     p.setPen(Qt::black);
-    p.drawLine(close.left() + 4, close.top() + 3, close.right() - 5, close.bottom() - 4);
-    p.drawLine(close.right() - 5, close.top() + 3, close.left() + 4, close.bottom() - 4);
-    p.drawImage(edge, edge + title, inside);
+    const QRect x = close.adjusted(4, 3, -5, -4);
+    p.drawLine(x.topLeft(), x.bottomRight());
+    p.drawLine(x.topRight(), x.bottomLeft());
     return out;
 }
 
