@@ -1,6 +1,7 @@
 #include "platform/core/error.h"
 #include "platform/files/files.h"
 #include "tests/harness/data_folder.h"
+#include "tests/harness/error_of.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,15 +15,7 @@ using platform::files::Files;
 
 namespace {
 
-// The number a call fails with, or 0 when it does not fail.
-template <typename F> int errorOf(F&& f) {
-    try {
-        f();
-    } catch (const PlatformError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using harness::errorOf;
 
 class FilesTest : public ::testing::Test {
 protected:

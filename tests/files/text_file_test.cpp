@@ -1,6 +1,7 @@
 #include "platform/core/error.h"
 #include "platform/files/text_file.h"
 #include "tests/harness/data_folder.h"
+#include "tests/harness/error_of.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -10,14 +11,7 @@ using namespace platform::files;
 
 namespace {
 
-template <typename F> int errorOf(F&& f) {
-    try {
-        f();
-    } catch (const PlatformError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using harness::errorOf;
 
 TEST(TextWriter, WritesQuotedTextPlainNumbersAndCrLf) {
     TextWriter w;

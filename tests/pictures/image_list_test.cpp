@@ -1,6 +1,7 @@
 #include "platform/core/error.h"
 #include "platform/pictures/image_list.h"
 #include "platform/pictures/stretch.h"
+#include "tests/harness/error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,7 @@ Picture filled(int w, int h, QRgb colour) {
     return Picture{image, Picture::Kind::Bitmap};
 }
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::PlatformError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using harness::errorOf;
 
 const quint32 classicRed = 0x0000FF, classicGreen = 0x00FF00;
 

@@ -1,6 +1,7 @@
 #include "platform/core/error.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/loader.h"
+#include "tests/harness/error_of.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,14 +23,7 @@ QByteArray readData(const char* name) {
     return f.readAll();
 }
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::PlatformError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using harness::errorOf;
 
 QByteArray le16(int v) {
     const char b[] = {char(v & 0xFF), char((v >> 8) & 0xFF)};

@@ -1,4 +1,5 @@
 // The metafile player: natural size, what each record draws, and damaged files refused with 481.
+#include "tests/harness/error_of.h"
 #include "tests/pictures/gui_application.h"
 
 #include "platform/core/error.h"
@@ -270,14 +271,7 @@ bool near(const Picture& p, QPoint c, QRgb colour) {
     return countPixels(p, colour, QRect(c - QPoint(2, 2), QSize(5, 5))) > 0;
 }
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const PlatformError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using harness::errorOf;
 
 TEST(MetafileSize, NaturalSizeIsTheBoxAtNinetySixPixelsPerInch) {
     struct Case {

@@ -1,6 +1,7 @@
 #include "platform/core/error.h"
 #include "platform/pictures/loader.h"
 #include "platform/pictures/writers.h"
+#include "tests/harness/error_of.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,14 +36,7 @@ QImage patterned(int w, int h) {
     return image;
 }
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::PlatformError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using harness::errorOf;
 
 } // namespace
 
