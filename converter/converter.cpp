@@ -1,6 +1,6 @@
 #include "converter/converter.h"
 
-#include "common/windows_version.h"
+#include "common/version_check.h"
 #include "converter/scaffold_window.h"
 
 namespace converter {
@@ -14,12 +14,7 @@ Converter::~Converter() = default;
 
 void Converter::start() {
     desktop.dispatch([this] {
-        if (common::WindowsVersion().toDouble() < 4) {
-            desktop.msgBox(
-                QStringLiteral("You cannot run this in Windows 3.11. It is designed for Windows95 only!"),
-                forms::mb::OkOnly, QStringLiteral("Sorry about that!"));
-            desktop.endProgram();
-        }
+        common::EndIfOlderThanWindows95(desktop);
         desktop.show(scaffold());
     });
 }

@@ -3,7 +3,7 @@
 #include "common/center_form.h"
 #include "common/file_exists.h"
 #include "common/help.h"
-#include "common/windows_version.h"
+#include "common/version_check.h"
 #include "installer/about_window.h"
 #include "installer/assignment_window.h"
 #include "platform/core/error.h"
@@ -86,12 +86,7 @@ void Form1::Form_Load() {
 }
 
 void Form1::StartUp() {
-    if (common::WindowsVersion().toDouble() < 4) {
-        desktop().msgBox(
-            QStringLiteral("You cannot run this in Windows 3.11. It is designed for Windows95 only!"),
-            forms::mb::OkOnly, QStringLiteral("Sorry about that!"));
-        desktop().endProgram();
-    }
+    common::EndIfOlderThanWindows95(desktop());
     app.helpFilePath = inFolder(app.files.curDir(), QStringLiteral("vasto.hlp"));
     app.helpFilePresent = common::FileExists(app.files, app.helpFilePath);
     // The finishing step and the backup need the install folder recorded, also on a first installation.
