@@ -5,9 +5,8 @@
 
 namespace converter {
 
-Converter::Converter(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store,
-                     platform::system::Launcher& launcher)
-    : desktop(desktop), files(files), store(store), launcher(launcher),
+Converter::Converter(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store)
+    : desktop(desktop), files(files), store(store),
       scaffold_([this] { return std::make_unique<ScaffoldWindow>(*this); }) {}
 
 Converter::~Converter() = default;

@@ -5,7 +5,6 @@
 #include "platform/forms/desktop.h"
 #include "platform/forms/form.h"
 #include "platform/settings/store.h"
-#include "platform/system/launcher.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -18,8 +17,7 @@ class ScaffoldWindow;
 
 class Converter {
 public:
-    Converter(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store,
-              platform::system::Launcher& launcher);
+    Converter(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store);
     ~Converter();
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -31,7 +29,6 @@ public:
     forms::Desktop& desktop;
     platform::files::Files& files;
     platform::settings::Store& store;
-    platform::system::Launcher& launcher;
 
     // Program-wide values of the converter; flags hold 0 or 1.
     qint16 copiedToClipboard = 0;

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     try {
         platform::files::Files files(platform::files::Files::defaultDataFolder(), true);
         platform::settings::Store store(files.dataFolder() + QStringLiteral("/settings.db"));
-        converter::Converter app(desktop, files, store, launcher);
+        converter::Converter app(desktop, files, store);
         app.start();
         if (desktop.ended()) return 0;
         return qapp.exec();

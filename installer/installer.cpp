@@ -12,8 +12,8 @@ QString inFolder(const QString& folder, const QString& name) {
 }
 
 Installer::Installer(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store,
-                     platform::shell_links::ShellLinks& shellLinks, platform::system::Launcher& launcher)
-    : desktop(desktop), files(files), store(store), shellLinks(shellLinks), launcher(launcher),
+                     platform::shell_links::ShellLinks& shellLinks)
+    : desktop(desktop), files(files), store(store), shellLinks(shellLinks),
       form1_([this] { return std::make_unique<Form1>(*this); }),
       form2_([this] { return std::make_unique<Form2>(*this); }),
       form9_([this] { return std::make_unique<Form9>(*this); }),

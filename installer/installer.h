@@ -6,7 +6,6 @@
 #include "platform/forms/form.h"
 #include "platform/settings/store.h"
 #include "platform/shell_links/shell_links.h"
-#include "platform/system/launcher.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -32,7 +31,7 @@ QString inFolder(const QString& folder, const QString& name);
 class Installer {
 public:
     Installer(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store,
-              platform::shell_links::ShellLinks& shellLinks, platform::system::Launcher& launcher);
+              platform::shell_links::ShellLinks& shellLinks);
     ~Installer();
     Installer(const Installer&) = delete;
     Installer& operator=(const Installer&) = delete;
@@ -45,7 +44,6 @@ public:
     platform::files::Files& files;
     platform::settings::Store& store;
     platform::shell_links::ShellLinks& shellLinks;
-    platform::system::Launcher& launcher;
 
     // Slot settings, read with the default "Z".
     QString readSlot(const QString& key) const;

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         platform::files::Files files(platform::files::Files::defaultDataFolder(), true);
         platform::settings::Store store(files.dataFolder() + QStringLiteral("/settings.db"));
         platform::shell_links::ShellLinks shellLinks(files);
-        installer::Installer app(desktop, files, store, shellLinks, launcher);
+        installer::Installer app(desktop, files, store, shellLinks);
         app.start();
         if (desktop.ended()) return 0;
         return qapp.exec();

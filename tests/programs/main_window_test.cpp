@@ -111,7 +111,7 @@ TEST_P(MainWindowStates, FollowTheNumberOfInstalledSlots) {
     for (int n : s.installed)
         setSlot(QString("X%1").arg(n), "100");
     // Loaded and not yet shown: the width is already the outer one the window set.
-    app = std::make_unique<installer::Installer>(desktop, data.files(), store, links, launcher);
+    app = std::make_unique<installer::Installer>(desktop, data.files(), store, links);
     app->form1();
 
     EXPECT_EQ(app->slotCount, s.count);

@@ -4,7 +4,6 @@
 #include "installer/installer.h"
 #include "platform/settings/store.h"
 #include "platform/shell_links/shell_links.h"
-#include "platform/system/recording_launcher.h"
 #include "platform/system/version.h"
 #include "tests/harness/data_folder.h"
 #include "tests/harness/scripted_desktop.h"
@@ -33,7 +32,7 @@ protected:
     // Builds a fresh program on the same data folder and runs its start-up.
     installer::Installer& start() {
         app.reset();
-        app = std::make_unique<installer::Installer>(desktop, data.files(), store, links, launcher);
+        app = std::make_unique<installer::Installer>(desktop, data.files(), store, links);
         app->start();
         return *app;
     }
@@ -58,7 +57,6 @@ protected:
     harness::ScriptedUser user;
     platform::settings::Store store{data.settingsPath()};
     platform::shell_links::ShellLinks links{data.files()};
-    platform::system::RecordingLauncher launcher;
     std::unique_ptr<installer::Installer> app;
 };
 

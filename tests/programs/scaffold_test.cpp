@@ -18,12 +18,11 @@ protected:
     harness::ScriptedDesktop desktop;
     harness::ScriptedUser user;
     platform::settings::Store store{data.settingsPath()};
-    platform::system::RecordingLauncher launcher;
 };
 
 // What shows until the programs' own windows exist says so, and closing it ends the program.
 TEST_F(ScaffoldTest, TheConverterSaysItIsNotBuiltAndCloses) {
-    converter::Converter app(desktop, data.files(), store, launcher);
+    converter::Converter app(desktop, data.files(), store);
     app.start();
     ASSERT_EQ(desktop.forms().size(), 1u);
     converter::ScaffoldWindow& w = app.scaffold();
@@ -36,7 +35,7 @@ TEST_F(ScaffoldTest, TheConverterSaysItIsNotBuiltAndCloses) {
 TEST_F(ScaffoldTest, TheConverterRefusesAnOlderWindows) {
     platform::system::setSystemVersionNumberForTests(3 | 10 << 8);
     desktop.answer(forms::mb::Ok, "You cannot run this in Windows 3.11. It is designed for Windows95 only!");
-    converter::Converter app(desktop, data.files(), store, launcher);
+    converter::Converter app(desktop, data.files(), store);
     app.start();
     ASSERT_EQ(desktop.boxes().size(), 1u);
     EXPECT_EQ(desktop.boxes()[0].title, "Sorry about that!");

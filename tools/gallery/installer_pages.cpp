@@ -7,7 +7,6 @@
 #include "installer/main_window.h"
 #include "platform/settings/store.h"
 #include "platform/shell_links/shell_links.h"
-#include "platform/system/recording_launcher.h"
 
 #include <QColor>
 #include <QImage>
@@ -23,7 +22,7 @@ namespace forms = platform::forms;
 struct InstallerRun {
     InstallerRun(forms::Desktop& desktop, platform::files::Files& files, std::vector<int> installedSlots)
         : store(settings.filePath(QStringLiteral("settings.db"))), links(files),
-          app(desktop, files, store, links, launcher) {
+          app(desktop, files, store, links) {
         for (int n : installedSlots)
             store.write(installer::SlotApp, installer::SlotSection, QStringLiteral("X%1").arg(n),
                         QStringLiteral("600"));
@@ -32,7 +31,6 @@ struct InstallerRun {
     QTemporaryDir settings;
     platform::settings::Store store;
     platform::shell_links::ShellLinks links;
-    platform::system::RecordingLauncher launcher;
     installer::Installer app;
 };
 
