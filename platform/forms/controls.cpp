@@ -291,18 +291,20 @@ void OptionButton::userClick() {
     setValue(true);
 }
 
-// ---- Frame
+// ---- Frame and panel
 
-Frame::Frame(Container* c, const QString& name, int index) : Control(c, name, index, make<QGroupBox>(c)) {
+ControlContainer::ControlContainer(Container* c, const QString& name, int index, QWidget* widget)
+    : Control(c, name, index, widget) {
     setDefaultColors(syscolor::ButtonText, syscolor::ButtonFace);
 }
 
-QWidget* Frame::containerWidget() const {
-    return qtWidget();
-}
-ScaleMode Frame::scaleMode() const {
+ScaleMode ControlContainer::scaleMode() const {
     return form().scaleMode();
 }
+
+Frame::Frame(Container* c, const QString& name, int index)
+    : ControlContainer(c, name, index, make<QGroupBox>(c)) {}
+
 QString Frame::caption() const {
     return static_cast<QGroupBox*>(qtWidget())->title();
 }
@@ -335,17 +337,11 @@ protected:
 };
 } // namespace
 
-Panel::Panel(Container* c, const QString& name, int index) : Control(c, name, index, make<PanelWidget>(c)) {
+Panel::Panel(Container* c, const QString& name, int index)
+    : ControlContainer(c, name, index, make<PanelWidget>(c)) {
     label_ = static_cast<PanelWidget*>(qtWidget())->label;
-    setDefaultColors(syscolor::ButtonText, syscolor::ButtonFace);
 }
 
-QWidget* Panel::containerWidget() const {
-    return qtWidget();
-}
-ScaleMode Panel::scaleMode() const {
-    return form().scaleMode();
-}
 QString Panel::caption() const {
     return label_->text();
 }

@@ -105,38 +105,36 @@ private:
     bool value_ = false;
 };
 
-// A frame with a caption, holding controls.
-class Frame : public Control, public Container {
+// A control that holds controls, placed in its form's scale: the frame and the panel.
+class ControlContainer : public Control, public Container {
 public:
-    Frame(Container* container, const QString& name, int index = -1);
     Form& form() const override { return Control::form(); }
-    QWidget* containerWidget() const override;
+    QWidget* containerWidget() const override { return qtWidget(); }
     ScaleMode scaleMode() const override;
     using Container::fromPixels;
     using Container::toPixels;
-    QString caption() const override;
-    void setCaption(const QString& text);
 
 protected:
+    ControlContainer(Container* container, const QString& name, int index, QWidget* widget);
     bool clicksOnRelease() const override { return true; }
 };
 
+// A frame with a caption, holding controls.
+class Frame : public ControlContainer {
+public:
+    Frame(Container* container, const QString& name, int index = -1);
+    QString caption() const override;
+    void setCaption(const QString& text);
+};
+
 // A raised 3-D panel with a centred caption, holding controls.
-class Panel : public Control, public Container {
+class Panel : public ControlContainer {
 public:
     Panel(Container* container, const QString& name, int index = -1);
-    Form& form() const override { return Control::form(); }
-    QWidget* containerWidget() const override;
-    ScaleMode scaleMode() const override;
-    using Container::fromPixels;
-    using Container::toPixels;
     QString caption() const override;
     void setCaption(const QString& text);
     Alignment alignment() const { return align_; }
     void setAlignment(Alignment a);
-
-protected:
-    bool clicksOnRelease() const override { return true; }
 
 private:
     QLabel* label_;
