@@ -269,8 +269,9 @@ public:
 private:
     bool mouseEvent(QWidget* w, QMouseEvent* e) {
         const QPoint p = w->mapTo(control.qtWidget(), e->position().toPoint());
+        const QPoint at = p - control.mouseOrigin();
         const double scale = control.eventScale() == ScaleMode::Twips ? TwipsPerPixel : 1;
-        const double x = p.x() * scale, y = p.y() * scale;
+        const double x = at.x() * scale, y = at.y() * scale;
         const int s = shiftState(e->modifiers());
         switch (e->type()) {
         case QEvent::MouseButtonPress:

@@ -205,6 +205,8 @@ protected:
     void watch(QWidget* inner);
     // Whether a press and release over the control makes a Click (for kinds without a native one).
     virtual bool clicksOnRelease() const { return false; }
+    // Where the control's mouse coordinates start, in its widget's pixels (inside a border).
+    virtual QPoint mouseOrigin() const { return {}; }
 
 private:
     friend class Form;

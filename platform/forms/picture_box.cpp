@@ -22,64 +22,11 @@ private:
     PictureBox& box;
 };
 
-// The box's mouse events, measured from the inside of the border in the box's scale.
-class PictureMouse : public QObject {
-public:
-    explicit PictureMouse(PictureBox& box) : box(box) {}
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        const auto type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-            type != QEvent::MouseMove && type != QEvent::MouseButtonDblClick)
-            return false;
-        auto* e = static_cast<QMouseEvent*>(event);
-        auto* surface = static_cast<QFrame*>(box.qtWidget());
-        const QPoint inside = e->position().toPoint() - surface->contentsRect().topLeft();
-        const double scale = box.eventScale() == ScaleMode::Twips ? TwipsPerPixel : 1;
-        const double x = inside.x() * scale, y = inside.y() * scale;
-        const int s = (e->modifiers() & Qt::ShiftModifier ? shift::Shift : 0) |
-                      (e->modifiers() & Qt::ControlModifier ? shift::Ctrl : 0) |
-                      (e->modifiers() & Qt::AltModifier ? shift::Alt : 0);
-        switch (type) {
-        case QEvent::MouseButtonPress:
-            pressed = true;
-            box.userMouseDown(code(e->button()), s, x, y);
-            break;
-        case QEvent::MouseMove:
-            box.userMouseMove(code(e->buttons()), s, x, y);
-            break;
-        case QEvent::MouseButtonRelease: {
-            const bool click =
-                pressed && e->button() == Qt::LeftButton && surface->rect().contains(e->position().toPoint());
-            pressed = false;
-            box.userMouseUp(code(e->button()), s, x, y);
-            if (click) box.userClick();
-            break;
-        }
-        default:
-            pressed = false;
-            if (e->button() == Qt::LeftButton) box.userDblClick();
-            break;
-        }
-        return true;
-    }
-
-private:
-    static int code(Qt::MouseButtons b) {
-        return (b & Qt::LeftButton ? mouse::Left : 0) | (b & Qt::RightButton ? mouse::Right : 0) |
-               (b & Qt::MiddleButton ? mouse::Middle : 0);
-    }
-    PictureBox& box;
-    bool pressed = false;
-};
-
 PictureBox::PictureBox(Container* container, const QString& name, int index)
     : Control(container, name, index,
-              new PictureSurface(*this, container ? container->containerWidget() : nullptr)),
-      mouse_(std::make_unique<PictureMouse>(*this)) {
+              new PictureSurface(*this, container ? container->containerWidget() : nullptr)) {
     surface_ = static_cast<PictureSurface*>(qtWidget());
     surface_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    surface_->installEventFilter(mouse_.get()); // after the control's own: it sees the events first
     surface_->setMouseTracking(true);
     setDefaultColors(syscolor::WindowText, syscolor::ButtonFace);
     applyColors();
@@ -87,6 +34,10 @@ PictureBox::PictureBox(Container* container, const QString& name, int index)
 }
 
 PictureBox::~PictureBox() = default;
+
+QPoint PictureBox::mouseOrigin() const {
+    return clientRect().topLeft();
+}
 
 QWidget* PictureBox::containerWidget() const {
     return qtWidget();

@@ -97,6 +97,9 @@ public:
 
 protected:
     void applyColors() override;
+    // Measured from inside the border, as the drawing is.
+    QPoint mouseOrigin() const override;
+    bool clicksOnRelease() const override { return true; }
 
 private:
     friend class PictureSurface;
@@ -116,7 +119,6 @@ private:
     bool autoRedraw_ = false;
     bool autoSize_ = false;
     int border_ = 1;
-    std::unique_ptr<class PictureMouse> mouse_;
 };
 
 } // namespace platform::forms
