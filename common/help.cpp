@@ -4,6 +4,8 @@
 #include "platform/files/files.h"
 #include "platform/forms/desktop.h"
 
+using namespace Qt::StringLiterals;
+
 namespace common {
 
 namespace {
@@ -11,8 +13,7 @@ namespace {
 void showHelp(platform::forms::Desktop& desktop, const platform::files::Files& files,
               const QString& helpFilePath, bool helpFilePresent, platform::forms::HelpCommand command) {
     if (!helpFilePresent) {
-        desktop.msgBox(QStringLiteral("There is no Help File in this Directory"),
-                       platform::forms::mb::OkOnly);
+        desktop.msgBox(u"There is no Help File in this Directory"_s, platform::forms::mb::OkOnly);
         return;
     }
     try {

@@ -2,12 +2,14 @@
 
 #include "common/windows_version.h"
 
+using namespace Qt::StringLiterals;
+
 namespace common {
 
 void EndIfOlderThanWindows95(platform::forms::Desktop& desktop) {
     if (WindowsVersion().toDouble() >= 4) return;
-    desktop.msgBox(QStringLiteral("You cannot run this in Windows 3.11. It is designed for Windows95 only!"),
-                   platform::forms::mb::OkOnly, QStringLiteral("Sorry about that!"));
+    desktop.msgBox(u"You cannot run this in Windows 3.11. It is designed for Windows95 only!"_s,
+                   platform::forms::mb::OkOnly, u"Sorry about that!"_s);
     desktop.endProgram();
 }
 

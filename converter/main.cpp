@@ -7,21 +7,22 @@
 
 #include <QApplication>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     platform::forms::QtDesktop::applyClassicLook();
     platform::system::HostLauncher launcher;
-    platform::forms::QtDesktop desktop(QStringLiteral("Picsmith"), launcher);
+    platform::forms::QtDesktop desktop(u"Picsmith"_s, launcher);
     try {
         platform::files::Files files(platform::files::Files::defaultDataFolder(), true);
-        platform::settings::Store store(files.dataFolder() + QStringLiteral("/settings.db"));
+        platform::settings::Store store(files.dataFolder() + u"/settings.db"_s);
         converter::Converter app(desktop, files, store);
         app.start();
         if (desktop.ended()) return 0;
         return qapp.exec();
     } catch (const platform::PlatformError& e) {
-        desktop.msgBox(QStringLiteral("Picsmith cannot start:\r\n") + e.text(),
-                       platform::forms::mb::Critical);
+        desktop.msgBox(u"Picsmith cannot start:\r\n"_s + e.text(), platform::forms::mb::Critical);
         return 1;
     }
 }

@@ -4,10 +4,12 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace installer {
 
-Form9::Form9(Installer& app) : Form(app.desktop, QStringLiteral("Form9")) {
-    setCaption(QStringLiteral("PICSMITH and VASTO-TILE Programs"));
+Form9::Form9(Installer& app) : Form(app.desktop, u"Form9"_s) {
+    setCaption(u"PICSMITH and VASTO-TILE Programs"_s);
     setBorderStyle(forms::BorderStyle::FixedSingle);
     setMinButton(false);
     setMaxButton(false);
@@ -22,7 +24,7 @@ Form9::Form9(Installer& app) : Form(app.desktop, QStringLiteral("Form9")) {
     Label1.setFontBold(true);
 
     SSCommand1.setBounds(2000, 3300, 1275, 435);
-    SSCommand1.setCaption(QStringLiteral("OK"));
+    SSCommand1.setCaption(u"OK"_s);
 
     onLoad = [this] { Form_Load(); };
     SSCommand1.onClick = [this] { SSCommand1_Click(); };
@@ -31,15 +33,15 @@ Form9::Form9(Installer& app) : Form(app.desktop, QStringLiteral("Form9")) {
 void Form9::Form_Load() {
     common::CenterForm(*this);
     const QStringList lines = {
-        QStringLiteral("Written By"),
-        QStringLiteral("The VASTO-TILE developers"),
+        u"Written By"_s,
+        u"The VASTO-TILE developers"_s,
         QString(),
-        QStringLiteral("The VASTO-TILE suite"),
-        QStringLiteral("VastoInstall, Picsmith and Support"),
+        u"The VASTO-TILE suite"_s,
+        u"VastoInstall, Picsmith and Support"_s,
         QString(),
-        QStringLiteral("E-mail: the project's issue tracker"),
-        QStringLiteral("Updates: the project's source repository"),
-        QStringLiteral("Web site: the project's README"),
+        u"E-mail: the project's issue tracker"_s,
+        u"Updates: the project's source repository"_s,
+        u"Web site: the project's README"_s,
     };
     Label1.setCaption(lines.join(QLatin1Char('\n')));
 }

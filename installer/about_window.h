@@ -7,12 +7,14 @@
 
 namespace installer {
 
+using namespace Qt::StringLiterals;
+
 class Form9 : public forms::Form {
 public:
     explicit Form9(Installer& app);
 
-    forms::Label Label1{this, QStringLiteral("Label1")};
-    forms::CommandButton SSCommand1{this, QStringLiteral("SSCommand1")};
+    forms::Label Label1{this, u"Label1"_s};
+    forms::CommandButton SSCommand1{this, u"SSCommand1"_s};
 
 private:
     void Form_Load();

@@ -3,45 +3,46 @@
 #include "common/center_form.h"
 #include "installer/file_browser.h"
 
+using namespace Qt::StringLiterals;
+
 namespace installer {
 
 namespace {
-const QString TryAgain = QStringLiteral("Try again");
-const QString AlreadyChosen = QStringLiteral("You already have a file by that name!. Try another");
+const QString TryAgain = u"Try again"_s;
+const QString AlreadyChosen = u"You already have a file by that name!. Try another"_s;
 } // namespace
 
 Form2::Form2(Installer& app)
-    : Form(app.desktop, QStringLiteral("Form2")),
-      app(app), rows_{Row{&Label2, &Text1, &Command1, &Text2, &Command2},
-                      Row{&Label6, &Text4, &Command4, &Text3, &Command3},
-                      Row{&Label7, &Text6, &Command6, &Text5, &Command5},
-                      Row{&Label8, &Text8, &Command8, &Text7, &Command7}} {
-    setCaption(QStringLiteral("Assignment of preferences"));
+    : Form(app.desktop, u"Form2"_s), app(app), rows_{Row{&Label2, &Text1, &Command1, &Text2, &Command2},
+                                                     Row{&Label6, &Text4, &Command4, &Text3, &Command3},
+                                                     Row{&Label7, &Text6, &Command6, &Text5, &Command5},
+                                                     Row{&Label8, &Text8, &Command8, &Text7, &Command7}} {
+    setCaption(u"Assignment of preferences"_s);
     setBorderStyle(forms::BorderStyle::FixedSingle);
     setMaxButton(false);
     setWidth(9480);
     setHeight(6810);
 
     Label1.setBounds(240, 120, 8880, 615);
-    Label1.setCaption(QStringLiteral("You must now assign both the Picture and what Program/Folder you wish "
-                                     "to open with your VASTO-TILE"));
+    Label1.setCaption(u"You must now assign both the Picture and what Program/Folder you wish "
+                      "to open with your VASTO-TILE"_s);
     Label1.setAlignment(forms::Alignment::Center);
     Label1.setWordWrap(true);
     Label1.setFontBold(true);
     Label3.setBounds(120, 840, 1335, 255);
-    Label3.setCaption(QStringLiteral("VASTOTILE No."));
+    Label3.setCaption(u"VASTOTILE No."_s);
     Label4.setBounds(1560, 840, 3375, 255);
-    Label4.setCaption(QStringLiteral("Picture"));
+    Label4.setCaption(u"Picture"_s);
     Label4.setAlignment(forms::Alignment::Center);
     Label5.setBounds(5280, 840, 3735, 255);
-    Label5.setCaption(QStringLiteral("Program/Folder to open"));
+    Label5.setCaption(u"Program/Folder to open"_s);
     Label5.setAlignment(forms::Alignment::Center);
 
     for (int r = 1; r <= 4; ++r) {
         const Row& x = row(r);
         const int top = 1200 + (r - 1) * 1080;
         x.label->setBounds(240, top, 1215, 615);
-        x.label->setCaption(QString::number(r) + QStringLiteral(" = "));
+        x.label->setCaption(QString::number(r) + u" = "_s);
         x.label->setFontSize(24);
         x.label->setFontBold(true);
         x.picture->setBounds(1560, top + 60, 3375, 315);
@@ -49,7 +50,7 @@ Form2::Form2(Installer& app)
         x.target->setBounds(5280, top + 60, 3735, 315);
         x.targetBrowse->setBounds(6600, top + 435, 1095, 375);
         for (forms::CommandButton* b : {x.pictureBrowse, x.targetBrowse}) {
-            b->setCaption(QStringLiteral("Browse"));
+            b->setCaption(u"Browse"_s);
             b->setEnabled(false);
         }
         x.setVisible(false);
@@ -59,10 +60,10 @@ Form2::Form2(Installer& app)
     List1.setBounds(120, 5520, 1215, 495);
     List1.setVisible(false);
     Command10.setBounds(2640, 5520, 1575, 495);
-    Command10.setCaption(QStringLiteral("OK"));
+    Command10.setCaption(u"OK"_s);
     Command10.setEnabled(false);
     Command9.setBounds(5280, 5520, 1575, 495);
-    Command9.setCaption(QStringLiteral("CANCEL"));
+    Command9.setCaption(u"CANCEL"_s);
 
     onLoad = [this] { Form_Load(); };
     Command1.onClick = [this] { Command1_Click(); };
@@ -109,12 +110,12 @@ bool Form2::IsPathChosen(const QString& path) const {
 void Form2::PictureBrowse(int r) {
     app.browseMode = 0;
     frmBrowse& browser = app.browse();
-    browser.Label1.setCaption(QStringLiteral("Find the Picture you wish to use.."));
+    browser.Label1.setCaption(u"Find the Picture you wish to use.."_s);
     desktop().showModal(browser);
     if (app.browsePath.isEmpty()) return;
     if (app.browseIsTarget > 0) {
-        desktop().msgBox(QStringLiteral("You cannot put anything but an Image here!"), forms::mb::Exclamation,
-                         QStringLiteral("Try again!"));
+        desktop().msgBox(u"You cannot put anything but an Image here!"_s, forms::mb::Exclamation,
+                         u"Try again!"_s);
         // The refused path is not handed on: a later opening closed without a pick must not find it.
         app.browseIsTarget = 0;
         app.browsePath.clear();
@@ -136,7 +137,7 @@ void Form2::TargetBrowse(int r) {
     desktop().showModal(app.browse());
     if (app.browsePath.isEmpty()) return;
     if (app.browseIsTarget == 0) {
-        desktop().msgBox(QStringLiteral("You Cannot put an Image here! Only folders/Programs or Documents!"),
+        desktop().msgBox(u"You Cannot put an Image here! Only folders/Programs or Documents!"_s,
                          forms::mb::Exclamation, TryAgain);
         app.browsePath.clear();
         return;
@@ -164,8 +165,8 @@ void Form2::Accept(forms::TextBox& box) {
 }
 
 void Form2::SaveRow(int n) {
-    app.writeSlot(QStringLiteral("Image%1").arg(n), row(n).picture->text());
-    app.writeSlot(QStringLiteral("Oper%1").arg(n), row(n).target->text());
+    app.writeSlot(u"Image%1"_s.arg(n), row(n).picture->text());
+    app.writeSlot(u"Oper%1"_s.arg(n), row(n).target->text());
 }
 
 void Form2::Command10_Click() {

@@ -9,6 +9,8 @@
 
 namespace installer {
 
+using namespace Qt::StringLiterals;
+
 class Form2 : public forms::Form {
 public:
     explicit Form2(Installer& app);
@@ -18,33 +20,33 @@ public:
     // Whether the path was already accepted in this window (case matters).
     bool IsPathChosen(const QString& path) const;
 
-    forms::Label Label1{this, QStringLiteral("Label1")};
-    forms::Label Label3{this, QStringLiteral("Label3")};
-    forms::Label Label4{this, QStringLiteral("Label4")};
-    forms::Label Label5{this, QStringLiteral("Label5")};
-    forms::Label Label2{this, QStringLiteral("Label2")};
-    forms::TextBox Text1{this, QStringLiteral("Text1")};
-    forms::CommandButton Command1{this, QStringLiteral("Command1")};
-    forms::TextBox Text2{this, QStringLiteral("Text2")};
-    forms::CommandButton Command2{this, QStringLiteral("Command2")};
-    forms::Label Label6{this, QStringLiteral("Label6")};
-    forms::TextBox Text4{this, QStringLiteral("Text4")};
-    forms::CommandButton Command4{this, QStringLiteral("Command4")};
-    forms::TextBox Text3{this, QStringLiteral("Text3")};
-    forms::CommandButton Command3{this, QStringLiteral("Command3")};
-    forms::Label Label7{this, QStringLiteral("Label7")};
-    forms::TextBox Text6{this, QStringLiteral("Text6")};
-    forms::CommandButton Command6{this, QStringLiteral("Command6")};
-    forms::TextBox Text5{this, QStringLiteral("Text5")};
-    forms::CommandButton Command5{this, QStringLiteral("Command5")};
-    forms::Label Label8{this, QStringLiteral("Label8")};
-    forms::TextBox Text8{this, QStringLiteral("Text8")};
-    forms::CommandButton Command8{this, QStringLiteral("Command8")};
-    forms::TextBox Text7{this, QStringLiteral("Text7")};
-    forms::CommandButton Command7{this, QStringLiteral("Command7")};
-    forms::ListBox List1{this, QStringLiteral("List1")};
-    forms::CommandButton Command10{this, QStringLiteral("Command10")};
-    forms::CommandButton Command9{this, QStringLiteral("Command9")};
+    forms::Label Label1{this, u"Label1"_s};
+    forms::Label Label3{this, u"Label3"_s};
+    forms::Label Label4{this, u"Label4"_s};
+    forms::Label Label5{this, u"Label5"_s};
+    forms::Label Label2{this, u"Label2"_s};
+    forms::TextBox Text1{this, u"Text1"_s};
+    forms::CommandButton Command1{this, u"Command1"_s};
+    forms::TextBox Text2{this, u"Text2"_s};
+    forms::CommandButton Command2{this, u"Command2"_s};
+    forms::Label Label6{this, u"Label6"_s};
+    forms::TextBox Text4{this, u"Text4"_s};
+    forms::CommandButton Command4{this, u"Command4"_s};
+    forms::TextBox Text3{this, u"Text3"_s};
+    forms::CommandButton Command3{this, u"Command3"_s};
+    forms::Label Label7{this, u"Label7"_s};
+    forms::TextBox Text6{this, u"Text6"_s};
+    forms::CommandButton Command6{this, u"Command6"_s};
+    forms::TextBox Text5{this, u"Text5"_s};
+    forms::CommandButton Command5{this, u"Command5"_s};
+    forms::Label Label8{this, u"Label8"_s};
+    forms::TextBox Text8{this, u"Text8"_s};
+    forms::CommandButton Command8{this, u"Command8"_s};
+    forms::TextBox Text7{this, u"Text7"_s};
+    forms::CommandButton Command7{this, u"Command7"_s};
+    forms::ListBox List1{this, u"List1"_s};
+    forms::CommandButton Command10{this, u"Command10"_s};
+    forms::CommandButton Command9{this, u"Command9"_s};
 
     // One slot's row.
     struct Row {

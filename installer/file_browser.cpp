@@ -4,6 +4,8 @@
 #include "platform/core/error.h"
 #include "platform/pictures/loader.h"
 
+using namespace Qt::StringLiterals;
+
 namespace installer {
 
 namespace {
@@ -12,13 +14,10 @@ constexpr int TargetMode = 2;
 constexpr int SaveMode = 3;
 
 const QStringList PictureFilters = {
-    QStringLiteral("All Files (*.*)"),          QStringLiteral("BitMap Files (*.BMP)"),
-    QStringLiteral("Vasto-Tile Image (*.VTI)"), QStringLiteral("JPG Files (*.JPG)"),
-    QStringLiteral("GIF Files (*.GIF)"),        QStringLiteral("MetaFiles (*.WMF)"),
-    QStringLiteral("DIB files (*.DIB)"),        QStringLiteral("RLE Files (*.RLE)"),
-    QStringLiteral("JIF Files (*.JIF)")};
-const QStringList TargetFilters = {QStringLiteral("All Files (*.*)"), QStringLiteral("Doc Files (*.DOC)"),
-                                   QStringLiteral("Text files (*.TXT)")};
+    u"All Files (*.*)"_s,   u"BitMap Files (*.BMP)"_s, u"Vasto-Tile Image (*.VTI)"_s,
+    u"JPG Files (*.JPG)"_s, u"GIF Files (*.GIF)"_s,    u"MetaFiles (*.WMF)"_s,
+    u"DIB files (*.DIB)"_s, u"RLE Files (*.RLE)"_s,    u"JIF Files (*.JIF)"_s};
+const QStringList TargetFilters = {u"All Files (*.*)"_s, u"Doc Files (*.DOC)"_s, u"Text files (*.TXT)"_s};
 
 QString classEnding(const QString& fileName) {
     return fileName.right(3).toUpper();
@@ -27,22 +26,19 @@ QString classEnding(const QString& fileName) {
 } // namespace
 
 bool frmBrowse::isPictureName(const QString& fileName) {
-    static const QStringList endings = {QStringLiteral("BMP"), QStringLiteral("JPG"), QStringLiteral("GIF"),
-                                        QStringLiteral("WMF"), QStringLiteral("VTI")};
+    static const QStringList endings = {u"BMP"_s, u"JPG"_s, u"GIF"_s, u"WMF"_s, u"VTI"_s};
     return endings.contains(classEnding(fileName));
 }
 
 bool frmBrowse::isTargetName(const QString& fileName) {
-    static const QStringList endings = {QStringLiteral("TXT"), QStringLiteral("EXE"), QStringLiteral("DOC"),
-                                        QStringLiteral("HLP")};
+    static const QStringList endings = {u"TXT"_s, u"EXE"_s, u"DOC"_s, u"HLP"_s};
     return endings.contains(classEnding(fileName));
 }
 
 frmBrowse::frmBrowse(Installer& app)
-    : Form(app.desktop, QStringLiteral("frmBrowse")), Drive1(this, QStringLiteral("Drive1"), app.files),
-      Dir1(this, QStringLiteral("Dir1"), app.files), File1(this, QStringLiteral("File1"), app.files),
-      app(app) {
-    setCaption(QStringLiteral("Select File"));
+    : Form(app.desktop, u"frmBrowse"_s), Drive1(this, u"Drive1"_s, app.files),
+      Dir1(this, u"Dir1"_s, app.files), File1(this, u"File1"_s, app.files), app(app) {
+    setCaption(u"Select File"_s);
     setBorderStyle(forms::BorderStyle::FixedToolWindow);
     setControlBox(false);
     setMinButton(false);
@@ -53,7 +49,7 @@ frmBrowse::frmBrowse(Installer& app)
 
     const forms::Color lightYellow = forms::rgb(255, 255, 192);
     Label1.setBounds(120, 60, 6600, 375);
-    Label1.setCaption(QStringLiteral("Select the Folder/Program or Text document"));
+    Label1.setCaption(u"Select the Folder/Program or Text document"_s);
     Label1.setAlignment(forms::Alignment::Center);
     Label1.setFontBold(true);
     Drive1.setBounds(120, 480, 3000, 315);
@@ -64,12 +60,12 @@ frmBrowse::frmBrowse(Installer& app)
     File1.setBackColor(lightYellow);
 
     Label4.setBounds(120, 3300, 3000, 255);
-    Label4.setCaption(QStringLiteral("Type of file"));
+    Label4.setCaption(u"Type of file"_s);
     Combo1.setBounds(120, 3570, 3000, 315);
     Text1.setBounds(120, 3570, 3000, 315);
     Text1.setVisible(false);
     Label2.setBounds(3240, 3300, 3480, 255);
-    Label2.setCaption(QStringLiteral("Select file"));
+    Label2.setCaption(u"Select file"_s);
     Label2.setForeColor(forms::rgb(255, 0, 0));
     Label2.setFontBold(true);
     label3.setBounds(3240, 3570, 3480, 315);
@@ -81,17 +77,16 @@ frmBrowse::frmBrowse(Installer& app)
     Shape1.setBorderColor(forms::rgb(255, 0, 255));
     Shape1.setBorderWidth(2);
     Label5.setBounds(1770, 4110, 2880, 1035);
-    Label5.setCaption(
-        QStringLiteral("Make sure that the file shows up in the \"Select File\" box above. (Click it "
-                       "twice?)"));
+    Label5.setCaption(u"Make sure that the file shows up in the \"Select File\" box above. (Click it "
+                      "twice?)"_s);
     Label5.setAlignment(forms::Alignment::Center);
     Label5.setWordWrap(true);
 
     SSCommand2.setBounds(4980, 4080, 1695, 495);
-    SSCommand2.setCaption(QStringLiteral("OK"));
+    SSCommand2.setCaption(u"OK"_s);
     SSCommand2.setEnabled(false);
     SSCommand1.setBounds(4980, 4740, 1695, 495);
-    SSCommand1.setCaption(QStringLiteral("Cancel"));
+    SSCommand1.setCaption(u"Cancel"_s);
 
     onLoad = [this] { Form_Load(); };
     Combo1.onClick = [this] { Combo1_Click(); };
@@ -111,8 +106,8 @@ void frmBrowse::Form_Load() {
         Combo1.addItem(entry);
     Combo1.setListIndex(app.browseMode != TargetMode ? 1 : 0);
     if (app.browseMode == SaveMode) {
-        Label2.setCaption(QStringLiteral("Write name of file:"));
-        Label1.setCaption(QStringLiteral("Find where you wish to save file?"));
+        Label2.setCaption(u"Write name of file:"_s);
+        Label1.setCaption(u"Find where you wish to save file?"_s);
         Combo1.setVisible(false);
         Text1.setVisible(true);
     }
@@ -130,7 +125,7 @@ void frmBrowse::Drive1_Change() {
     try {
         pointDir1AtDrive();
     } catch (const platform::PlatformError&) {
-        desktop().msgBox(QStringLiteral("Drive error!"), forms::mb::Exclamation, QStringLiteral("Error"));
+        desktop().msgBox(u"Drive error!"_s, forms::mb::Exclamation, u"Error"_s);
         Drive1.setDrive(Dir1.path());
     }
 }
@@ -147,7 +142,7 @@ void frmBrowse::Dir1_Change() {
 void frmBrowse::Dir1_Click() {
     app.browsePath = Dir1.path();
     if (app.browseMode == TargetMode) {
-        Label2.setCaption(QStringLiteral("Folder selected?"));
+        Label2.setCaption(u"Folder selected?"_s);
         label3.setText(app.browsePath);
         app.browseIsTarget = 1;
     } else if (app.browseMode == SaveMode) {
@@ -167,12 +162,11 @@ void frmBrowse::File1_Click() {
             try {
                 Image1.setPicture(platform::pictures::loadPicture(app.files.toHost(file)));
             } catch (const platform::PlatformError&) {
-                desktop().msgBox(QStringLiteral("Not a valid Picture?"), forms::mb::Critical,
-                                 QStringLiteral("Try again"));
+                desktop().msgBox(u"Not a valid Picture?"_s, forms::mb::Critical, u"Try again"_s);
                 return;
             }
         } else if (isTargetName(name) && app.browseMode == TargetMode) {
-            Label2.setCaption(QStringLiteral("Folder selected?"));
+            Label2.setCaption(u"Folder selected?"_s);
             label3.setText(app.browsePath);
             app.browseIsTarget = 1;
             return;
@@ -184,15 +178,14 @@ void frmBrowse::File1_Click() {
 
 void frmBrowse::SSCommand2_Click() {
     if (app.browseMode == SaveMode) {
-        app.browsePath = inFolder(app.browsePath, label3.text()) + QStringLiteral(".txt");
+        app.browsePath = inFolder(app.browsePath, label3.text()) + u".txt"_s;
         close();
         return;
     }
     if (app.browseIsTarget != 0) {
-        const int answer =
-            desktop().msgBox(QStringLiteral("You HAVE select a folder or a Drive\r\nto be opened with "
-                                            "this Icon?"),
-                             forms::mb::YesNo + forms::mb::Question, QStringLiteral("Just checking?"));
+        const int answer = desktop().msgBox(u"You HAVE select a folder or a Drive\r\nto be opened with "
+                                            "this Icon?"_s,
+                                            forms::mb::YesNo + forms::mb::Question, u"Just checking?"_s);
         if (answer == forms::mb::No) return;
     }
     close();

@@ -10,6 +10,8 @@
 
 namespace installer {
 
+using namespace Qt::StringLiterals;
+
 class frmBrowse : public forms::Form {
 public:
     explicit frmBrowse(Installer& app);
@@ -18,20 +20,20 @@ public:
     static bool isPictureName(const QString& fileName);
     static bool isTargetName(const QString& fileName);
 
-    forms::Label Label1{this, QStringLiteral("Label1")};
+    forms::Label Label1{this, u"Label1"_s};
     forms::DriveList Drive1;
     forms::FolderList Dir1;
     forms::FileList File1;
-    forms::Label Label4{this, QStringLiteral("Label4")};
-    forms::ComboBox Combo1{this, QStringLiteral("Combo1")};
-    forms::TextBox Text1{this, QStringLiteral("Text1")};
-    forms::Label Label2{this, QStringLiteral("Label2")};
-    forms::TextBox label3{this, QStringLiteral("label3")};
-    forms::Image Image1{this, QStringLiteral("Image1")};
-    forms::Shape Shape1{this, QStringLiteral("Shape1")};
-    forms::Label Label5{this, QStringLiteral("Label5")};
-    forms::CommandButton SSCommand2{this, QStringLiteral("SSCommand2")};
-    forms::CommandButton SSCommand1{this, QStringLiteral("SSCommand1")};
+    forms::Label Label4{this, u"Label4"_s};
+    forms::ComboBox Combo1{this, u"Combo1"_s};
+    forms::TextBox Text1{this, u"Text1"_s};
+    forms::Label Label2{this, u"Label2"_s};
+    forms::TextBox label3{this, u"label3"_s};
+    forms::Image Image1{this, u"Image1"_s};
+    forms::Shape Shape1{this, u"Shape1"_s};
+    forms::Label Label5{this, u"Label5"_s};
+    forms::CommandButton SSCommand2{this, u"SSCommand2"_s};
+    forms::CommandButton SSCommand1{this, u"SSCommand1"_s};
 
 private:
     Installer& app;

@@ -12,6 +12,8 @@
 
 namespace installer {
 
+using namespace Qt::StringLiterals;
+
 namespace forms = platform::forms;
 
 class Form1;
@@ -20,10 +22,10 @@ class Form9;
 class frmBrowse;
 
 // The slot settings: application "Vasto", section "Vasto.ini".
-inline const QString SlotApp = QStringLiteral("Vasto");
-inline const QString SlotSection = QStringLiteral("Vasto.ini");
+inline const QString SlotApp = u"Vasto"_s;
+inline const QString SlotSection = u"Vasto.ini"_s;
 // The installer reads every slot key with this default and takes it to mean "absent".
-inline const QString Absent = QStringLiteral("Z");
+inline const QString Absent = u"Z"_s;
 
 // A folder and a name inside it, with no doubled "\" at a drive's root.
 QString inFolder(const QString& folder, const QString& name);

@@ -7,23 +7,24 @@
 
 #include <QApplication>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     platform::forms::QtDesktop::applyClassicLook();
     platform::system::HostLauncher launcher;
-    platform::forms::QtDesktop desktop(QStringLiteral("VastoInstall"), launcher);
+    platform::forms::QtDesktop desktop(u"VastoInstall"_s, launcher);
     try {
         // The install folder is the folder the program was started in.
         platform::files::Files files(platform::files::Files::defaultDataFolder(), true);
-        platform::settings::Store store(files.dataFolder() + QStringLiteral("/settings.db"));
+        platform::settings::Store store(files.dataFolder() + u"/settings.db"_s);
         platform::shell_links::ShellLinks shellLinks(files);
         installer::Installer app(desktop, files, store, shellLinks);
         app.start();
         if (desktop.ended()) return 0;
         return qapp.exec();
     } catch (const platform::PlatformError& e) {
-        desktop.msgBox(QStringLiteral("VastoInstall cannot start:\r\n") + e.text(),
-                       platform::forms::mb::Critical);
+        desktop.msgBox(u"VastoInstall cannot start:\r\n"_s + e.text(), platform::forms::mb::Critical);
         return 1;
     }
 }

@@ -8,21 +8,22 @@
 #include "installer/assignment_window.h"
 #include "platform/core/error.h"
 
+using namespace Qt::StringLiterals;
+
 namespace installer {
 
 namespace {
 
-const QString LinkGroup = QStringLiteral("test2");
-const QString LinkFolder = QStringLiteral("C:\\WINDOWS\\Start Menu\\Programs\\Test2\\");
+const QString LinkGroup = u"test2"_s;
+const QString LinkFolder = u"C:\\WINDOWS\\Start Menu\\Programs\\Test2\\"_s;
 // The shortcut files of the install folder, in the order they are copied and removed.
-const QStringList LinkNames = {QStringLiteral("VRemoval.exe"), QStringLiteral("Vasto1.exe"),
-                               QStringLiteral("Vasto2.exe"), QStringLiteral("Vasto3.exe"),
-                               QStringLiteral("Vasto4.exe")};
+const QStringList LinkNames = {u"VRemoval.exe"_s, u"Vasto1.exe"_s, u"Vasto2.exe"_s, u"Vasto3.exe"_s,
+                               u"Vasto4.exe"_s};
 
 } // namespace
 
-Form1::Form1(Installer& app) : Form(app.desktop, QStringLiteral("Form1")), app(app) {
-    setCaption(QStringLiteral("Welcome to the VASTO-TILE Installation Program"));
+Form1::Form1(Installer& app) : Form(app.desktop, u"Form1"_s), app(app) {
+    setCaption(u"Welcome to the VASTO-TILE Installation Program"_s);
     setBorderStyle(forms::BorderStyle::FixedSingle);
     setMaxButton(false);
     setWidth(FullWidth);
@@ -36,17 +37,17 @@ Form1::Form1(Installer& app) : Form(app.desktop, QStringLiteral("Form1")), app(a
     Label1.setFontBold(true);
 
     Label2.setBounds(1200, 1560, 1695, 255);
-    Label2.setCaption(QStringLiteral("Selection Box"));
+    Label2.setCaption(u"Selection Box"_s);
     Label2.setAlignment(forms::Alignment::Center);
 
     Combo1.setBounds(1200, 1830, 1695, 420);
-    Combo1.setText(QStringLiteral("Select"));
+    Combo1.setText(u"Select"_s);
     Combo1.setFontSize(13.5);
     Combo1.setFontBold(true);
     Combo1.setForeColor(0x008080FF);
 
     Label3.setBounds(120, 2400, 3975, 615);
-    Label3.setCaption(QStringLiteral("You are only allowed 4 Icons. The starting number is shown above."));
+    Label3.setCaption(u"You are only allowed 4 Icons. The starting number is shown above."_s);
     Label3.setAlignment(forms::Alignment::Center);
     Label3.setWordWrap(true);
     Label3.setFontBold(true);
@@ -54,14 +55,14 @@ Form1::Form1(Installer& app) : Form(app.desktop, QStringLiteral("Form1")), app(a
     Frame1.setBounds(120, 3060, 3975, 735);
     Frame1.setVisible(false);
     SSCommand1.setBounds(600, 210, 2775, 435);
-    SSCommand1.setCaption(QStringLiteral("Make more Icons"));
+    SSCommand1.setCaption(u"Make more Icons"_s);
     SSCommand1.setForeColor(forms::rgb(255, 0, 0));
 
     Command2.setBounds(360, 3960, 1575, 495);
-    Command2.setCaption(QStringLiteral("Proceed"));
+    Command2.setCaption(u"Proceed"_s);
     Command2.setEnabled(false);
     Command1.setBounds(2280, 3960, 1575, 495);
-    Command1.setCaption(QStringLiteral("QUIT"));
+    Command1.setCaption(u"QUIT"_s);
 
     Label4.setBounds(4275, 120, 2655, 4335);
     Label4.setBorderStyle(1);
@@ -87,11 +88,10 @@ void Form1::Form_Load() {
 
 void Form1::StartUp() {
     common::EndIfOlderThanWindows95(desktop());
-    app.helpFilePath = inFolder(app.files.curDir(), QStringLiteral("vasto.hlp"));
+    app.helpFilePath = inFolder(app.files.curDir(), u"vasto.hlp"_s);
     app.helpFilePresent = common::FileExists(app.files, app.helpFilePath);
     // The finishing step and the backup need the install folder recorded, also on a first installation.
-    if (app.readSlot(QStringLiteral("Address")) == Absent)
-        app.writeSlot(QStringLiteral("Address"), app.files.curDir());
+    if (app.readSlot(u"Address"_s) == Absent) app.writeSlot(u"Address"_s, app.files.curDir());
     PrepareLinks();
     desktop().doEvents();
     CountInstalledSlots();
@@ -108,16 +108,15 @@ void Form1::StartUp() {
 
 void Form1::PrepareLinks() {
     const QString here = app.files.curDir();
-    if (common::FileExists(app.files, inFolder(here, QStringLiteral("Vasto1.exe.lnk")))) return;
+    if (common::FileExists(app.files, inFolder(here, u"Vasto1.exe.lnk"_s))) return;
 
     auto& links = app.shellLinks;
-    links.fCreateShellFolder(QStringLiteral("Test2"));
+    links.fCreateShellFolder(u"Test2"_s);
     QStringList notMade; // links the library answered 0 for
-    if (!links.fCreateShellLink(LinkGroup, QStringLiteral("VRemoval.exe"),
-                                QStringLiteral("C:\\windows\\VRemoval.exe"), QString()))
-        notMade << QStringLiteral("VRemoval.exe");
+    if (!links.fCreateShellLink(LinkGroup, u"VRemoval.exe"_s, u"C:\\windows\\VRemoval.exe"_s, QString()))
+        notMade << u"VRemoval.exe"_s;
     for (int n = 1; n <= 4; ++n) {
-        const QString program = QStringLiteral("Vasto%1.exe").arg(n);
+        const QString program = u"Vasto%1.exe"_s.arg(n);
         if (!links.fCreateShellLink(LinkGroup, program, inFolder(here, program), QString()))
             notMade << program;
     }
@@ -126,60 +125,56 @@ void Form1::PrepareLinks() {
     // goes on.
     QStringList failures;
     for (const QString& name : LinkNames) {
-        const QString file = name + QStringLiteral(".lnk");
+        const QString file = name + u".lnk"_s;
         const QString target = inFolder(here, file);
         try {
             app.files.copyFile(LinkFolder + file, target);
         } catch (const platform::PlatformError& e) {
-            failures << target + QStringLiteral(": ") +
-                            (notMade.contains(name) ? QStringLiteral("the shortcut could not be made in ") +
-                                                          LinkFolder.chopped(1)
-                                                    : e.text());
+            failures << target + u": "_s +
+                            (notMade.contains(name)
+                                 ? u"the shortcut could not be made in "_s + LinkFolder.chopped(1)
+                                 : e.text());
         }
     }
 
     for (const QString& name : LinkNames)
         links.fRemoveShellLink(LinkGroup, name);
     try {
-        app.files.removeFolder(QStringLiteral("C:\\WINDOWS\\Start Menu\\Programs\\test2"));
+        app.files.removeFolder(u"C:\\WINDOWS\\Start Menu\\Programs\\test2"_s);
     } catch (const platform::PlatformError&) {
         // A group folder that is not there, or not empty, is left as it is.
     }
 
     if (!failures.isEmpty())
-        desktop().msgBox(QStringLiteral("These shortcut files could not be made:\r\n") +
-                             failures.join(QStringLiteral("\r\n")),
+        desktop().msgBox(u"These shortcut files could not be made:\r\n"_s + failures.join(u"\r\n"_s),
                          forms::mb::Exclamation);
 }
 
 void Form1::CountInstalledSlots() {
     app.slotCount = 0;
     for (int n = 1; n <= 4; ++n)
-        if (app.readSlot(QStringLiteral("x%1").arg(n)) != Absent) ++app.slotCount;
+        if (app.readSlot(u"x%1"_s.arg(n)) != Absent) ++app.slotCount;
 }
 
 void Form1::ShowSlotGuidance() {
     const int count = app.slotCount;
     if (count >= 1 && count <= 3)
-        Label1.setCaption(QStringLiteral("You already have") + QLatin1Char(' ') + QString::number(count) +
-                          QStringLiteral(" icon(s) installed. Select the next number from the box below."));
+        Label1.setCaption(u"You already have"_s + QLatin1Char(' ') + QString::number(count) +
+                          u" icon(s) installed. Select the next number from the box below."_s);
     else
-        Label1.setCaption(
-            QStringLiteral("Select the total number of VASTO-TILE's you wish to install in the box "
-                           "below. You are only allowed 4 total."));
+        Label1.setCaption(u"Select the total number of VASTO-TILE's you wish to install in the box "
+                          "below. You are only allowed 4 total."_s);
     if (count < 1 || count > 4) {
         setWidth(FullWidth);
-        Label4.setCaption(
-            QStringLiteral("Select the total number of VASTO-TILE Icons you will need. If you later "
-                           "want to add more, you will have to do the addittional icons "
-                           "\"One-at-a-time\""));
+        Label4.setCaption(u"Select the total number of VASTO-TILE Icons you will need. If you later "
+                          "want to add more, you will have to do the addittional icons "
+                          "\"One-at-a-time\""_s);
         return;
     }
     setWidth(NarrowWidth);
     if (count == 4)
-        Label1.setCaption(
-            QStringLiteral("You have installed all VASTO-TILEs. You can only select an icon already "
-                           "installed and change it?"));
+        Label1.setCaption(u"You have installed all VASTO-TILEs. You can only select an icon already "
+                          "installed and change it?"_s);
 }
 
 void Form1::Combo1_Click() {

@@ -8,6 +8,8 @@
 
 namespace installer {
 
+using namespace Qt::StringLiterals;
+
 class Form1 : public forms::Form {
 public:
     explicit Form1(Installer& app);
@@ -15,27 +17,27 @@ public:
     // The start-up sequence; run again after the settings were deleted or restored.
     void StartUp();
 
-    forms::Label Label1{this, QStringLiteral("Label1")};
-    forms::Label Label2{this, QStringLiteral("Label2")};
-    forms::ComboBox Combo1{this, QStringLiteral("Combo1")};
-    forms::Label Label3{this, QStringLiteral("Label3")};
-    forms::Frame Frame1{this, QStringLiteral("Frame1")};
-    forms::CommandButton SSCommand1{&Frame1, QStringLiteral("SSCommand1")};
-    forms::CommandButton Command2{this, QStringLiteral("Command2")};
-    forms::CommandButton Command1{this, QStringLiteral("Command1")};
-    forms::Label Label4{this, QStringLiteral("Label4")};
+    forms::Label Label1{this, u"Label1"_s};
+    forms::Label Label2{this, u"Label2"_s};
+    forms::ComboBox Combo1{this, u"Combo1"_s};
+    forms::Label Label3{this, u"Label3"_s};
+    forms::Frame Frame1{this, u"Frame1"_s};
+    forms::CommandButton SSCommand1{&Frame1, u"SSCommand1"_s};
+    forms::CommandButton Command2{this, u"Command2"_s};
+    forms::CommandButton Command1{this, u"Command1"_s};
+    forms::Label Label4{this, u"Label4"_s};
 
-    forms::Menu mnuSpecial{this, QStringLiteral("mnuSpecial"), QStringLiteral("Special services")};
-    forms::Menu mnuPre{&mnuSpecial, QStringLiteral("mnuPre"), QStringLiteral("Prepare Images")};
-    forms::Menu mnuSep1{&mnuSpecial, QStringLiteral("mnuSep1"), QStringLiteral("-")};
-    forms::Menu MnuDell{&mnuSpecial, QStringLiteral("MnuDell"), QStringLiteral("Delete all Settings")};
-    forms::Menu mnuSep2{&mnuSpecial, QStringLiteral("mnuSep2"), QStringLiteral("-")};
-    forms::Menu mnuInput{&mnuSpecial, QStringLiteral("mnuInput"), QStringLiteral("Input Settings from Disk")};
-    forms::Menu mnuHelp{this, QStringLiteral("mnuHelp"), QStringLiteral("Help")};
-    forms::Menu mnuContents{&mnuHelp, QStringLiteral("mnuContents"), QStringLiteral("Contens")};
-    forms::Menu mnuIndex{&mnuHelp, QStringLiteral("mnuIndex"), QStringLiteral("Index")};
-    forms::Menu mnuSep3{&mnuHelp, QStringLiteral("mnuSep3"), QStringLiteral("-")};
-    forms::Menu mnuAbout{&mnuHelp, QStringLiteral("mnuAbout"), QStringLiteral("About")};
+    forms::Menu mnuSpecial{this, u"mnuSpecial"_s, u"Special services"_s};
+    forms::Menu mnuPre{&mnuSpecial, u"mnuPre"_s, u"Prepare Images"_s};
+    forms::Menu mnuSep1{&mnuSpecial, u"mnuSep1"_s, u"-"_s};
+    forms::Menu MnuDell{&mnuSpecial, u"MnuDell"_s, u"Delete all Settings"_s};
+    forms::Menu mnuSep2{&mnuSpecial, u"mnuSep2"_s, u"-"_s};
+    forms::Menu mnuInput{&mnuSpecial, u"mnuInput"_s, u"Input Settings from Disk"_s};
+    forms::Menu mnuHelp{this, u"mnuHelp"_s, u"Help"_s};
+    forms::Menu mnuContents{&mnuHelp, u"mnuContents"_s, u"Contens"_s};
+    forms::Menu mnuIndex{&mnuHelp, u"mnuIndex"_s, u"Index"_s};
+    forms::Menu mnuSep3{&mnuHelp, u"mnuSep3"_s, u"-"_s};
+    forms::Menu mnuAbout{&mnuHelp, u"mnuAbout"_s, u"About"_s};
 
     // Outer widths in twips: as designed, and narrowed once slots are installed (hides Label4).
     static constexpr int FullWidth = 7170;

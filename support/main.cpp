@@ -7,22 +7,24 @@
 
 #include <QApplication>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     platform::forms::QtDesktop::applyClassicLook();
     platform::system::HostLauncher launcher;
-    platform::forms::QtDesktop desktop(QStringLiteral("Support"), launcher);
+    platform::forms::QtDesktop desktop(u"Support"_s, launcher);
     const QStringList args = QApplication::arguments();
     try {
         platform::files::Files files(platform::files::Files::defaultDataFolder(), true);
-        platform::settings::Store store(files.dataFolder() + QStringLiteral("/settings.db"));
+        platform::settings::Store store(files.dataFolder() + u"/settings.db"_s);
         support::SupportProgram app(desktop, files, store,
                                     args.size() > 1 ? args.mid(1).join(QLatin1Char(' ')) : QString());
         app.start();
         if (desktop.ended()) return 0;
         return qapp.exec();
     } catch (const platform::PlatformError& e) {
-        desktop.msgBox(QStringLiteral("Support cannot start:\r\n") + e.text(), platform::forms::mb::Critical);
+        desktop.msgBox(u"Support cannot start:\r\n"_s + e.text(), platform::forms::mb::Critical);
         return 1;
     }
 }

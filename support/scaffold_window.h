@@ -7,12 +7,14 @@
 
 namespace support {
 
+using namespace Qt::StringLiterals;
+
 class ScaffoldWindow : public forms::Form {
 public:
     explicit ScaffoldWindow(SupportProgram& app);
 
-    forms::Label Label1{this, QStringLiteral("Label1")};
-    forms::CommandButton Command1{this, QStringLiteral("Command1")};
+    forms::Label Label1{this, u"Label1"_s};
+    forms::CommandButton Command1{this, u"Command1"_s};
 
 private:
     void Command1_Click();

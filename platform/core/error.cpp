@@ -1,5 +1,7 @@
 #include "platform/core/error.h"
 
+using namespace Qt::StringLiterals;
+
 namespace platform {
 
 PlatformError::PlatformError(int number, const QString& text)
@@ -7,12 +9,18 @@ PlatformError::PlatformError(int number, const QString& text)
 
 QString standardErrorText(int number) {
     switch (number) {
-    case err::FileNotFound: return QStringLiteral("File not found");
-    case err::DeviceUnavailable: return QStringLiteral("Device unavailable");
-    case err::PathFileAccess: return QStringLiteral("Path/File access error");
-    case err::PathNotFound: return QStringLiteral("Path not found");
-    case err::InvalidPicture: return QStringLiteral("Invalid picture");
-    default: return QStringLiteral("Application-defined or object-defined error");
+    case err::FileNotFound:
+        return u"File not found"_s;
+    case err::DeviceUnavailable:
+        return u"Device unavailable"_s;
+    case err::PathFileAccess:
+        return u"Path/File access error"_s;
+    case err::PathNotFound:
+        return u"Path not found"_s;
+    case err::InvalidPicture:
+        return u"Invalid picture"_s;
+    default:
+        return u"Application-defined or object-defined error"_s;
     }
 }
 

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::files {
 
 namespace {
@@ -85,12 +87,11 @@ QFileInfo existingFolder(const QString& host) {
 Files::Files(const QString& dataFolder, bool followProcess)
     : dataFolder_(QDir(dataFolder).absolutePath()), followProcess_(followProcess) {
     const QDir data(dataFolder_);
-    const QString devices = data.filePath(QStringLiteral("dosdevices"));
+    const QString devices = data.filePath(u"dosdevices"_s);
     if (!present(QFileInfo(devices))) {
-        if (!data.mkpath(QStringLiteral("drive_c/WINDOWS/Start Menu/Programs/StartUp")) ||
-            !data.mkpath(QStringLiteral("dosdevices")) ||
-            ::symlink("../drive_c", QFile::encodeName(devices + QStringLiteral("/c:")).constData()) != 0 ||
-            ::symlink("/", QFile::encodeName(devices + QStringLiteral("/z:")).constData()) != 0)
+        if (!data.mkpath(u"drive_c/WINDOWS/Start Menu/Programs/StartUp"_s) || !data.mkpath(u"dosdevices"_s) ||
+            ::symlink("../drive_c", QFile::encodeName(devices + u"/c:"_s).constData()) != 0 ||
+            ::symlink("/", QFile::encodeName(devices + u"/z:"_s).constData()) != 0)
             throw fileError(err::PathFileAccess);
     }
     if (followProcess_) {
@@ -105,10 +106,9 @@ Files::Files(const QString& dataFolder, bool followProcess)
 
 QString Files::defaultDataFolder() {
     const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    const QString base = !xdg.isEmpty() && QDir::isAbsolutePath(xdg)
-                             ? xdg
-                             : QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/vasto-tile");
+    const QString base =
+        !xdg.isEmpty() && QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + u"/.local/share"_s;
+    return base + u"/vasto-tile"_s;
 }
 
 QString Files::dataFolder() const {
@@ -116,7 +116,7 @@ QString Files::dataFolder() const {
 }
 
 QString Files::driveRoot(QChar drive) const {
-    const QString link = dataFolder_ + QStringLiteral("/dosdevices/") + drive.toLower() + QLatin1Char(':');
+    const QString link = dataFolder_ + u"/dosdevices/"_s + drive.toLower() + QLatin1Char(':');
     const QString root = QFileInfo(link).canonicalFilePath();
     if (root.isEmpty() || !QFileInfo(root).isDir()) throw fileError(err::DeviceUnavailable);
     return root;
@@ -128,7 +128,7 @@ Files::Resolved Files::resolve(const QString& windowsPath) const {
     Resolved r{curDrive_, {}, {}};
     if (path.size() >= 2 && path[1] == QLatin1Char(':')) {
         if (path[0].unicode() > 127 || !path[0].isLetter())
-            throw PlatformError(BadFileName, QStringLiteral("Bad file name or number"));
+            throw PlatformError(BadFileName, u"Bad file name or number"_s);
         r.drive = path[0].toLower();
         path = path.mid(2);
     }
@@ -142,7 +142,7 @@ Files::Resolved Files::resolve(const QString& windowsPath) const {
             if (!r.parts.isEmpty()) r.parts.removeLast();
             continue;
         }
-        if (!isWindowsName(part)) throw PlatformError(BadFileName, QStringLiteral("Bad file name or number"));
+        if (!isWindowsName(part)) throw PlatformError(BadFileName, u"Bad file name or number"_s);
         r.parts << part;
     }
 
@@ -191,7 +191,7 @@ QString Files::toWindows(const QString& hostPath) const {
     QChar drive;
     QStringList parts;
     if (!locate(hostPath, &drive, &parts)) throw fileError(err::PathNotFound);
-    return drive.toUpper() + QStringLiteral(":\\") + parts.join(QLatin1Char('\\'));
+    return drive.toUpper() + u":\\"_s + parts.join(QLatin1Char('\\'));
 }
 
 QString Files::curDir() const {
@@ -202,7 +202,7 @@ QString Files::curDir(QChar drive) const {
     const QChar d = drive.toLower();
     const auto it = curFolders_.find(d);
     const QString below = it == curFolders_.end() ? QString() : it->second.join(QLatin1Char('\\'));
-    return d.toUpper() + QStringLiteral(":\\") + below;
+    return d.toUpper() + u":\\"_s + below;
 }
 
 QChar Files::curDrive() const {
@@ -234,17 +234,16 @@ void Files::followCurrent() const {
 
 std::vector<Drive> Files::drives() const {
     const QStringList names =
-        QDir(dataFolder_ + QStringLiteral("/dosdevices"))
+        QDir(dataFolder_ + u"/dosdevices"_s)
             .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     std::vector<Drive> result;
     for (const QString& name : names) {
         if (name.size() != 2 || name[1] != QLatin1Char(':') || name[0].unicode() > 127 || !name[0].isLetter())
             continue;
         const QChar letter = name[0].toLower();
-        const QString root =
-            QFileInfo(dataFolder_ + QStringLiteral("/dosdevices/") + name).canonicalFilePath();
+        const QString root = QFileInfo(dataFolder_ + u"/dosdevices/"_s + name).canonicalFilePath();
         const bool ready = !root.isEmpty() && QFileInfo(root).isDir();
-        result.push_back({letter, root == QLatin1String("/") ? QStringLiteral("root") : QString(), ready});
+        result.push_back({letter, root == QLatin1String("/") ? u"root"_s : QString(), ready});
     }
     std::sort(result.begin(), result.end(),
               [](const Drive& a, const Drive& b) { return a.letter < b.letter; });

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::files {
 
 namespace {
@@ -44,8 +46,8 @@ QByteArray toWindows1252(const QString& text) {
         if (found < 0)
             throw PlatformError(
                 InvalidArgument,
-                QStringLiteral("The character U+%1 cannot be written in Windows-1252")
-                    .arg(QString::number(uint(u), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+                u"The character U+%1 cannot be written in Windows-1252"_s.arg(
+                    QString::number(uint(u), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
         out += char(0x80 + found);
     }
     return out;
@@ -70,7 +72,7 @@ void TextWriter::separate() {
 void TextWriter::writeText(const QString& text) {
     // There is no escape for a quotation mark: such a field would not read back as written.
     if (text.contains(QLatin1Char('"')))
-        throw PlatformError(InvalidArgument, QStringLiteral("A text field cannot hold a quotation mark"));
+        throw PlatformError(InvalidArgument, u"A text field cannot hold a quotation mark"_s);
     const QByteArray encoded = toWindows1252(text);
     separate();
     data_ += '"' + encoded + '"';

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::forms {
 
 namespace {
@@ -36,7 +38,7 @@ QRgb opaque(Color c) {
 } // namespace
 
 QFont classicFont(double pointSize, bool bold) {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(u"DejaVu Sans"_s);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setBold(bold);

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::forms {
 
 namespace {
@@ -342,7 +344,7 @@ Control::~Control() {
 }
 
 QString Control::name() const {
-    return index_ < 0 ? name_ : QStringLiteral("%1(%2)").arg(name_).arg(index_);
+    return index_ < 0 ? name_ : u"%1(%2)"_s.arg(name_).arg(index_);
 }
 
 Form& Control::form() const {

@@ -17,6 +17,8 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::forms {
 
 namespace {
@@ -410,8 +412,7 @@ void ComboBox::addItem(const QString& item, int at) {
 
 void ComboBox::removeItem(int at) {
     auto* w = static_cast<QComboBox*>(qtWidget());
-    if (at < 0 || at >= w->count())
-        throw PlatformError(5, QStringLiteral("Invalid procedure call or argument"));
+    if (at < 0 || at >= w->count()) throw PlatformError(5, u"Invalid procedure call or argument"_s);
     const QString keep = text();
     QSignalBlocker block(w);
     w->removeItem(at);
@@ -442,7 +443,7 @@ int ComboBox::listIndex() const {
 
 void ComboBox::setListIndex(int i) {
     auto* w = static_cast<QComboBox*>(qtWidget());
-    if (i < -1 || i >= w->count()) throw PlatformError(380, QStringLiteral("Invalid property value"));
+    if (i < -1 || i >= w->count()) throw PlatformError(380, u"Invalid property value"_s);
     {
         QSignalBlocker block(w);
         w->setCurrentIndex(i);
@@ -462,7 +463,7 @@ void ComboBox::setText(const QString& t) {
     auto* w = static_cast<QComboBox*>(qtWidget());
     const int match = w->findText(t, Qt::MatchFixedString);
     if (!w->isEditable()) {
-        if (match < 0) throw PlatformError(383, QStringLiteral("'Text' property is read-only"));
+        if (match < 0) throw PlatformError(383, u"'Text' property is read-only"_s);
         setListIndex(match);
         return;
     }
@@ -506,8 +507,7 @@ void ListBox::addItem(const QString& item, int at) {
 
 void ListBox::removeItem(int at) {
     auto* w = static_cast<QListWidget*>(qtWidget());
-    if (at < 0 || at >= w->count())
-        throw PlatformError(5, QStringLiteral("Invalid procedure call or argument"));
+    if (at < 0 || at >= w->count()) throw PlatformError(5, u"Invalid procedure call or argument"_s);
     QSignalBlocker block(w);
     delete w->takeItem(at);
     lastIndex_ = shiftedIndex(lastIndex_, at, -1);
@@ -535,7 +535,7 @@ int ListBox::listIndex() const {
 
 void ListBox::setListIndex(int i) {
     auto* w = static_cast<QListWidget*>(qtWidget());
-    if (i < -1 || i >= w->count()) throw PlatformError(380, QStringLiteral("Invalid property value"));
+    if (i < -1 || i >= w->count()) throw PlatformError(380, u"Invalid property value"_s);
     {
         QSignalBlocker block(w);
         w->setCurrentRow(i);

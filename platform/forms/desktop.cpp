@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::forms {
 
 namespace {
@@ -111,11 +113,9 @@ void Desktop::dispatch(const std::function<void()>& handler) {
             if (level_ > 1) throw; // unwind the handlers below to the top of this event loop
             ending = true;
         } catch (const PlatformError& e) {
-            msgBox(QStringLiteral("Run-time error '%1':").arg(e.number()) + CrLf + CrLf + e.text(),
-                   mb::Critical);
+            msgBox(u"Run-time error '%1':"_s.arg(e.number()) + CrLf + CrLf + e.text(), mb::Critical);
         } catch (const std::exception& e) {
-            msgBox(QStringLiteral("Run-time error:") + CrLf + CrLf + QString::fromLocal8Bit(e.what()),
-                   mb::Critical);
+            msgBox(u"Run-time error:"_s + CrLf + CrLf + QString::fromLocal8Bit(e.what()), mb::Critical);
         }
     }
     if (ending) closeEverything();

@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::forms {
 
 namespace {
@@ -20,7 +22,7 @@ QString canonicalFolder(const platform::files::Files& files, const QString& base
         if (p.startsWith(QLatin1Char('\\')))
             p = base.left(2) + p;
         else
-            p = base + (base.endsWith(QLatin1Char('\\')) ? QString() : QStringLiteral("\\")) + p;
+            p = base + (base.endsWith(QLatin1Char('\\')) ? QString() : u"\\"_s) + p;
     }
     const QString host = files.toHost(p);
     if (!QFileInfo(host).isDir())
@@ -40,7 +42,7 @@ QString lastName(const QString& path) {
 }
 
 QString join(const QString& folder, const QString& name) {
-    return folder + (folder.endsWith(QLatin1Char('\\')) ? QString() : QStringLiteral("\\")) + name;
+    return folder + (folder.endsWith(QLatin1Char('\\')) ? QString() : u"\\"_s) + name;
 }
 
 } // namespace
@@ -60,8 +62,7 @@ void DriveList::refresh() {
     letters_.clear();
     for (const auto& d : files_.drives()) {
         letters_ += d.letter;
-        entries_ << (d.label.isEmpty() ? QStringLiteral("%1:").arg(d.letter)
-                                       : QStringLiteral("%1: [%2]").arg(d.letter).arg(d.label));
+        entries_ << (d.label.isEmpty() ? u"%1:"_s.arg(d.letter) : u"%1: [%2]"_s.arg(d.letter).arg(d.label));
     }
     const QChar current = index_ >= 0 && index_ < letters_.size() ? letters_[index_] : files_.curDrive();
     index_ = int(letters_.indexOf(current));
@@ -85,12 +86,12 @@ int DriveList::listCount() const {
 void DriveList::setDrive(const QString& drive) {
     const int i = drive.isEmpty() ? -1 : int(letters_.indexOf(drive.at(0).toLower()));
     if (i < 0) throw PlatformError(err::DeviceUnavailable, standardErrorText(err::DeviceUnavailable));
-    files_.toHost(QString(letters_[i]) + QStringLiteral(":\\")); // 68 when the drive is not ready
+    files_.toHost(QString(letters_[i]) + u":\\"_s); // 68 when the drive is not ready
     setListIndex(i);
 }
 
 void DriveList::setListIndex(int i) {
-    if (i < 0 || i >= listCount()) throw PlatformError(380, QStringLiteral("Invalid property value"));
+    if (i < 0 || i >= listCount()) throw PlatformError(380, u"Invalid property value"_s);
     {
         QSignalBlocker block(qtWidget());
         static_cast<QComboBox*>(qtWidget())->setCurrentIndex(i);
@@ -171,7 +172,7 @@ void FolderList::setPath(const QString& path) {
 
 void FolderList::setListIndex(int i) {
     if (i < -int(ancestors_.size()) || i >= listCount())
-        throw PlatformError(380, QStringLiteral("Invalid property value"));
+        throw PlatformError(380, u"Invalid property value"_s);
     {
         QSignalBlocker block(qtWidget());
         static_cast<QListWidget*>(qtWidget())->setCurrentRow(rowOf(i));
@@ -226,7 +227,7 @@ void FileList::setPath(const QString& path) {
 }
 
 void FileList::setPattern(const QString& pattern) {
-    pattern_ = pattern.isEmpty() ? QStringLiteral("*.*") : pattern;
+    pattern_ = pattern.isEmpty() ? u"*.*"_s : pattern;
     fill();
 }
 
@@ -246,7 +247,7 @@ QString FileList::list(int i) const {
 }
 
 void FileList::setListIndex(int i) {
-    if (i < -1 || i >= listCount()) throw PlatformError(380, QStringLiteral("Invalid property value"));
+    if (i < -1 || i >= listCount()) throw PlatformError(380, u"Invalid property value"_s);
     {
         QSignalBlocker block(qtWidget());
         static_cast<QListWidget*>(qtWidget())->setCurrentRow(i);

@@ -7,9 +7,11 @@
 
 namespace platform::files {
 class Files;
-}
+} // namespace platform::files
 
 namespace platform::forms {
+
+using namespace Qt::StringLiterals;
 
 // Names each drive "c: [label]". Choosing a drive raises Change; setting one that is not ready from
 // the program fails with 68.
@@ -88,7 +90,7 @@ private:
     void fill();
     platform::files::Files& files_;
     QString path_;
-    QString pattern_ = QStringLiteral("*.*");
+    QString pattern_ = u"*.*"_s;
     QStringList names_;
     int index_ = -1;
 };

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::forms {
 
 // The classic Windows 95 metrics at 96 dpi.
@@ -85,7 +87,7 @@ Form::Form(Desktop& desktop, const QString& name)
     window_ = static_cast<FormWindow*>(qtWidget());
     window_->form = this;
     client_ = new QWidget(window_);
-    client_->setObjectName(name + QStringLiteral(".client"));
+    client_->setObjectName(name + u".client"_s);
     client_->setVisible(true);
     watch(client_);
     designed_ = QRect(0, 0, 320, 240);
@@ -332,7 +334,7 @@ Control* Form::activeControl() const {
 QMenuBar* Form::menuBar() {
     if (!menuBar_) {
         menuBar_ = new QMenuBar(window_);
-        menuBar_->setObjectName(name() + QStringLiteral(".menu"));
+        menuBar_->setObjectName(name() + u".menu"_s);
         menuBar_->setNativeMenuBar(false); // in the window, as the classic layout has it
         menuBar_->setVisible(true);
         placeInside();

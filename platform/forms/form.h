@@ -13,6 +13,8 @@ class QMenuBar;
 
 namespace platform::forms {
 
+using namespace Qt::StringLiterals;
+
 class Desktop;
 class Menu;
 
@@ -41,7 +43,7 @@ inline constexpr int CloseBox = 0, Code = 1;
 
 class Form : public Control, public Container {
 public:
-    explicit Form(Desktop& desktop, const QString& name = QStringLiteral("Form1"));
+    explicit Form(Desktop& desktop, const QString& name = u"Form1"_s);
     ~Form() override;
 
     Desktop& desktop() const { return desktop_; }

@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::forms {
 
 namespace {
@@ -37,11 +39,11 @@ const QRegularExpression& keywordEntry() {
 
 QString plainText(const QString& html) {
     QString text = html;
-    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"))
-        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-        .replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    text.remove(QRegularExpression(u"<[^>]*>"_s));
+    text.replace(u"&amp;"_s, u"&"_s)
+        .replace(u"&lt;"_s, u"<"_s)
+        .replace(u"&gt;"_s, u">"_s)
+        .replace(u"&quot;"_s, u"\""_s);
     return text.simplified();
 }
 
@@ -55,14 +57,13 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     index_ = new QWidget(this);
     auto* indexLayout = new QVBoxLayout(index_);
     indexLayout->setContentsMargins(0, 0, 0, 0);
-    auto* prompt =
-        new QLabel(QStringLiteral("Type the first few letters of the word you're looking for."), index_);
+    auto* prompt = new QLabel(u"Type the first few letters of the word you're looking for."_s, index_);
     prompt->setWordWrap(true);
     search_ = new QLineEdit(index_);
-    search_->setObjectName(QStringLiteral("search"));
+    search_->setObjectName(u"search"_s);
     list_ = new QListWidget(index_);
-    list_->setObjectName(QStringLiteral("keywords"));
-    display_ = new QPushButton(QStringLiteral("&Display"), index_);
+    list_->setObjectName(u"keywords"_s);
+    display_ = new QPushButton(u"&Display"_s, index_);
     indexLayout->addWidget(prompt);
     indexLayout->addWidget(search_);
     indexLayout->addWidget(list_, 1);

@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::forms {
 
 Menu::Menu(Form* form, const QString& name, const QString& caption)
@@ -22,7 +24,7 @@ Menu::Menu(Menu* parent, const QString& name, const QString& caption)
     : form_(parent->form_), parent_(parent), name_(name) {
     action_ = new QAction(caption, parent->qtMenu());
     action_->setObjectName(name);
-    action_->setSeparator(caption == QStringLiteral("-"));
+    action_->setSeparator(caption == u"-"_s);
     parent->qtMenu()->addAction(action_);
     parent->items_.push_back(this);
     QObject::connect(action_, &QAction::triggered, [this] { userClick(); });
@@ -48,7 +50,7 @@ QString Menu::caption() const {
 void Menu::setCaption(const QString& text) {
     action_->setText(text);
     if (menu_) menu_->setTitle(text);
-    action_->setSeparator(text == QStringLiteral("-"));
+    action_->setSeparator(text == u"-"_s);
 }
 
 bool Menu::enabled() const {

@@ -11,6 +11,8 @@ class QMenu;
 
 namespace platform::forms {
 
+using namespace Qt::StringLiterals;
+
 class Form;
 
 class Menu {
@@ -38,7 +40,7 @@ public:
     void setVisible(bool on);
     bool checked() const;
     void setChecked(bool on);
-    bool separator() const { return caption() == QStringLiteral("-"); }
+    bool separator() const { return caption() == u"-"_s; }
 
     std::function<void()> onClick;
 

@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QStyleFactory>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::forms {
 
 namespace {
@@ -108,10 +110,9 @@ QPalette QtDesktop::classicPalette() {
 }
 
 void QtDesktop::applyClassicLook() {
-    if (QStyle* base = QStyleFactory::create(QStringLiteral("Windows")))
-        QApplication::setStyle(new ClassicStyle(base));
+    if (QStyle* base = QStyleFactory::create(u"Windows"_s)) QApplication::setStyle(new ClassicStyle(base));
     QApplication::setPalette(classicPalette());
-    QFont font(QStringLiteral("Sans Serif"), 8);
+    QFont font(u"Sans Serif"_s, 8);
     font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);
 }

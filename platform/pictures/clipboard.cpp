@@ -6,13 +6,15 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::pictures {
 
 namespace {
 
 QClipboard& clipboard() {
     QClipboard* board = qGuiApp ? QGuiApplication::clipboard() : nullptr;
-    if (!board) throw PlatformError(521, QStringLiteral("Can't open Clipboard"));
+    if (!board) throw PlatformError(521, u"Can't open Clipboard"_s);
     return *board;
 }
 

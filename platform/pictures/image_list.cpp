@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::pictures {
 
 namespace {
@@ -24,10 +26,9 @@ QRgb rgbOf(quint32 c) {
 
 void ImageList::setImageSize(QSize size) {
     if (size.isEmpty() || size.width() > 1024 || size.height() > 1024)
-        throw PlatformError(invalidProperty, QStringLiteral("Invalid property value"));
+        throw PlatformError(invalidProperty, u"Invalid property value"_s);
     // The images already held keep their size; the list says which size new ones get.
-    if (!images_.empty() && size != size_)
-        throw PlatformError(invalidProperty, QStringLiteral("Invalid property value"));
+    if (!images_.empty() && size != size_) throw PlatformError(invalidProperty, u"Invalid property value"_s);
     size_ = size;
 }
 
@@ -47,8 +48,7 @@ int ImageList::add(const Picture& picture) {
 }
 
 const QImage& ImageList::at(int index) const {
-    if (index < 1 || index > count())
-        throw PlatformError(invalidIndex, QStringLiteral("Index out of bounds"));
+    if (index < 1 || index > count()) throw PlatformError(invalidIndex, u"Index out of bounds"_s);
     return images_[size_t(index - 1)];
 }
 

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::pictures {
 
 namespace {
@@ -41,25 +43,25 @@ PictureFormat detectFormat(const QByteArray& bytes) {
 QString formatName(PictureFormat format) {
     switch (format) {
     case PictureFormat::Bmp:
-        return QStringLiteral("BMP");
+        return u"BMP"_s;
     case PictureFormat::Rle:
-        return QStringLiteral("RLE");
+        return u"RLE"_s;
     case PictureFormat::Dib:
-        return QStringLiteral("DIB");
+        return u"DIB"_s;
     case PictureFormat::Gif:
-        return QStringLiteral("GIF");
+        return u"GIF"_s;
     case PictureFormat::Jpeg:
-        return QStringLiteral("JPEG");
+        return u"JPEG"_s;
     case PictureFormat::Ico:
-        return QStringLiteral("ICO");
+        return u"ICO"_s;
     case PictureFormat::Cur:
-        return QStringLiteral("CUR");
+        return u"CUR"_s;
     case PictureFormat::Wmf:
-        return QStringLiteral("WMF");
+        return u"WMF"_s;
     case PictureFormat::Unknown:
         break;
     }
-    return QStringLiteral("unknown");
+    return u"unknown"_s;
 }
 
 Picture loadPictureData(const QByteArray& bytes) {

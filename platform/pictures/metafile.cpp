@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::pictures {
 
 namespace {
@@ -299,7 +301,7 @@ void Player::drawText(QPointF at, const QByteArray& text, const std::vector<int>
     }
 
     const double sx = std::abs(t.m11()), sy = std::abs(t.m22());
-    QFont font(dc_.font.face.isEmpty() ? QStringLiteral("Sans Serif") : dc_.font.face);
+    QFont font(dc_.font.face.isEmpty() ? u"Sans Serif"_s : dc_.font.face);
     const double wanted = dc_.font.height == 0 ? 12.0 : std::abs(dc_.font.height) * sy;
     font.setPixelSize(int(std::clamp(std::lround(wanted), 1L, long(maxFontPixels))));
     if (dc_.font.weight > 0) font.setWeight(QFont::Weight(std::clamp(dc_.font.weight, 100, 900)));

@@ -7,6 +7,8 @@
 
 #include <initializer_list>
 
+using namespace Qt::StringLiterals;
+
 namespace platform::settings {
 
 namespace {
@@ -75,12 +77,11 @@ Store::Store(const QString& databaseFile) : file_(databaseFile) {
     const QByteArray path = QFile::encodeName(databaseFile);
     if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
-        const QString reason = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        const QString reason = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : u"out of memory"_s;
         sqlite3_close(db_);
         db_ = nullptr;
-        throw PlatformError(
-            err::PathFileAccess,
-            QStringLiteral("Cannot open the settings file %1: %2").arg(nativeName(file_), reason));
+        throw PlatformError(err::PathFileAccess,
+                            u"Cannot open the settings file %1: %2"_s.arg(nativeName(file_), reason));
     }
     sqlite3_busy_timeout(db_, busyTimeoutMs);
     sqlite3_extended_result_codes(db_, 1);
@@ -105,17 +106,16 @@ Store::~Store() {
 }
 
 void Store::damaged() const {
-    throw PlatformError(
-        err::PathFileAccess,
-        QStringLiteral("The settings file %1 is damaged or is not a database").arg(nativeName(file_)));
+    throw PlatformError(err::PathFileAccess,
+                        u"The settings file %1 is damaged or is not a database"_s.arg(nativeName(file_)));
 }
 
 void Store::fail(const QString& what) const {
     const int code = sqlite3_errcode(db_) & 0xff;
     if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) damaged();
     throw PlatformError(err::PathFileAccess,
-                        QStringLiteral("Settings file %1: %2 failed: %3")
-                            .arg(nativeName(file_), what, QString::fromUtf8(sqlite3_errmsg(db_))));
+                        u"Settings file %1: %2 failed: %3"_s.arg(nativeName(file_), what,
+                                                                 QString::fromUtf8(sqlite3_errmsg(db_))));
 }
 
 void Store::exec(const char* sql) {

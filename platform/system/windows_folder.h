@@ -5,8 +5,10 @@
 
 namespace platform::system {
 
+using namespace Qt::StringLiterals;
+
 inline QString windowsFolder() {
-    return QStringLiteral("C:\\WINDOWS");
+    return u"C:\\WINDOWS"_s;
 }
 
 } // namespace platform::system

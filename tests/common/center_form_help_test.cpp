@@ -10,6 +10,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace forms = platform::forms;
 
 namespace {
@@ -17,7 +19,7 @@ namespace {
 class CenterFormTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { harness::ensureQtApplication(); }
-    harness::ScriptedDesktop desktop{QStringLiteral("VastoInstall")};
+    harness::ScriptedDesktop desktop{u"VastoInstall"_s};
 };
 
 TEST_F(CenterFormTest, EachVariantPlacesTheWindowAsItsProgramDoes) {
@@ -58,7 +60,7 @@ TEST_F(CenterFormTest, BusyPointerWhileItWorks) {
 class HelpTest : public CenterFormTest {
 protected:
     harness::TempDataFolder data;
-    const QString helpPath = QStringLiteral("C:\\VASTO\\vasto.hlp");
+    const QString helpPath = u"C:\\VASTO\\vasto.hlp"_s;
 };
 
 TEST_F(HelpTest, MissingFileIsToldUnderTheProgramsTitle) {
@@ -68,9 +70,9 @@ TEST_F(HelpTest, MissingFileIsToldUnderTheProgramsTitle) {
     common::ShowHelpIndex(desktop, data.files(), helpPath, false);
     ASSERT_EQ(desktop.boxes().size(), 2u);
     for (const auto& box : desktop.boxes()) {
-        EXPECT_EQ(box.text, QStringLiteral("There is no Help File in this Directory"));
+        EXPECT_EQ(box.text, u"There is no Help File in this Directory"_s);
         EXPECT_EQ(box.style, 0);
-        EXPECT_EQ(box.title, QStringLiteral("VastoInstall"));
+        EXPECT_EQ(box.title, u"VastoInstall"_s);
     }
     EXPECT_TRUE(desktop.helpRequests().empty());
 }
@@ -90,7 +92,7 @@ TEST_F(HelpTest, PresentFileOpensAtContentsOrKeywordSearch) {
 
 TEST_F(HelpTest, AHelpPathThatCannotBeReachedIsIgnored) {
     // The present flag is the start-up's; a drive that is not ready since then fails quietly.
-    EXPECT_NO_THROW(common::ShowHelpContents(desktop, data.files(), QStringLiteral("Q:\\vasto.hlp"), true));
+    EXPECT_NO_THROW(common::ShowHelpContents(desktop, data.files(), u"Q:\\vasto.hlp"_s, true));
     EXPECT_TRUE(desktop.boxes().empty());
 }
 

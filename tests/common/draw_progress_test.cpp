@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace platform::forms;
 
 namespace {
@@ -32,7 +34,7 @@ protected:
 
     harness::ScriptedDesktop desktop;
     Form form{desktop};
-    PictureBox pic{&form, QStringLiteral("pic")};
+    PictureBox pic{&form, u"pic"_s};
 
     void SetUp() override {
         pic.setBounds(0, 0, 3975, 345); // the finishing window's bar, in twips
@@ -41,7 +43,7 @@ protected:
 
     // The red letters of text as the box's font draws them, cut to their bounds.
     QImage letters(const QString& text) {
-        PictureBox ref(&form, QStringLiteral("ref"));
+        PictureBox ref(&form, u"ref"_s);
         ref.setBorderStyle(0);
         ref.setBounds(0, 0, 3000, 900);
         ref.setAutoRedraw(true);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 TEST(WindowsVersion, FormatsMajorAndMinorWithTwoDecimals) {
@@ -18,12 +20,12 @@ TEST(WindowsVersion, FormatsMajorAndMinorWithTwoDecimals) {
 }
 
 TEST(WindowsVersion, AsksTheSystemWhichTestsCanSet) {
-    EXPECT_EQ(common::WindowsVersion(), QStringLiteral("4.00"));
+    EXPECT_EQ(common::WindowsVersion(), u"4.00"_s);
     platform::system::setSystemVersionNumberForTests(0x0A03);
-    EXPECT_EQ(common::WindowsVersion(), QStringLiteral("3.10"));
+    EXPECT_EQ(common::WindowsVersion(), u"3.10"_s);
     EXPECT_LT(common::WindowsVersion().toDouble(), 4);
     platform::system::setSystemVersionNumberForTests(4);
-    EXPECT_EQ(common::WindowsVersion(), QStringLiteral("4.00"));
+    EXPECT_EQ(common::WindowsVersion(), u"4.00"_s);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 TEST(TempDataFolder, GivesEachTestItsOwnDrivesAndInstallFolder) {
@@ -12,7 +14,7 @@ TEST(TempDataFolder, GivesEachTestItsOwnDrivesAndInstallFolder) {
         harness::TempDataFolder two;
         EXPECT_NE(one.path(), two.path());
         kept = one.path();
-        EXPECT_EQ(one.files().curDir(), QStringLiteral("C:\\VASTO"));
+        EXPECT_EQ(one.files().curDir(), u"C:\\VASTO"_s);
         EXPECT_EQ(one.hostPath("C:\\VASTO"), QFileInfo(one.path() + "/drive_c/VASTO").canonicalFilePath());
         EXPECT_TRUE(QFileInfo(one.hostPath("C:\\VASTO")).isDir());
         EXPECT_EQ(one.settingsPath(), one.path() + "/settings.db");

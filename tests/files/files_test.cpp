@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using platform::PlatformError;
 using platform::files::Files;
 
@@ -24,17 +26,17 @@ protected:
 
     // A host file below the data folder's drive_c, made with the exact case given.
     void makeHostFile(const QString& relative, const QByteArray& content = "x") {
-        const QString path = data.path() + QStringLiteral("/drive_c/") + relative;
+        const QString path = data.path() + u"/drive_c/"_s + relative;
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
     QString driveC(const QString& relative) const {
-        return QFileInfo(data.path() + QStringLiteral("/drive_c")).canonicalFilePath() + relative;
+        return QFileInfo(data.path() + u"/drive_c"_s).canonicalFilePath() + relative;
     }
     void linkDrive(const char* name, const QString& target) {
-        const QString link = data.path() + QStringLiteral("/dosdevices/") + QLatin1String(name);
+        const QString link = data.path() + u"/dosdevices/"_s + QLatin1String(name);
         ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
     }
 };
@@ -46,7 +48,7 @@ TEST_F(FilesTest, FirstUseMakesDrivesAndStartupFolder) {
     EXPECT_TRUE(drives[0].ready);
     EXPECT_EQ(drives[1].letter, QLatin1Char('z'));
     EXPECT_TRUE(drives[1].ready);
-    EXPECT_EQ(drives[1].label, QStringLiteral("root"));
+    EXPECT_EQ(drives[1].label, u"root"_s);
     EXPECT_TRUE(QFileInfo(data.path() + "/drive_c/WINDOWS/Start Menu/Programs/StartUp").isDir());
     EXPECT_EQ(QFileInfo(data.path() + "/dosdevices/c:").symLinkTarget(),
               QFileInfo(data.path() + "/drive_c").absoluteFilePath());
@@ -78,34 +80,34 @@ TEST_F(FilesTest, ComponentsMatchExactlyThenWithoutCase) {
 }
 
 TEST_F(FilesTest, RelativePathsFollowTheCurrentFolders) {
-    ASSERT_EQ(files.curDir(), QStringLiteral("C:\\VASTO"));
+    ASSERT_EQ(files.curDir(), u"C:\\VASTO"_s);
     EXPECT_EQ(files.toHost("x.bmp"), driveC("/VASTO/x.bmp"));
     EXPECT_EQ(files.toHost(".\\x.bmp"), driveC("/VASTO/x.bmp"));
     EXPECT_EQ(files.toHost("..\\WINDOWS"), driveC("/WINDOWS"));
     EXPECT_EQ(files.toHost("\\WINDOWS"), driveC("/WINDOWS"));
     EXPECT_EQ(files.toHost("C:x"), driveC("/VASTO/x"));
     EXPECT_EQ(files.toHost("..\\..\\..\\WINDOWS"), driveC("/WINDOWS")); // stops at the root
-    EXPECT_EQ(files.toHost("Z:\\tmp"), QStringLiteral("/tmp"));
+    EXPECT_EQ(files.toHost("Z:\\tmp"), u"/tmp"_s);
 
     files.chDir("Z:\\tmp");
-    EXPECT_EQ(files.curDir(), QStringLiteral("C:\\VASTO")); // another drive's folder: not the drive
-    EXPECT_EQ(files.curDir('z'), QStringLiteral("Z:\\tmp"));
-    EXPECT_EQ(files.toHost("Z:x"), QStringLiteral("/tmp/x"));
+    EXPECT_EQ(files.curDir(), u"C:\\VASTO"_s); // another drive's folder: not the drive
+    EXPECT_EQ(files.curDir('z'), u"Z:\\tmp"_s);
+    EXPECT_EQ(files.toHost("Z:x"), u"/tmp/x"_s);
     files.chDrive('Z');
     EXPECT_EQ(files.curDrive(), QLatin1Char('z'));
-    EXPECT_EQ(files.curDir(), QStringLiteral("Z:\\tmp"));
-    EXPECT_EQ(files.toHost("x"), QStringLiteral("/tmp/x"));
-    EXPECT_EQ(files.toHost("\\"), QStringLiteral("/"));
+    EXPECT_EQ(files.curDir(), u"Z:\\tmp"_s);
+    EXPECT_EQ(files.toHost("x"), u"/tmp/x"_s);
+    EXPECT_EQ(files.toHost("\\"), u"/"_s);
 }
 
 TEST_F(FilesTest, ChDirKeepsDiskCaseAndEndsInBackslashOnlyAtRoot) {
     files.chDir("c:\\windows\\start menu");
-    EXPECT_EQ(files.curDir(), QStringLiteral("C:\\WINDOWS\\Start Menu"));
+    EXPECT_EQ(files.curDir(), u"C:\\WINDOWS\\Start Menu"_s);
     files.chDir("..");
-    EXPECT_EQ(files.curDir(), QStringLiteral("C:\\WINDOWS"));
+    EXPECT_EQ(files.curDir(), u"C:\\WINDOWS"_s);
     files.chDir("C:\\");
-    EXPECT_EQ(files.curDir(), QStringLiteral("C:\\"));
-    EXPECT_EQ(files.curDir('z'), QStringLiteral("Z:\\"));
+    EXPECT_EQ(files.curDir(), u"C:\\"_s);
+    EXPECT_EQ(files.curDir('z'), u"Z:\\"_s);
 }
 
 TEST_F(FilesTest, FailedDriveAndFolderChangesLeaveTheStateAlone) {
@@ -116,7 +118,7 @@ TEST_F(FilesTest, FailedDriveAndFolderChangesLeaveTheStateAlone) {
     EXPECT_EQ(errorOf([&] { files.chDrive('d'); }), platform::err::DeviceUnavailable);
     EXPECT_EQ(errorOf([&] { files.chDrive('q'); }), platform::err::DeviceUnavailable);
     EXPECT_EQ(errorOf([&] { files.chDir("D:\\"); }), platform::err::DeviceUnavailable);
-    EXPECT_EQ(files.curDir(), QStringLiteral("C:\\VASTO"));
+    EXPECT_EQ(files.curDir(), u"C:\\VASTO"_s);
     EXPECT_EQ(files.curDrive(), QLatin1Char('c'));
 }
 
@@ -128,7 +130,7 @@ TEST_F(FilesTest, DrivesAreListedInOrderAndBrokenLinksAreNotReady) {
     QString letters;
     for (const auto& d : drives)
         letters += d.letter;
-    EXPECT_EQ(letters, QStringLiteral("cdez"));
+    EXPECT_EQ(letters, u"cdez"_s);
     EXPECT_FALSE(drives[1].ready);
     EXPECT_TRUE(drives[2].ready);
     EXPECT_EQ(errorOf([&] { files.readAll("D:\\x.txt"); }), platform::err::DeviceUnavailable);
@@ -138,14 +140,13 @@ TEST_F(FilesTest, DrivesAreListedInOrderAndBrokenLinksAreNotReady) {
 TEST_F(FilesTest, ToWindowsTakesTheLongestDrivePrefix) {
     linkDrive("e:", driveC("/VASTO"));
     files.makeFolder("C:\\VASTO\\Sub");
-    EXPECT_EQ(files.toWindows(driveC("/WINDOWS")), QStringLiteral("C:\\WINDOWS"));
-    EXPECT_EQ(files.toWindows(driveC("")), QStringLiteral("C:\\"));
-    EXPECT_EQ(files.toWindows(driveC("/VASTO/Sub")), QStringLiteral("E:\\Sub"));
-    EXPECT_EQ(files.toWindows(driveC("/VASTO")), QStringLiteral("E:\\"));
-    EXPECT_EQ(files.toWindows(data.path() + "/dosdevices/c:/WINDOWS/not yet"),
-              QStringLiteral("C:\\WINDOWS\\not yet"));
-    EXPECT_EQ(files.toWindows("/tmp"), QStringLiteral("Z:\\tmp"));
-    EXPECT_EQ(files.toWindows("/"), QStringLiteral("Z:\\"));
+    EXPECT_EQ(files.toWindows(driveC("/WINDOWS")), u"C:\\WINDOWS"_s);
+    EXPECT_EQ(files.toWindows(driveC("")), u"C:\\"_s);
+    EXPECT_EQ(files.toWindows(driveC("/VASTO/Sub")), u"E:\\Sub"_s);
+    EXPECT_EQ(files.toWindows(driveC("/VASTO")), u"E:\\"_s);
+    EXPECT_EQ(files.toWindows(data.path() + "/dosdevices/c:/WINDOWS/not yet"), u"C:\\WINDOWS\\not yet"_s);
+    EXPECT_EQ(files.toWindows("/tmp"), u"Z:\\tmp"_s);
+    EXPECT_EQ(files.toWindows("/"), u"Z:\\"_s);
 }
 
 TEST_F(FilesTest, FileExistsIsTrueOnlyForAReadableFile) {
@@ -239,7 +240,7 @@ TEST_F(FilesTest, WriteAtomicReplacesAndLeavesNothingBeside) {
 TEST_F(FilesTest, ListFilesMatchesPatternsAndHidesWhatIsNoWindowsName) {
     for (const char* name : {"b.bmp", "a.BMP", "C.ico", ".hidden.bmp", "noext", "we:ird.bmp", "tab\there.bmp",
                              "q.jpg", "zz.bmp.bak"})
-        makeHostFile(QStringLiteral("VASTO/pics/") + name);
+        makeHostFile(u"VASTO/pics/"_s + name);
     QDir().mkpath(driveC("/VASTO/pics/folder.bmp"));
     const struct {
         const char* patterns;
@@ -288,16 +289,16 @@ TEST(FilesFollowProcess, ChangesAndAdoptsTheProcessFolder) {
     ASSERT_TRUE(QDir::setCurrent("/tmp"));
     {
         Files files(dir.path(), true); // starts where the process is: Z:\tmp
-        EXPECT_EQ(files.curDir(), QStringLiteral("Z:\\tmp"));
+        EXPECT_EQ(files.curDir(), u"Z:\\tmp"_s);
         files.makeFolder("C:\\VASTO");
         files.chDir("C:\\VASTO"); // another drive's folder: the process stays
-        EXPECT_EQ(QDir::currentPath(), QStringLiteral("/tmp"));
+        EXPECT_EQ(QDir::currentPath(), u"/tmp"_s);
         files.chDrive('c');
         EXPECT_EQ(QDir::currentPath(), files.toHost("C:\\VASTO"));
         files.chDir("Z:\\"); // again not the current drive
         EXPECT_EQ(QDir::currentPath(), files.toHost("C:\\VASTO"));
         Files started(dir.path(), true);
-        EXPECT_EQ(started.curDir(), QStringLiteral("C:\\VASTO"));
+        EXPECT_EQ(started.curDir(), u"C:\\VASTO"_s);
     }
     QDir::setCurrent(before);
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <random>
 
+using namespace Qt::StringLiterals;
+
 using platform::PlatformError;
 using namespace platform::files;
 
@@ -36,17 +38,17 @@ TEST(TextWriter, RefusesWhatCannotBeReadBackAndChangesNothing) {
     w.writeText("kept");
     const QByteArray before = w.data();
     EXPECT_EQ(errorOf([&] { w.writeText("say \"hi\""); }), InvalidArgument);
-    EXPECT_EQ(errorOf([&] { w.writeText(QStringLiteral("Ω")); }), InvalidArgument);
-    EXPECT_EQ(errorOf([&] { w.writeText(QStringLiteral("smile \U0001F600")); }), InvalidArgument);
-    EXPECT_EQ(errorOf([&] { w.printLine(QStringLiteral("\u0080")); }), InvalidArgument); // C1 control, not €
+    EXPECT_EQ(errorOf([&] { w.writeText(u"Ω"_s); }), InvalidArgument);
+    EXPECT_EQ(errorOf([&] { w.writeText(u"smile \U0001F600"_s); }), InvalidArgument);
+    EXPECT_EQ(errorOf([&] { w.printLine(u"\u0080"_s); }), InvalidArgument); // C1 control, not €
     EXPECT_EQ(w.data(), before);
     w.writeNumber(7); // the record goes on where it was
     EXPECT_EQ(w.data(), QByteArray("\"kept\",7"));
 }
 
 TEST(Windows1252, EncodesTheCodePageAndDecodesEveryByte) {
-    EXPECT_EQ(toWindows1252(QStringLiteral("é€ŸÿA")), QByteArray("\xE9\x80\x9F\xFF"
-                                                                 "A"));
+    EXPECT_EQ(toWindows1252(u"é€ŸÿA"_s), QByteArray("\xE9\x80\x9F\xFF"
+                                                    "A"));
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all += char(b);
@@ -63,7 +65,7 @@ TEST(TextReader, ReadsBackWhatTheWriterWrote) {
     w.writeText("RM");
     w.endRecord();
     w.writeText("2");
-    w.writeText(QStringLiteral("C:\\Bilder\\Müll.bmp"));
+    w.writeText(u"C:\\Bilder\\Müll.bmp"_s);
     w.writeText("a, b");
     w.writeNumber(-2147483647 - 1);
     w.writeNumber(32767);
@@ -72,10 +74,10 @@ TEST(TextReader, ReadsBackWhatTheWriterWrote) {
     w.endRecord();
 
     TextReader r(w.data());
-    EXPECT_EQ(r.inputText(), QStringLiteral("RM"));
-    EXPECT_EQ(r.inputText(), QStringLiteral("2"));
-    EXPECT_EQ(r.inputText(), QStringLiteral("C:\\Bilder\\Müll.bmp"));
-    EXPECT_EQ(r.inputText(), QStringLiteral("a, b"));
+    EXPECT_EQ(r.inputText(), u"RM"_s);
+    EXPECT_EQ(r.inputText(), u"2"_s);
+    EXPECT_EQ(r.inputText(), u"C:\\Bilder\\Müll.bmp"_s);
+    EXPECT_EQ(r.inputText(), u"a, b"_s);
     EXPECT_EQ(r.inputLong(), -2147483647 - 1);
     EXPECT_EQ(r.inputInteger(), 32767);
     EXPECT_FALSE(r.atEnd());
@@ -141,10 +143,10 @@ TEST(TextReader, NumbersAreDecimalAndChecked) {
 
 TEST(TextReader, LineInputTakesWholeLines) {
     TextReader r(QByteArray("\"a\",b\r\n\r\nline 3\nlast"));
-    EXPECT_EQ(r.lineInput(), QStringLiteral("\"a\",b"));
+    EXPECT_EQ(r.lineInput(), u"\"a\",b"_s);
     EXPECT_EQ(r.lineInput(), QString());
-    EXPECT_EQ(r.lineInput(), QStringLiteral("line 3"));
-    EXPECT_EQ(r.lineInput(), QStringLiteral("last"));
+    EXPECT_EQ(r.lineInput(), u"line 3"_s);
+    EXPECT_EQ(r.lineInput(), u"last"_s);
     EXPECT_TRUE(r.atEnd());
     EXPECT_EQ(errorOf([&] { r.lineInput(); }), InputPastEnd);
     EXPECT_EQ(errorOf([&] { TextReader(QByteArray()).inputLong(); }), InputPastEnd);
@@ -190,7 +192,7 @@ TEST(TextFile, SavesAndOpensThroughWindowsPaths) {
     w.endRecord();
     w.save(data.files(), "C:\\VASTO\\Settings.txt");
     TextReader r = TextReader::open(data.files(), "settings.txt");
-    EXPECT_EQ(r.inputText(), QStringLiteral("RM"));
+    EXPECT_EQ(r.inputText(), u"RM"_s);
     EXPECT_TRUE(r.atEnd());
     EXPECT_EQ(errorOf([&] { TextReader::open(data.files(), "C:\\VASTO\\none.txt"); }),
               platform::err::FileNotFound);

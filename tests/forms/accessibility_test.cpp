@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The window the client looks at; run only by the test below, in its own display and session bus.
@@ -19,7 +21,7 @@ TEST(AccessibilityWindow, DISABLED_Serve) {
     Program p;
     TestForm& f = p.testForm.get();
     forms::ComboBox combo(&f, "Combo1");
-    combo.addItem(QStringLiteral("Select"));
+    combo.addItem(u"Select"_s);
     combo.setBounds(120, 3000, 1500, 300);
     f.show();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -31,11 +33,11 @@ TEST(AccessibilityWindow, DISABLED_Serve) {
 
 TEST(Accessibility, AClientFindsControlsByCaptionAndByControlName) {
     harness::ensureQtApplication();
-    const QString python = QStringLiteral("/usr/bin/python3");
-    const QString session = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString python = u"/usr/bin/python3"_s;
+    const QString session = QStandardPaths::findExecutable(u"dbus-run-session"_s);
+    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
     QProcess probe;
-    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
+    probe.start(python, {u"-c"_s, u"import pyatspi"_s});
     const bool havePyatspi = probe.waitForFinished(20000) && probe.exitCode() == 0;
     if (session.isEmpty() || xvfb.isEmpty() || !havePyatspi)
         GTEST_SKIP() << "needs dbus-run-session, Xvfb and python3-pyatspi";
@@ -43,9 +45,9 @@ TEST(Accessibility, AClientFindsControlsByCaptionAndByControlName) {
     const QString client = QStringLiteral(VASTO_TEST_DATA "/../forms/accessibility_client.py");
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(session, {QStringLiteral("--"), python, client, QCoreApplication::applicationFilePath(),
-                        QStringLiteral("--gtest_also_run_disabled_tests"),
-                        QStringLiteral("--gtest_filter=AccessibilityWindow.DISABLED_Serve")});
+    run.start(session,
+              {u"--"_s, python, client, QCoreApplication::applicationFilePath(),
+               u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=AccessibilityWindow.DISABLED_Serve"_s});
     ASSERT_TRUE(run.waitForFinished(90000)) << "the client did not finish";
     const QString out = QString::fromUtf8(run.readAll());
     EXPECT_EQ(run.exitCode(), 0) << out.toStdString();

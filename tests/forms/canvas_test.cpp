@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace platform::forms;
 
 namespace {
@@ -139,7 +141,7 @@ TEST_F(CanvasTest, DashDotDotLineLeavesRepeatingGaps) {
     EXPECT_GT(row.count(QLatin1Char('#')), 20) << row.toStdString();
     EXPECT_GT(row.count(QLatin1Char('.')), 20) << row.toStdString();
     // One dash and two dots: the runs of drawn pixels come long, short, short.
-    EXPECT_NE(row.indexOf(QStringLiteral("#.")), -1);
+    EXPECT_NE(row.indexOf(u"#."_s), -1);
     const QStringList runs = row.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     ASSERT_GE(runs.size(), 6) << row.toStdString();
     EXPECT_GT(runs[0].size(), runs[1].size()) << row.toStdString();
@@ -185,11 +187,11 @@ TEST_F(CanvasTest, PrintPutsPlainForeColourTextInsideItsMeasuredBox) {
     c.setForeColor(Red);
     c.currentX = 10;
     c.currentY = 5;
-    const double w = c.textWidth(QStringLiteral("99%"));
-    const double h = c.textHeight(QStringLiteral("99%"));
+    const double w = c.textWidth(u"99%"_s);
+    const double h = c.textHeight(u"99%"_s);
     ASSERT_GT(w, 5);
     ASSERT_GT(h, 5);
-    c.print(QStringLiteral("99%"));
+    c.print(u"99%"_s);
     EXPECT_EQ(c.currentX, 0);
     EXPECT_EQ(c.currentY, 5 + h);
 
@@ -209,18 +211,18 @@ TEST_F(CanvasTest, PrintPutsPlainForeColourTextInsideItsMeasuredBox) {
     c.setDrawMode(DrawMode::Invert);
     c.currentX = 10;
     c.currentY = 5;
-    c.print(QStringLiteral("99%"));
+    c.print(u"99%"_s);
     EXPECT_EQ(count(c, Red), red);
 }
 
 TEST_F(CanvasTest, TextMeasuresFollowTheScale) {
     Canvas pixels = pixelCanvas(10, 10);
     Canvas twips(QSize(10, 10));
-    const QString text = QStringLiteral("Wide text");
+    const QString text = u"Wide text"_s;
     EXPECT_EQ(twips.textWidth(text), 15 * pixels.textWidth(text));
     EXPECT_EQ(twips.textHeight(text), 15 * pixels.textHeight(text));
-    EXPECT_EQ(pixels.textHeight(QStringLiteral("a\r\nb")), 2 * pixels.textHeight(QStringLiteral("a")));
-    EXPECT_GT(pixels.textWidth(QStringLiteral("WWWW")), pixels.textWidth(QStringLiteral("W")));
+    EXPECT_EQ(pixels.textHeight(u"a\r\nb"_s), 2 * pixels.textHeight(u"a"_s));
+    EXPECT_GT(pixels.textWidth(u"WWWW"_s), pixels.textWidth(u"W"_s));
     EXPECT_EQ(pixels.textWidth(QString()), 0);
 }
 

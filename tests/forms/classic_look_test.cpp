@@ -12,6 +12,8 @@
 #include <QStyleOptionSlider>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using forms::Color;
@@ -100,7 +102,7 @@ TEST_F(ClassicLook, SystemColoursAreThoseOfTheClassicScheme) {
 
 TEST_F(ClassicLook, FormsAreButtonFaceAndFieldsWhite) {
     form.setBounds(0, 0, 3000, 2000);
-    forms::TextBox text(&form, QStringLiteral("Text1"));
+    forms::TextBox text(&form, u"Text1"_s);
     text.setBounds(300, 300, 1500, 300);
     const QImage shown = form.containerWidget()->grab().toImage();
     EXPECT_EQ(at(shown, 5, 5), Face);
@@ -130,16 +132,16 @@ TEST_F(ClassicLook, SystemColoursFollowAnotherPalette) {
 // is the classic grey, etched with white, and none of its own colour.
 TEST_F(ClassicLook, DisabledCaptionsAreGreyWhateverTheirColour) {
     form.setBounds(0, 0, 4000, 3000);
-    forms::CommandButton button(&form, QStringLiteral("SSCommand1"));
-    forms::Panel panel(&form, QStringLiteral("SSPanel1"));
-    forms::Label label(&form, QStringLiteral("Label1"));
+    forms::CommandButton button(&form, u"SSCommand1"_s);
+    forms::Panel panel(&form, u"SSPanel1"_s);
+    forms::Label label(&form, u"Label1"_s);
     const struct {
         const char* kind;
         forms::Control& control;
     } cases[] = {{"command button", button}, {"panel", panel}, {"label", label}};
-    button.setCaption(QStringLiteral("WWWW"));
-    panel.setCaption(QStringLiteral("WWWW"));
-    label.setCaption(QStringLiteral("WWWW"));
+    button.setCaption(u"WWWW"_s);
+    panel.setCaption(u"WWWW"_s);
+    label.setCaption(u"WWWW"_s);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         c.control.setBounds(150, 150, 1500, 600);
@@ -168,7 +170,7 @@ TEST_F(ClassicLook, DisabledCaptionsAreGreyWhateverTheirColour) {
 // A disabled scroll bar has no thumb (the track shows where it was) and grey arrows.
 TEST_F(ClassicLook, DisabledScrollBarsHaveNoThumbAndGreyArrows) {
     form.setBounds(0, 0, 4000, 3000);
-    forms::HScrollBar bar(&form, QStringLiteral("HScroll1"));
+    forms::HScrollBar bar(&form, u"HScroll1"_s);
     bar.setBounds(150, 150, 3000, 255);
     bar.setMax(100);
     bar.setLargeChange(50);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class Events : public ::testing::Test {
@@ -20,11 +22,11 @@ protected:
 };
 
 TEST_F(Events, TextSetTwiceRaisesOneChange) {
-    f.Text1.setText(QStringLiteral("abc"));
-    f.Text1.setText(QStringLiteral("abc"));
-    EXPECT_EQ(p.log.count(QStringLiteral("Text1_Change:abc")), 1);
+    f.Text1.setText(u"abc"_s);
+    f.Text1.setText(u"abc"_s);
+    EXPECT_EQ(p.log.count(u"Text1_Change:abc"_s), 1);
     f.Text1.setText(QString());
-    EXPECT_EQ(p.log.events.last(), QStringLiteral("Text1_Change:"));
+    EXPECT_EQ(p.log.events.last(), u"Text1_Change:"_s);
 }
 
 TEST_F(Events, TypingRaisesChangePerCharacterAndKeyPressMayChangeIt) {
@@ -34,8 +36,8 @@ TEST_F(Events, TypingRaisesChangePerCharacterAndKeyPressMayChangeIt) {
         if (ascii == ';') ascii = ':';
         if (ascii == 'x') ascii = 0;
     };
-    p.user.type(f.Text1, QStringLiteral("a;xb"));
-    EXPECT_EQ(f.Text1.text(), QStringLiteral("a:b"));
+    p.user.type(f.Text1, u"a;xb"_s);
+    EXPECT_EQ(f.Text1.text(), u"a:b"_s);
     EXPECT_EQ(p.log.events, (QStringList{"Text1_Change:a", "Text1_Change:a:", "Text1_Change:a:b"}));
     EXPECT_EQ(downs, (QStringList{"65", "186", "88", "66"})) << "KeyDown sees the key, not the character";
 }
@@ -44,14 +46,14 @@ TEST_F(Events, KeyDownCanSwallowAKey) {
     f.Text1.onKeyDown = [](int& code, int) {
         if (code == 'Q') code = 0;
     };
-    p.user.type(f.Text1, QStringLiteral("aqa"));
-    EXPECT_EQ(f.Text1.text(), QStringLiteral("aa"));
+    p.user.type(f.Text1, u"aqa"_s);
+    EXPECT_EQ(f.Text1.text(), u"aa"_s);
 }
 
 TEST_F(Events, MaxLengthStopsTyping) {
     f.Text1.setMaxLength(3);
-    p.user.type(f.Text1, QStringLiteral("abcdef"));
-    EXPECT_EQ(f.Text1.text(), QStringLiteral("abc"));
+    p.user.type(f.Text1, u"abcdef"_s);
+    EXPECT_EQ(f.Text1.text(), u"abc"_s);
 }
 
 TEST_F(Events, ScrollBarSetTwiceRaisesOneChangeAndClamps) {
@@ -136,12 +138,12 @@ TEST_F(Lists, ListIndexSetByTheProgramClicksOnlyWhenItChanges) {
 }
 
 TEST_F(Lists, UserChoiceClicksAndTypingChanges) {
-    combo.setText(QStringLiteral("Select"));
+    combo.setText(u"Select"_s);
     EXPECT_EQ(combo.listIndex(), -1);
-    p.user.choose(combo, QStringLiteral("3"));
+    p.user.choose(combo, u"3"_s);
     EXPECT_EQ(combo.listIndex(), 3);
     combo.setText(QString());
-    p.user.type(combo, QStringLiteral("7"));
+    p.user.type(combo, u"7"_s);
     EXPECT_EQ(clicks, QStringList{"3"});
     EXPECT_EQ(changes, (QStringList{"Select", "", "7"}));
     EXPECT_EQ(combo.listIndex(), -1) << "typed text that names no entry";
@@ -149,9 +151,9 @@ TEST_F(Lists, UserChoiceClicksAndTypingChanges) {
 
 TEST_F(Lists, InsertAndRemoveKeepTheChosenEntry) {
     combo.setListIndex(2);
-    combo.addItem(QStringLiteral("first"), 0);
+    combo.addItem(u"first"_s, 0);
     EXPECT_EQ(combo.listIndex(), 3);
-    EXPECT_EQ(combo.text(), QStringLiteral("2"));
+    EXPECT_EQ(combo.text(), u"2"_s);
     combo.removeItem(3);
     EXPECT_EQ(combo.listIndex(), -1);
     combo.clear();
@@ -162,23 +164,23 @@ TEST_F(Lists, InsertAndRemoveKeepTheChosenEntry) {
 
 TEST_F(Lists, DropDownListTakesOnlyTextsOfItsEntries) {
     combo.setStyle(forms::ComboStyle::DropDownList);
-    combo.setText(QStringLiteral("4"));
+    combo.setText(u"4"_s);
     EXPECT_EQ(combo.listIndex(), 4);
     try {
-        combo.setText(QStringLiteral("nine"));
+        combo.setText(u"nine"_s);
         FAIL() << "no error";
     } catch (const platform::PlatformError& e) {
         EXPECT_EQ(e.number(), 383);
     }
-    EXPECT_EQ(combo.text(), QStringLiteral("4"));
+    EXPECT_EQ(combo.text(), u"4"_s);
 }
 
 TEST_F(Events, ListBoxChoiceAndProgramIndex) {
     forms::ListBox list(&f, "List1");
     QStringList clicks;
     list.onClick = [&] { clicks << list.text(); };
-    list.addItem(QStringLiteral("C:\\a.bmp"));
-    list.addItem(QStringLiteral("C:\\b.bmp"));
+    list.addItem(u"C:\\a.bmp"_s);
+    list.addItem(u"C:\\b.bmp"_s);
     p.user.choose(list, 1);
     list.setListIndex(1);
     list.setListIndex(0);
@@ -192,13 +194,13 @@ TEST_F(Events, MouseReportsButtonShiftAndPositionInTheContainersScale) {
     QStringList seen;
     auto rec = [&](const char* what) {
         return [&seen, what](int b, int s, double x, double y) {
-            seen << QStringLiteral("%1 %2 %3 %4 %5").arg(QLatin1String(what)).arg(b).arg(s).arg(x).arg(y);
+            seen << u"%1 %2 %3 %4 %5"_s.arg(QLatin1String(what)).arg(b).arg(s).arg(x).arg(y);
         };
     };
     label.onMouseDown = rec("down");
     label.onMouseMove = rec("move");
     label.onMouseUp = rec("up");
-    label.onClick = [&] { seen << QStringLiteral("click"); };
+    label.onClick = [&] { seen << u"click"_s; };
     p.user.mouseDown(label, forms::mouse::Left, 300, 45, forms::shift::Shift);
     p.user.mouseMove(label, forms::mouse::Left, 450, 60);
     p.user.mouseUp(label, forms::mouse::Left, 450, 60);
@@ -212,8 +214,8 @@ TEST_F(Events, MouseReportsButtonShiftAndPositionInTheContainersScale) {
 TEST_F(Events, DoubleClickFollowsTheClick) {
     forms::Label label(&f, "Label1");
     QStringList seen;
-    label.onClick = [&] { seen << QStringLiteral("click"); };
-    label.onDblClick = [&] { seen << QStringLiteral("dblclick"); };
+    label.onClick = [&] { seen << u"click"_s; };
+    label.onDblClick = [&] { seen << u"dblclick"_s; };
     p.user.dblClick(label);
     EXPECT_EQ(seen, (QStringList{"click", "dblclick"}));
 }

@@ -11,21 +11,22 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class FileLists : public ::testing::Test {
 protected:
     FileLists() {
-        const QString vasto = data.hostPath(QStringLiteral("C:\\VASTO"));
-        QDir(vasto).mkpath(QStringLiteral("Pics/Old"));
-        QDir(vasto).mkpath(QStringLiteral("Docs"));
+        const QString vasto = data.hostPath(u"C:\\VASTO"_s);
+        QDir(vasto).mkpath(u"Pics/Old"_s);
+        QDir(vasto).mkpath(u"Docs"_s);
         for (const char* name : {"a.bmp", "B.BMP", "c.txt", ".hidden.bmp"}) {
             QFile file(vasto + QLatin1Char('/') + QLatin1String(name));
             file.open(QIODevice::WriteOnly);
         }
         // A drive whose link points nowhere is not ready.
-        QFile::link(QStringLiteral("/nonexistent-vasto-drive"),
-                    data.path() + QStringLiteral("/dosdevices/q:"));
+        QFile::link(u"/nonexistent-vasto-drive"_s, data.path() + u"/dosdevices/q:"_s);
         f.show();
     }
     harness::TempDataFolder data;
@@ -35,26 +36,26 @@ protected:
 
 TEST_F(FileLists, FolderListShowsAncestorsAndSubfolders) {
     forms::FolderList dir(&f, "Dir1", data.files());
-    EXPECT_EQ(dir.path(), QStringLiteral("C:\\VASTO"));
-    EXPECT_EQ(dir.list(-1), QStringLiteral("C:\\VASTO"));
-    EXPECT_EQ(dir.list(-2), QStringLiteral("C:\\"));
+    EXPECT_EQ(dir.path(), u"C:\\VASTO"_s);
+    EXPECT_EQ(dir.list(-1), u"C:\\VASTO"_s);
+    EXPECT_EQ(dir.list(-2), u"C:\\"_s);
     EXPECT_EQ(dir.listCount(), 2);
-    EXPECT_EQ(dir.list(0), QStringLiteral("C:\\VASTO\\Docs"));
-    EXPECT_EQ(dir.list(1), QStringLiteral("C:\\VASTO\\Pics"));
+    EXPECT_EQ(dir.list(0), u"C:\\VASTO\\Docs"_s);
+    EXPECT_EQ(dir.list(1), u"C:\\VASTO\\Pics"_s);
     EXPECT_EQ(dir.listIndex(), -1);
 }
 
 TEST_F(FileLists, AClickHighlightsAndADoubleClickOpens) {
     forms::FolderList dir(&f, "Dir1", data.files());
     QStringList seen;
-    dir.onClick = [&] { seen << QStringLiteral("click %1").arg(dir.listIndex()); };
-    dir.onChange = [&] { seen << QStringLiteral("change ") + dir.path(); };
+    dir.onClick = [&] { seen << u"click %1"_s.arg(dir.listIndex()); };
+    dir.onChange = [&] { seen << u"change "_s + dir.path(); };
     p.user.choose(dir, 1);
-    EXPECT_EQ(dir.path(), QStringLiteral("C:\\VASTO")) << "a click only highlights";
+    EXPECT_EQ(dir.path(), u"C:\\VASTO"_s) << "a click only highlights";
     p.user.dblClick(dir);
-    EXPECT_EQ(dir.path(), QStringLiteral("C:\\VASTO\\Pics"));
-    EXPECT_EQ(dir.list(0), QStringLiteral("C:\\VASTO\\Pics\\Old"));
-    EXPECT_EQ(dir.list(-3), QStringLiteral("C:\\"));
+    EXPECT_EQ(dir.path(), u"C:\\VASTO\\Pics"_s);
+    EXPECT_EQ(dir.list(0), u"C:\\VASTO\\Pics\\Old"_s);
+    EXPECT_EQ(dir.list(-3), u"C:\\"_s);
     EXPECT_EQ(seen, (QStringList{"click 1", "change C:\\VASTO\\Pics"}));
 }
 
@@ -62,11 +63,11 @@ TEST_F(FileLists, PathsTakeTheCaseOnDiskAndBadOnesChangeNothing) {
     forms::FolderList dir(&f, "Dir1", data.files());
     int changes = 0;
     dir.onChange = [&] { ++changes; };
-    dir.setPath(QStringLiteral("c:\\vasto\\pics\\old"));
-    EXPECT_EQ(dir.path(), QStringLiteral("C:\\VASTO\\Pics\\Old"));
-    dir.setPath(QStringLiteral(".."));
-    EXPECT_EQ(dir.path(), QStringLiteral("C:\\VASTO\\Pics"));
-    dir.setPath(QStringLiteral("C:\\VASTO\\PICS"));
+    dir.setPath(u"c:\\vasto\\pics\\old"_s);
+    EXPECT_EQ(dir.path(), u"C:\\VASTO\\Pics\\Old"_s);
+    dir.setPath(u".."_s);
+    EXPECT_EQ(dir.path(), u"C:\\VASTO\\Pics"_s);
+    dir.setPath(u"C:\\VASTO\\PICS"_s);
     EXPECT_EQ(changes, 2) << "the same folder again is no change";
     struct Case {
         const char* path;
@@ -80,36 +81,36 @@ TEST_F(FileLists, PathsTakeTheCaseOnDiskAndBadOnesChangeNothing) {
             EXPECT_EQ(e.number(), c.error) << c.path;
         }
     }
-    EXPECT_EQ(dir.path(), QStringLiteral("C:\\VASTO\\Pics"));
+    EXPECT_EQ(dir.path(), u"C:\\VASTO\\Pics"_s);
     EXPECT_EQ(changes, 2);
 }
 
 TEST_F(FileLists, FileListMatchesThePatternAndHidesDotFiles) {
     forms::FileList file(&f, "File1", data.files());
     EXPECT_EQ(file.listCount(), 3);
-    file.setPattern(QStringLiteral("*.bmp"));
+    file.setPattern(u"*.bmp"_s);
     EXPECT_EQ(file.listCount(), 2);
-    EXPECT_EQ(file.list(0).toLower(), QStringLiteral("a.bmp"));
+    EXPECT_EQ(file.list(0).toLower(), u"a.bmp"_s);
     QStringList clicks;
     file.onClick = [&] { clicks << file.fileName(); };
-    p.user.choose(file, QStringLiteral("B.BMP"));
-    file.setFileName(QStringLiteral("b.bmp"));
+    p.user.choose(file, u"B.BMP"_s);
+    file.setFileName(u"b.bmp"_s);
     EXPECT_EQ(clicks, QStringList{"B.BMP"});
     file.refresh();
-    EXPECT_EQ(file.fileName(), QStringLiteral("B.BMP")) << "a refresh keeps the choice";
-    file.setPath(QStringLiteral("Docs"));
+    EXPECT_EQ(file.fileName(), u"B.BMP"_s) << "a refresh keeps the choice";
+    file.setPath(u"Docs"_s);
     EXPECT_EQ(file.listCount(), 0);
     EXPECT_EQ(file.fileName(), QString());
-    EXPECT_THROW(file.setPath(QStringLiteral("nowhere")), platform::PlatformError);
-    EXPECT_EQ(file.path(), QStringLiteral("C:\\VASTO\\Docs"));
+    EXPECT_THROW(file.setPath(u"nowhere"_s), platform::PlatformError);
+    EXPECT_EQ(file.path(), u"C:\\VASTO\\Docs"_s);
 }
 
 TEST_F(FileLists, DriveListNamesDrivesAndANotReadyOneFailsInTheHandler) {
     forms::DriveList drive(&f, "Drive1", data.files());
     forms::FolderList dir(&f, "Dir1", data.files());
     ASSERT_GE(drive.listCount(), 3);
-    EXPECT_EQ(drive.drive(), QStringLiteral("c:"));
-    EXPECT_EQ(drive.list(drive.listCount() - 1), QStringLiteral("z: [root]"));
+    EXPECT_EQ(drive.drive(), u"c:"_s);
+    EXPECT_EQ(drive.list(drive.listCount() - 1), u"z: [root]"_s);
     int q = -1;
     for (int i = 0; i < drive.listCount(); ++i)
         if (drive.list(i).startsWith(QLatin1Char('q'))) q = i;
@@ -123,13 +124,13 @@ TEST_F(FileLists, DriveListNamesDrivesAndANotReadyOneFailsInTheHandler) {
             drive.setDrive(dir.path());
         }
     };
-    p.desktop.answer(forms::mb::Ok, QStringLiteral("Device unavailable"));
+    p.desktop.answer(forms::mb::Ok, u"Device unavailable"_s);
     p.user.choose(drive, q);
-    EXPECT_EQ(drive.drive(), QStringLiteral("c:"));
-    EXPECT_EQ(dir.path(), QStringLiteral("C:\\VASTO"));
+    EXPECT_EQ(drive.drive(), u"c:"_s);
+    EXPECT_EQ(dir.path(), u"C:\\VASTO"_s);
     EXPECT_EQ(p.desktop.boxes().size(), 1u);
     try {
-        drive.setDrive(QStringLiteral("q:"));
+        drive.setDrive(u"q:"_s);
         ADD_FAILURE() << "no error";
     } catch (const platform::PlatformError& e) {
         EXPECT_EQ(e.number(), 68);

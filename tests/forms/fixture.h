@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <ostream>
 
+using namespace Qt::StringLiterals;
+
 // Readable test messages.
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -32,34 +34,29 @@ struct Log {
 
 class TestForm : public forms::Form {
 public:
-    TestForm(forms::Desktop& d, Log& log, const QString& name = QStringLiteral("TestForm"))
-        : Form(d, name), log(log) {
-        setCaption(QStringLiteral("Test window"));
+    TestForm(forms::Desktop& d, Log& log, const QString& name = u"TestForm"_s) : Form(d, name), log(log) {
+        setCaption(u"Test window"_s);
         setBounds(0, 0, 6000, 4500);
         Text1.setBounds(120, 120, 2400, 300);
-        Command1.setCaption(QStringLiteral("Proceed"));
+        Command1.setCaption(u"Proceed"_s);
         Command1.setBounds(120, 600, 1200, 400);
-        Frame1.setCaption(QStringLiteral("Choices"));
+        Frame1.setCaption(u"Choices"_s);
         Frame1.setBounds(3000, 120, 2400, 2000);
         for (int i = 0; i < Option1.count(); ++i) {
-            Option1[i].setCaption(QStringLiteral("Icon #%1").arg(i + 1));
+            Option1[i].setCaption(u"Icon #%1"_s.arg(i + 1));
             Option1[i].setBounds(120, 300 + 400 * i, 1800, 300);
-            Option1[i].onClick = [this, i] { this->log.add(QStringLiteral("Option1(%1)_Click").arg(i)); };
+            Option1[i].onClick = [this, i] { this->log.add(u"Option1(%1)_Click"_s.arg(i)); };
         }
         Option2.setBounds(120, 2400, 1200, 300);
-        Option2.onClick = [this] { this->log.add(QStringLiteral("Option2_Click")); };
+        Option2.onClick = [this] { this->log.add(u"Option2_Click"_s); };
         HScroll1.setBounds(120, 1200, 2400, 255);
         HScroll1.setMax(500);
-        onLoad = [this] { this->log.add(QStringLiteral("Form_Load")); };
-        onActivate = [this] { this->log.add(QStringLiteral("Form_Activate")); };
-        Text1.onChange = [this] { this->log.add(QStringLiteral("Text1_Change:") + Text1.text()); };
-        Command1.onClick = [this] { this->log.add(QStringLiteral("Command1_Click")); };
-        HScroll1.onChange = [this] {
-            this->log.add(QStringLiteral("HScroll1_Change:%1").arg(HScroll1.value()));
-        };
-        HScroll1.onScroll = [this] {
-            this->log.add(QStringLiteral("HScroll1_Scroll:%1").arg(HScroll1.value()));
-        };
+        onLoad = [this] { this->log.add(u"Form_Load"_s); };
+        onActivate = [this] { this->log.add(u"Form_Activate"_s); };
+        Text1.onChange = [this] { this->log.add(u"Text1_Change:"_s + Text1.text()); };
+        Command1.onClick = [this] { this->log.add(u"Command1_Click"_s); };
+        HScroll1.onChange = [this] { this->log.add(u"HScroll1_Change:%1"_s.arg(HScroll1.value())); };
+        HScroll1.onScroll = [this] { this->log.add(u"HScroll1_Scroll:%1"_s.arg(HScroll1.value())); };
     }
 
     Log& log;
@@ -74,7 +71,7 @@ public:
 
 // The toolkit's part of a program object: a desktop, a user and a form slot.
 struct Program {
-    harness::ScriptedDesktop desktop{QStringLiteral("TestProgram")};
+    harness::ScriptedDesktop desktop{u"TestProgram"_s};
     harness::ScriptedUser user;
     Log log;
     forms::FormSlot<TestForm> testForm{[this] { return std::make_unique<TestForm>(desktop, log); }};

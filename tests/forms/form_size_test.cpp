@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 namespace forms = platform::forms;
@@ -49,22 +51,22 @@ bool anyPixel(const QImage& img, QRgb colour) {
 
 class FormSizeTest : public ::testing::Test {
 protected:
-    harness::ScriptedDesktop desktop{QStringLiteral("FormSize")};
+    harness::ScriptedDesktop desktop{u"FormSize"_s};
 };
 
 TEST_F(FormSizeTest, OuterSizeIsTheDesignedOneAndTheClientLosesTheFrameOfEachStyle) {
     for (const StyleCase& c : StyleCases) {
         SCOPED_TRACE(c.name);
         // The border style set before or after the size: the outer size stays the designed one.
-        forms::Form styleFirst(desktop, QStringLiteral("StyleFirst"));
+        forms::Form styleFirst(desktop, u"StyleFirst"_s);
         styleFirst.setBorderStyle(c.style);
         styleFirst.setBounds(1500, 750, 6000, 4500);
-        forms::Form sizeFirst(desktop, QStringLiteral("SizeFirst"));
+        forms::Form sizeFirst(desktop, u"SizeFirst"_s);
         sizeFirst.setBounds(1500, 750, 6000, 4500);
         sizeFirst.setBorderStyle(c.style);
 
         for (forms::Form* f : {&styleFirst, &sizeFirst}) {
-            forms::Label inside(f, QStringLiteral("Label1"));
+            forms::Label inside(f, u"Label1"_s);
             inside.setBounds(0, 0, 300, 300);
             for (const bool shown : {false, true}) {
                 SCOPED_TRACE(shown ? "shown" : "not yet shown");
@@ -89,16 +91,16 @@ TEST_F(FormSizeTest, OuterSizeIsTheDesignedOneAndTheClientLosesTheFrameOfEachSty
 }
 
 TEST_F(FormSizeTest, TheMenuBarTakesItsHeightFromTheClientAreaNotFromTheOuterSize) {
-    forms::Form plain(desktop, QStringLiteral("Plain"));
+    forms::Form plain(desktop, u"Plain"_s);
     plain.setBorderStyle(BorderStyle::FixedSingle);
     plain.setBounds(0, 0, 6000, 4500);
 
-    forms::Form withMenu(desktop, QStringLiteral("WithMenu"));
-    forms::Menu mnuFile(&withMenu, QStringLiteral("mnuFile"), QStringLiteral("&File"));
-    forms::Menu mnuExit(&mnuFile, QStringLiteral("mnuExit"), QStringLiteral("E&xit"));
+    forms::Form withMenu(desktop, u"WithMenu"_s);
+    forms::Menu mnuFile(&withMenu, u"mnuFile"_s, u"&File"_s);
+    forms::Menu mnuExit(&mnuFile, u"mnuExit"_s, u"E&xit"_s);
     withMenu.setBorderStyle(BorderStyle::FixedSingle);
     withMenu.setBounds(0, 0, 6000, 4500);
-    forms::Label top(&withMenu, QStringLiteral("Label1"));
+    forms::Label top(&withMenu, u"Label1"_s);
     top.setBounds(0, 0, 600, 300);
     withMenu.show();
     QCoreApplication::processEvents();
@@ -122,10 +124,10 @@ TEST_F(FormSizeTest, TheMenuBarTakesItsHeightFromTheClientAreaNotFromTheOuterSiz
 
 // The installer's main window narrowed from 7170 to 4290 twips hides the label at 4275 twips.
 TEST_F(FormSizeTest, ANarrowedFormHidesAControlAtItsEdge) {
-    forms::Form f(desktop, QStringLiteral("Form1"));
+    forms::Form f(desktop, u"Form1"_s);
     f.setBorderStyle(BorderStyle::FixedSingle);
     f.setBounds(0, 0, 7170, 5295);
-    forms::Label advice(&f, QStringLiteral("Label4"));
+    forms::Label advice(&f, u"Label4"_s);
     advice.setBackColor(forms::rgb(255, 0, 0));
     advice.setBounds(4275, 120, 2655, 4335);
     f.show();

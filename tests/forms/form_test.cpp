@@ -9,22 +9,24 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A second window that the test form shows modally.
 class Dialog : public forms::Form {
 public:
-    Dialog(forms::Desktop& d, Log& log) : Form(d, QStringLiteral("Dialog")), log(log) {
-        OK.setCaption(QStringLiteral("OK"));
-        Quit.setCaption(QStringLiteral("QUIT"));
+    Dialog(forms::Desktop& d, Log& log) : Form(d, u"Dialog"_s), log(log) {
+        OK.setCaption(u"OK"_s);
+        Quit.setCaption(u"QUIT"_s);
         OK.onClick = [this] { close(); };
         Quit.onClick = [this] {
-            this->log.add(QStringLiteral("Quit_Click"));
+            this->log.add(u"Quit_Click"_s);
             desktop().endProgram();
-            this->log.add(QStringLiteral("after endProgram")); // never runs
+            this->log.add(u"after endProgram"_s); // never runs
         };
         onQueryUnload = [this](int& cancel, int mode) {
-            this->log.add(QStringLiteral("QueryUnload:%1").arg(mode));
+            this->log.add(u"QueryUnload:%1"_s.arg(mode));
             if (refuse) cancel = 1;
         };
     }
@@ -45,14 +47,14 @@ TEST(FormLifecycle, TouchLoadsClosingEndsAndTheNextTouchStartsFresh) {
     EXPECT_EQ(p.log.events, QStringList{"Form_Load"}) << "touching loads, showing is not needed";
     first.counter = 7;
     EXPECT_EQ(&p.testForm.get(), &first) << "a loaded form is handed out again";
-    EXPECT_EQ(p.log.count(QStringLiteral("Form_Load")), 1);
+    EXPECT_EQ(p.log.count(u"Form_Load"_s), 1);
     first.show();
     EXPECT_TRUE(first.close());
     EXPECT_FALSE(p.testForm.loaded());
     EXPECT_TRUE(p.desktop.forms().empty());
     TestForm& second = p.testForm.get();
     EXPECT_EQ(second.counter, 0);
-    EXPECT_EQ(p.log.count(QStringLiteral("Form_Load")), 2);
+    EXPECT_EQ(p.log.count(u"Form_Load"_s), 2);
     EXPECT_EQ(second.Text1.text(), QString());
 }
 
@@ -72,7 +74,7 @@ TEST(FormLifecycle, AFormClosedInItsOwnHandlerLivesUntilTheHandlerEnds) {
     p.user.click(first.Command1);
     EXPECT_TRUE(aliveInHandler);
     EXPECT_TRUE(oldWindow.isNull()) << "deleted once no handler runs";
-    EXPECT_EQ(p.log.count(QStringLiteral("Form_Load")), 2);
+    EXPECT_EQ(p.log.count(u"Form_Load"_s), 2);
 }
 
 TEST(FormLifecycle, QueryUnloadCanRefuseAndTellsWhoCloses) {
@@ -94,12 +96,12 @@ TEST(FormLifecycle, ActivateRunsWhenTheFormBecomesActive) {
     TestForm& f = p.testForm.get();
     f.show();
     f.show();
-    EXPECT_EQ(p.log.count(QStringLiteral("Form_Activate")), 1);
-    p.desktop.onModal(QStringLiteral("Dialog"), [&](forms::Form&) { p.user.click(p.dialog.get().OK); });
+    EXPECT_EQ(p.log.count(u"Form_Activate"_s), 1);
+    p.desktop.onModal(u"Dialog"_s, [&](forms::Form&) { p.user.click(p.dialog.get().OK); });
     p.dialog.get().showModal();
-    EXPECT_EQ(p.log.count(QStringLiteral("Form_Activate")), 2) << "active again when the dialog closed";
+    EXPECT_EQ(p.log.count(u"Form_Activate"_s), 2) << "active again when the dialog closed";
     f.show();
-    EXPECT_EQ(p.log.count(QStringLiteral("Form_Activate")), 2);
+    EXPECT_EQ(p.log.count(u"Form_Activate"_s), 2);
 }
 
 TEST(ModalForms, ShowModalReturnsWhenTheFormHasClosed) {
@@ -107,11 +109,11 @@ TEST(ModalForms, ShowModalReturnsWhenTheFormHasClosed) {
     TestForm& f = p.testForm.get();
     f.show();
     f.Command1.onClick = [&] {
-        p.log.add(QStringLiteral("before"));
+        p.log.add(u"before"_s);
         p.dialog.get().showModal();
-        p.log.add(QStringLiteral("after"));
+        p.log.add(u"after"_s);
     };
-    p.desktop.onModal(QStringLiteral("Dialog"), [&](forms::Form& d) {
+    p.desktop.onModal(u"Dialog"_s, [&](forms::Form& d) {
         EXPECT_TRUE(d.shownModally());
         p.user.click(p.dialog.get().OK);
     });
@@ -127,23 +129,23 @@ TEST(ModalForms, EndProgramInsideAModalFormEndsBothAtOnce) {
     f.show();
     f.Command1.onClick = [&] {
         p.dialog.get().showModal();
-        p.log.add(QStringLiteral("rest of the outer handler")); // never runs
+        p.log.add(u"rest of the outer handler"_s); // never runs
     };
-    p.desktop.onModal(QStringLiteral("Dialog"), [&](forms::Form&) { p.user.click(p.dialog.get().Quit); });
+    p.desktop.onModal(u"Dialog"_s, [&](forms::Form&) { p.user.click(p.dialog.get().Quit); });
     p.user.click(f.Command1);
     EXPECT_TRUE(p.desktop.ended());
     EXPECT_EQ(p.log.events.mid(2), QStringList{"Quit_Click"}) << "no QueryUnload, nothing after the end";
     EXPECT_TRUE(f.closed());
     EXPECT_TRUE(p.desktop.forms().empty());
     // After the end no handler runs.
-    f.Command1.onClick = [&] { p.log.add(QStringLiteral("late")); };
+    f.Command1.onClick = [&] { p.log.add(u"late"_s); };
     EXPECT_FALSE(p.user.tryClick(f.Command1));
-    EXPECT_EQ(p.log.count(QStringLiteral("late")), 0);
+    EXPECT_EQ(p.log.count(u"late"_s), 0);
 }
 
 TEST(ModalForms, AScriptThatLeavesTheFormOpenFailsTheTest) {
     TwoForms p;
-    p.desktop.onModal(QStringLiteral("Dialog"), [](forms::Form&) {});
+    p.desktop.onModal(u"Dialog"_s, [](forms::Form&) {});
     EXPECT_NONFATAL_FAILURE(p.dialog.get().showModal(), "left form Dialog open");
     EXPECT_TRUE(p.dialog.peek() == nullptr) << "it was closed for the test to go on";
 }
@@ -157,50 +159,49 @@ TEST(Dispatch, AnErrorThatEscapesAHandlerIsShownAndTheProgramGoesOn) {
     TwoForms p;
     TestForm& f = p.testForm.get();
     f.show();
-    f.Command1.onClick = [] { throw platform::PlatformError(53, QStringLiteral("File not found")); };
+    f.Command1.onClick = [] { throw platform::PlatformError(53, u"File not found"_s); };
     p.desktop.answer(forms::mb::Ok);
     p.user.click(f.Command1);
     ASSERT_EQ(p.desktop.boxes().size(), 1u);
-    EXPECT_EQ(p.desktop.boxes()[0].text, QStringLiteral("Run-time error '53':\r\n\r\nFile not found"));
-    EXPECT_EQ(p.desktop.boxes()[0].title, QStringLiteral("TestProgram"));
+    EXPECT_EQ(p.desktop.boxes()[0].text, u"Run-time error '53':\r\n\r\nFile not found"_s);
+    EXPECT_EQ(p.desktop.boxes()[0].title, u"TestProgram"_s);
     EXPECT_FALSE(p.desktop.ended());
-    f.Text1.setText(QStringLiteral("still running"));
-    EXPECT_EQ(p.log.events.last(), QStringLiteral("Text1_Change:still running"));
+    f.Text1.setText(u"still running"_s);
+    EXPECT_EQ(p.log.events.last(), u"Text1_Change:still running"_s);
 }
 
 TEST(Dispatch, AnErrorInAChangeRaisedByTheProgramStopsOnlyThatHandler) {
     TwoForms p;
     TestForm& f = p.testForm.get();
     f.show();
-    f.Text1.onChange = [] { throw platform::PlatformError(76, QStringLiteral("Path not found")); };
+    f.Text1.onChange = [] { throw platform::PlatformError(76, u"Path not found"_s); };
     f.Command1.onClick = [&] {
-        f.Text1.setText(QStringLiteral("x"));
-        p.log.add(QStringLiteral("after the failed Change"));
+        f.Text1.setText(u"x"_s);
+        p.log.add(u"after the failed Change"_s);
     };
     p.desktop.answer(forms::mb::Ok);
     p.user.click(f.Command1);
     EXPECT_EQ(p.desktop.boxes().size(), 1u);
-    EXPECT_EQ(p.log.events.last(), QStringLiteral("after the failed Change"));
+    EXPECT_EQ(p.log.events.last(), u"after the failed Change"_s);
 }
 
 TEST(MsgBoxes, AnsweredFromTheScriptAndRecorded) {
     TwoForms p;
-    p.desktop.answer(forms::mb::No, QStringLiteral("Are you SURE?"));
-    EXPECT_EQ(p.desktop.msgBox(QStringLiteral("Are you SURE?"), 276, QStringLiteral("Be sure!")),
-              forms::mb::No);
+    p.desktop.answer(forms::mb::No, u"Are you SURE?"_s);
+    EXPECT_EQ(p.desktop.msgBox(u"Are you SURE?"_s, 276, u"Be sure!"_s), forms::mb::No);
     p.desktop.answer(forms::mb::Ok);
-    EXPECT_EQ(p.desktop.msgBox(QStringLiteral("Done")), forms::mb::Ok);
+    EXPECT_EQ(p.desktop.msgBox(u"Done"_s), forms::mb::Ok);
     ASSERT_EQ(p.desktop.boxes().size(), 2u);
     EXPECT_EQ(p.desktop.boxes()[0].style, 276);
-    EXPECT_EQ(p.desktop.boxes()[0].title, QStringLiteral("Be sure!"));
-    EXPECT_EQ(p.desktop.boxes()[1].title, QStringLiteral("TestProgram")) << "no title: the program's name";
+    EXPECT_EQ(p.desktop.boxes()[0].title, u"Be sure!"_s);
+    EXPECT_EQ(p.desktop.boxes()[1].title, u"TestProgram"_s) << "no title: the program's name";
 }
 
 TEST(MsgBoxes, UnexpectedBoxesAndImpossibleAnswersFailTheTest) {
     TwoForms p;
-    EXPECT_NONFATAL_FAILURE(p.desktop.msgBox(QStringLiteral("Surprise"), 48), "\"Surprise\"");
+    EXPECT_NONFATAL_FAILURE(p.desktop.msgBox(u"Surprise"_s, 48), "\"Surprise\"");
     p.desktop.answer(forms::mb::Yes);
-    EXPECT_NONFATAL_FAILURE(p.desktop.msgBox(QStringLiteral("OK only"), 0), "is not a button");
+    EXPECT_NONFATAL_FAILURE(p.desktop.msgBox(u"OK only"_s, 0), "is not a button");
 }
 
 struct LayoutCase {
@@ -270,9 +271,9 @@ TEST(Names, ControlNameIsTheObjectNameAndAccessibleDescription) {
         EXPECT_EQ(w->accessibleDescription(), QLatin1String(c.name));
         EXPECT_EQ(w->accessibleName(), QString::fromUtf8(c.accessibleName)) << c.name;
     }
-    EXPECT_EQ(f.find(QStringLiteral("Option1(2)")), &f.Option1[2]) << "found inside the frame";
-    f.Command1.setCaption(QStringLiteral("Go"));
-    EXPECT_EQ(f.Command1.qtWidget()->accessibleName(), QStringLiteral("Go"));
+    EXPECT_EQ(f.find(u"Option1(2)"_s), &f.Option1[2]) << "found inside the frame";
+    f.Command1.setCaption(u"Go"_s);
+    EXPECT_EQ(f.Command1.qtWidget()->accessibleName(), u"Go"_s);
 }
 
 TEST(ScriptedUser, RefusesDisabledOrHiddenControlsAndHiddenContainers) {
@@ -298,9 +299,9 @@ TEST(ScriptedUser, RefusesDisabledOrHiddenControlsAndHiddenContainers) {
 
 class Window : public forms::Form {
 public:
-    Window(forms::Desktop& d, Log& log) : Form(d, QStringLiteral("Window")), log(log) {
-        mnuShow.onClick = [this] { this->log.add(QStringLiteral("mnuShow_Click")); };
-        mnuHide.onClick = [this] { this->log.add(QStringLiteral("mnuHide_Click")); };
+    Window(forms::Desktop& d, Log& log) : Form(d, u"Window"_s), log(log) {
+        mnuShow.onClick = [this] { this->log.add(u"mnuShow_Click"_s); };
+        mnuHide.onClick = [this] { this->log.add(u"mnuHide_Click"_s); };
         mnuMM.setVisible(false);
         Return.onMouseUp = [this](int, int, double, double) {
             popupMenu(mnuMM, forms::popup::RightButton, &mnuShow);
@@ -319,12 +320,12 @@ TEST(Menus, PopupRunsTheChosenItemAndNamesItsDefault) {
     Program p;
     Window w(p.desktop, p.log);
     w.show();
-    p.desktop.choosePopup(QStringLiteral("mnuHide"));
+    p.desktop.choosePopup(u"mnuHide"_s);
     p.user.mouseDown(w.Return, forms::mouse::Right, 30, 30);
     p.user.mouseUp(w.Return, forms::mouse::Right, 30, 30);
     ASSERT_EQ(p.desktop.popups().size(), 1u);
-    EXPECT_EQ(p.desktop.popups()[0].menu, QStringLiteral("mnuMM"));
-    EXPECT_EQ(p.desktop.popups()[0].defaultItem, QStringLiteral("mnuShow"));
+    EXPECT_EQ(p.desktop.popups()[0].menu, u"mnuMM"_s);
+    EXPECT_EQ(p.desktop.popups()[0].defaultItem, u"mnuShow"_s);
     EXPECT_EQ(p.log.events, QStringList{"mnuHide_Click"});
     EXPECT_FALSE(w.mnuMM.action()->isVisible()) << "kept out of the menu bar";
 }

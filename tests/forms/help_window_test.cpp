@@ -10,6 +10,8 @@
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using platform::forms::HelpCommand;
 using platform::forms::HelpWindow;
 
@@ -33,7 +35,7 @@ protected:
         QByteArray filler;
         for (int i = 0; i < 80; ++i)
             filler += "<p>Line of topic text.</p>\n";
-        return write(QStringLiteral("vasto.hlp"),
+        return write(u"vasto.hlp"_s,
                      "<html><head><title>VASTO-TILE Help</title></head><body>\n"
                      "<h1><a name=\"contents\">Contents</a></h1><p><a href=\"#slots\">Icon slots</a></p>\n" +
                          filler + "<h1><a name=\"slots\">Icon slots</a></h1>\n" + filler +
@@ -49,29 +51,28 @@ protected:
 TEST_F(HelpWindowTest, ReadsTopicsAndKeywords) {
     HelpWindow w;
     ASSERT_TRUE(w.load(helpFile()));
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("VASTO-TILE Help"));
+    EXPECT_EQ(w.windowTitle(), u"VASTO-TILE Help"_s);
     EXPECT_EQ(w.keywords(), (QStringList{"Slot", "Title & colour", "Background colour"}));
-    EXPECT_FALSE(w.browser()->toPlainText().contains(QStringLiteral("Background colour")))
+    EXPECT_FALSE(w.browser()->toPlainText().contains(u"Background colour"_s))
         << "the index is not part of the text";
-    EXPECT_TRUE(w.browser()->toPlainText().contains(QStringLiteral("Label colours")));
+    EXPECT_TRUE(w.browser()->toPlainText().contains(u"Label colours"_s));
 }
 
 TEST_F(HelpWindowTest, UnreadableFilesAreRefusedAndChangeNothing) {
     HelpWindow w;
     ASSERT_TRUE(w.load(helpFile()));
-    EXPECT_FALSE(w.load(dir.filePath(QStringLiteral("missing.hlp"))));
+    EXPECT_FALSE(w.load(dir.filePath(u"missing.hlp"_s)));
     EXPECT_FALSE(w.load(dir.path()));
     EXPECT_EQ(w.keywords().size(), 3);
-    EXPECT_EQ(w.filePath(), dir.filePath(QStringLiteral("vasto.hlp")));
+    EXPECT_EQ(w.filePath(), dir.filePath(u"vasto.hlp"_s));
 
-    EXPECT_EQ(platform::forms::openHelp(dir.filePath(QStringLiteral("missing.hlp")), HelpCommand::Contents),
-              nullptr);
+    EXPECT_EQ(platform::forms::openHelp(dir.filePath(u"missing.hlp"_s), HelpCommand::Contents), nullptr);
 
     // A file without an index is only text.
     HelpWindow plain;
-    ASSERT_TRUE(plain.load(write(QStringLiteral("plain.hlp"), "<p>Nothing to look up</p>")));
+    ASSERT_TRUE(plain.load(write(u"plain.hlp"_s, "<p>Nothing to look up</p>")));
     EXPECT_TRUE(plain.keywords().isEmpty());
-    EXPECT_EQ(plain.windowTitle(), QStringLiteral("plain.hlp"));
+    EXPECT_EQ(plain.windowTitle(), u"plain.hlp"_s);
 }
 
 TEST_F(HelpWindowTest, SearchFiltersTheKeywordsAndChoosingOneOpensItsTopic) {
@@ -82,20 +83,20 @@ TEST_F(HelpWindowTest, SearchFiltersTheKeywordsAndChoosingOneOpensItsTopic) {
     w.showSearch();
     EXPECT_TRUE(w.searchShown());
     EXPECT_EQ(w.shownKeywords().size(), 3);
-    w.setSearchText(QStringLiteral("COLOUR"));
+    w.setSearchText(u"COLOUR"_s);
     EXPECT_EQ(w.shownKeywords(), (QStringList{"Title & colour", "Background colour"}));
-    w.setSearchText(QStringLiteral("nothing like it"));
+    w.setSearchText(u"nothing like it"_s);
     EXPECT_TRUE(w.shownKeywords().isEmpty());
 
-    EXPECT_FALSE(w.chooseKeyword(QStringLiteral("nothing like it")));
+    EXPECT_FALSE(w.chooseKeyword(u"nothing like it"_s));
     EXPECT_TRUE(w.currentTopic().isEmpty());
     QScrollBar* bar = w.browser()->verticalScrollBar();
-    ASSERT_TRUE(w.chooseKeyword(QStringLiteral("slot")));
-    EXPECT_EQ(w.currentTopic(), QStringLiteral("slots"));
+    ASSERT_TRUE(w.chooseKeyword(u"slot"_s));
+    EXPECT_EQ(w.currentTopic(), u"slots"_s);
     const int atSlots = bar->value();
     EXPECT_GT(atSlots, 0) << "the view moved down to the topic";
-    ASSERT_TRUE(w.chooseKeyword(QStringLiteral("Background colour")));
-    EXPECT_EQ(w.currentTopic(), QStringLiteral("colours"));
+    ASSERT_TRUE(w.chooseKeyword(u"Background colour"_s));
+    EXPECT_EQ(w.currentTopic(), u"colours"_s);
     EXPECT_GT(bar->value(), atSlots);
 
     w.showContents();

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace platform::forms;
 using platform::pictures::Picture;
 
@@ -46,8 +48,7 @@ protected:
     Form form{desktop};
 
     // A borderless box in pixels, so that the inside is the size given.
-    std::unique_ptr<PictureBox> box(int w, int h, bool keep,
-                                    const QString& name = QStringLiteral("Picture1")) {
+    std::unique_ptr<PictureBox> box(int w, int h, bool keep, const QString& name = u"Picture1"_s) {
         auto b = std::make_unique<PictureBox>(&form, name);
         b->setBorderStyle(0);
         b->setScaleMode(ScaleMode::Pixels);
@@ -197,25 +198,25 @@ TEST_F(PictureBoxTest, DrawingIsInTheBoxScale) {
     EXPECT_EQ(count(b->image(), Red), 10 * 5);
     EXPECT_EQ(b->point(149, 74), Red);
     EXPECT_EQ(b->point(150, 0), White);
-    const double twips = b->textWidth(QStringLiteral("Ab"));
+    const double twips = b->textWidth(u"Ab"_s);
     b->setScaleMode(ScaleMode::Pixels);
-    EXPECT_EQ(twips, 15 * b->textWidth(QStringLiteral("Ab")));
+    EXPECT_EQ(twips, 15 * b->textWidth(u"Ab"_s));
 }
 
 TEST_F(PictureBoxTest, PrintUsesTheForeColour) {
     auto b = box(60, 20, true);
     b->setForeColor(Blue);
-    b->print(QStringLiteral("Hi"));
+    b->print(u"Hi"_s);
     EXPECT_GT(count(b->image(), Blue), 5);
     EXPECT_EQ(count(b->image(), Blue) + count(b->image(), White), 60 * 20);
-    EXPECT_EQ(b->currentY(), b->textHeight(QStringLiteral("Hi")));
+    EXPECT_EQ(b->currentY(), b->textHeight(u"Hi"_s));
 }
 
 TEST_F(PictureBoxTest, PlainBlockCopyTakesWhatTheSourceShows) {
-    auto source = box(10, 10, false, QStringLiteral("Picture2"));
+    auto source = box(10, 10, false, u"Picture2"_s);
     source->setPicture(stripes(10, 10));
     source->pset(5, 5, Red); // on the layer: what shows is what is copied
-    auto target = box(10, 10, true, QStringLiteral("Picture3"));
+    auto target = box(10, 10, true, u"Picture3"_s);
     target->bitBlt(1, 1, 5, 5, *source, 4, 4);
     const QImage img = target->image();
     EXPECT_EQ(at(img, 2, 2), Red);
@@ -227,10 +228,10 @@ TEST_F(PictureBoxTest, PlainBlockCopyTakesWhatTheSourceShows) {
 }
 
 TEST_F(PictureBoxTest, StretchedCopyHonoursTheStretchMode) {
-    auto source = box(40, 10, true, QStringLiteral("Picture1"));
+    auto source = box(40, 10, true, u"Picture1"_s);
     source->setPicture(stripes(40, 10));
     for (StretchMode mode : {StretchMode::ColorOnColor, StretchMode::Halftone}) {
-        auto target = box(20, 10, true, QStringLiteral("Picture2"));
+        auto target = box(20, 10, true, u"Picture2"_s);
         target->setStretchMode(mode);
         target->stretchBlt(0, 0, 10, 5, *source, 0, 0, 40, 10);
         const QImage img = target->image();
@@ -305,7 +306,7 @@ TEST_F(PictureBoxTest, ControlsInTheBoxArePlacedFromInsideTheBorder) {
     ASSERT_EQ(x, 150);
     ASSERT_EQ(y, 60);
 
-    Label label(b.get(), QStringLiteral("Label1"));
+    Label label(b.get(), u"Label1"_s);
     label.setBounds(int(x), int(y), 300, 150);
     EXPECT_EQ(label.qtWidget()->pos(), pressed.toPoint());
     EXPECT_EQ(label.left(), 150);
@@ -315,7 +316,7 @@ TEST_F(PictureBoxTest, ControlsInTheBoxArePlacedFromInsideTheBorder) {
     EXPECT_EQ(b->scaleHeight(), b->insideHeight());
 
     // A line is drawn at its points from inside the border too.
-    Line line(b.get(), QStringLiteral("Line1"));
+    Line line(b.get(), u"Line1"_s);
     line.setBorderColor(Red);
     line.setPoints(0, 450, 600, 450); // pixel row 30, columns 0 to 40
     const QImage shown = surface->grab().toImage();
@@ -336,13 +337,13 @@ TEST_F(PictureBoxTest, ImageControlStretchesItsPictureToItsOwnSize) {
     twoTone.setPixel(1, 0, qRgb(0, 0, 255));
     const Picture picture{twoTone, Picture::Kind::Bitmap};
 
-    Image plain(&form, QStringLiteral("Image1"));
+    Image plain(&form, u"Image1"_s);
     plain.setBounds(0, 0, 600, 600);
     plain.setPicture(picture);
     EXPECT_EQ(plain.width(), 2 * TwipsPerPixel) << "without stretch the control takes the picture's size";
     EXPECT_EQ(plain.height(), TwipsPerPixel);
 
-    Image stretched(&form, QStringLiteral("Image2"));
+    Image stretched(&form, u"Image2"_s);
     stretched.setStretch(true);
     stretched.setBounds(0, 0, 40 * TwipsPerPixel, 10 * TwipsPerPixel);
     stretched.setPicture(picture);
@@ -357,7 +358,7 @@ TEST_F(PictureBoxTest, ImageControlBorderIsASunkenPixelAndThePictureFillsExactly
     const Picture green{solid(3, 2, qRgb(0, 255, 0)), Picture::Kind::Bitmap};
     constexpr Color Shadow = rgb(128, 128, 128), Highlight = rgb(255, 255, 255), Green = rgb(0, 255, 0);
 
-    Image stretched(&form, QStringLiteral("Image1"));
+    Image stretched(&form, u"Image1"_s);
     stretched.setStretch(true);
     stretched.setBounds(0, 0, 20 * TwipsPerPixel, 10 * TwipsPerPixel);
     stretched.setPicture(green);
@@ -381,7 +382,7 @@ TEST_F(PictureBoxTest, ImageControlBorderIsASunkenPixelAndThePictureFillsExactly
         EXPECT_EQ(at(shown, corner.x(), corner.y()), Green) << corner.x() << "," << corner.y();
 
     // Without stretch the control takes the picture's size and the border around it.
-    Image plain(&form, QStringLiteral("Image2"));
+    Image plain(&form, u"Image2"_s);
     plain.setBorderStyle(1);
     plain.setPicture(green);
     EXPECT_EQ(plain.qtWidget()->size(), QSize(5, 4));
@@ -390,7 +391,7 @@ TEST_F(PictureBoxTest, ImageControlBorderIsASunkenPixelAndThePictureFillsExactly
     EXPECT_EQ(plain.qtWidget()->size(), QSize(3, 2));
 
     // An empty bordered control still shows its border, and nothing inside it.
-    Image empty(&form, QStringLiteral("Image3"));
+    Image empty(&form, u"Image3"_s);
     empty.setBorderStyle(1);
     empty.setBounds(0, 0, 4 * TwipsPerPixel, 4 * TwipsPerPixel);
     const QImage bare = empty.shownImage();

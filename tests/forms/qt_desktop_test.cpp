@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct NoLauncher : platform::system::Launcher {
@@ -21,10 +23,10 @@ struct NoLauncher : platform::system::Launcher {
 
 class Box : public forms::Form {
 public:
-    Box(forms::Desktop& d, Log& log) : Form(d, QStringLiteral("Box")), log(log) {
+    Box(forms::Desktop& d, Log& log) : Form(d, u"Box"_s), log(log) {
         OK.onClick = [this] { close(); };
         Quit.onClick = [this] {
-            this->log.add(QStringLiteral("Quit_Click"));
+            this->log.add(u"Quit_Click"_s);
             desktop().endProgram();
         };
     }
@@ -42,7 +44,7 @@ protected:
     }
     int endActions = 0;
     NoLauncher launcher;
-    forms::QtDesktop desktop{QStringLiteral("Real"), launcher};
+    forms::QtDesktop desktop{u"Real"_s, launcher};
     Log log;
     forms::FormSlot<TestForm> main{[this] { return std::make_unique<TestForm>(desktop, log); }};
     forms::FormSlot<Box> box{[this] { return std::make_unique<Box>(desktop, log); }};
@@ -52,9 +54,9 @@ protected:
         TestForm& f = main.get();
         f.show();
         f.Command1.onClick = [&] {
-            log.add(QStringLiteral("before"));
+            log.add(u"before"_s);
             box.get().showModal();
-            log.add(QStringLiteral("after"));
+            log.add(u"after"_s);
         };
         QTimer::singleShot(0, inside);
         f.Command1.userClick();
@@ -64,7 +66,7 @@ protected:
 TEST_F(RealDesktop, ModalLoopReturnsWhenTheFormCloses) {
     runOuter([this] { box.get().OK.userClick(); });
     QStringList seen = log.events.mid(2);
-    seen.removeAll(QStringLiteral("Form_Activate")); // the main form may become active again first
+    seen.removeAll(u"Form_Activate"_s); // the main form may become active again first
     EXPECT_EQ(seen, (QStringList{"before", "after"}));
     EXPECT_FALSE(desktop.ended());
 }
@@ -91,14 +93,14 @@ TEST_F(RealDesktop, MessageBoxShowsTheStylesButtonsAndReturnsTheClassicAnswer) {
         defaultText = mbox->defaultButton() ? mbox->defaultButton()->text() : QString();
         mbox->button(QMessageBox::No)->click();
     });
-    EXPECT_EQ(desktop.msgBox(QStringLiteral("Are you sure?"), 36 + 256), forms::mb::No);
+    EXPECT_EQ(desktop.msgBox(u"Are you sure?"_s, 36 + 256), forms::mb::No);
     EXPECT_EQ(buttons.size(), 2);
     EXPECT_TRUE(defaultText.contains(QLatin1String("No"))) << defaultText.toStdString();
-    EXPECT_EQ(title, QStringLiteral("Real"));
+    EXPECT_EQ(title, u"Real"_s);
 }
 
 TEST_F(RealDesktop, StartingAProgramGoesToTheLauncher) {
-    desktop.startProgram(QStringLiteral("/opt/vasto/Vasto1.exe"));
+    desktop.startProgram(u"/opt/vasto/Vasto1.exe"_s);
     EXPECT_EQ(launcher.started, QStringList{"/opt/vasto/Vasto1.exe"});
 }
 

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class RealInput : public ::testing::Test {
@@ -31,9 +33,9 @@ TEST_F(RealInput, TypedKeysReachKeyPressWhichMayChangeThem) {
         if (ascii == ';') ascii = ':';
         if (ascii == '#') ascii = 0;
     };
-    QTest::keyClicks(f.Text1.qtWidget(), QStringLiteral("C;#\\x"));
-    EXPECT_EQ(f.Text1.text(), QStringLiteral("C:\\x"));
-    EXPECT_EQ(p.log.events.last(), QStringLiteral("Text1_Change:C:\\x"));
+    QTest::keyClicks(f.Text1.qtWidget(), u"C;#\\x"_s);
+    EXPECT_EQ(f.Text1.text(), u"C:\\x"_s);
+    EXPECT_EQ(p.log.events.last(), u"Text1_Change:C:\\x"_s);
 }
 
 TEST_F(RealInput, ARealClickSelectsAnOptionButtonOfTheGroup) {
@@ -57,8 +59,8 @@ TEST_F(RealInput, ArrowKeysOnARealScrollBarSettleTheValue) {
 
 TEST_F(RealInput, ChoosingFromARealComboListClicks) {
     forms::ComboBox combo(&f, "Combo1", -1, forms::ComboStyle::DropDownList);
-    combo.addItem(QStringLiteral("a"));
-    combo.addItem(QStringLiteral("b"));
+    combo.addItem(u"a"_s);
+    combo.addItem(u"b"_s);
     int clicks = 0;
     combo.onClick = [&] { ++clicks; };
     auto* box = static_cast<QComboBox*>(combo.qtWidget());

@@ -2,13 +2,15 @@
 
 #include "platform/core/error.h"
 
+using namespace Qt::StringLiterals;
+
 namespace harness {
 
 TempDataFolder::TempDataFolder() {
     if (!dir_.isValid()) throw platform::PlatformError(platform::err::PathFileAccess, dir_.errorString());
     files_ = std::make_unique<platform::files::Files>(dir_.path());
-    files_->makeFolder(QStringLiteral("C:\\VASTO"));
-    files_->chDir(QStringLiteral("C:\\VASTO"));
+    files_->makeFolder(u"C:\\VASTO"_s);
+    files_->chDir(u"C:\\VASTO"_s);
 }
 
 QString TempDataFolder::path() const {
@@ -16,7 +18,7 @@ QString TempDataFolder::path() const {
 }
 
 QString TempDataFolder::settingsPath() const {
-    return dir_.path() + QStringLiteral("/settings.db");
+    return dir_.path() + u"/settings.db"_s;
 }
 
 QString TempDataFolder::hostPath(const QString& windowsPath) const {

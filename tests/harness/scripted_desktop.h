@@ -16,6 +16,8 @@
 
 namespace harness {
 
+using namespace Qt::StringLiterals;
+
 namespace forms = platform::forms;
 
 struct MsgBoxRecord {
@@ -36,7 +38,7 @@ void ensureQtApplication();
 
 class ScriptedDesktop : public forms::Desktop {
 public:
-    explicit ScriptedDesktop(const QString& programName = QStringLiteral("Program"));
+    explicit ScriptedDesktop(const QString& programName = u"Program"_s);
 
     // The next message box gets this answer (one of its buttons).
     void answer(int answer);

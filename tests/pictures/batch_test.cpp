@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace platform::pictures;
 
 namespace {
@@ -129,7 +131,7 @@ TEST_F(Batch, IconIsReadByIcotoolAndImageMagickWithExactlyTheMaskColourTranspare
     EXPECT_EQ(identified.out.trimmed(), "ICO 32 32");
     const Outcome listing = run("convert", {icon, "txt:-"});
     ASSERT_EQ(listing.status, 0);
-    static const QRegularExpression row(QStringLiteral("^(\\d+),(\\d+): \\((\\d+),(\\d+),(\\d+),(\\d+)\\)"),
+    static const QRegularExpression row(u"^(\\d+),(\\d+): \\((\\d+),(\\d+),(\\d+),(\\d+)\\)"_s,
                                         QRegularExpression::MultilineOption);
     int seen = 0;
     for (auto it = row.globalMatch(listing.out); it.hasNext(); ++seen) {

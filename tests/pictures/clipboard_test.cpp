@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace platform::pictures;
 
 TEST(Clipboard, HoldsOneBitmapUntilEmptied) {
@@ -36,7 +38,7 @@ TEST(Clipboard, HoldsOneBitmapUntilEmptied) {
 
 TEST(Clipboard, TextIsNoBitmap) {
     ensureGuiApplication();
-    QGuiApplication::clipboard()->setText(QStringLiteral("not a picture"));
+    QGuiApplication::clipboard()->setText(u"not a picture"_s);
     EXPECT_FALSE(clipboardHoldsBitmap());
     EXPECT_TRUE(clipboardBitmap().isNull());
 }

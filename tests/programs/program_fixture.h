@@ -24,6 +24,8 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace programs_test {
 
+using namespace Qt::StringLiterals;
+
 class InstallerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { harness::ensureQtApplication(); }
@@ -53,7 +55,7 @@ protected:
     }
 
     harness::TempDataFolder data;
-    harness::ScriptedDesktop desktop{QStringLiteral("VastoInstall")};
+    harness::ScriptedDesktop desktop{u"VastoInstall"_s};
     harness::ScriptedUser user;
     platform::settings::Store store{data.settingsPath()};
     platform::shell_links::ShellLinks links{data.files()};

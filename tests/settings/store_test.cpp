@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using platform::PlatformError;
 using platform::settings::Store;
 
@@ -75,7 +77,7 @@ TEST_F(StoreTest, NamesAreComparedWithoutRegardToCase) {
         {{"Vasto", "Vasto.ini", "Tit1"}, {"Vasto", "Vasto.ini", "Tit1 "}, false},
     };
     for (const CaseRow& row : rows) {
-        SCOPED_TRACE(QStringLiteral("%1/%2/%3 read as %4/%5/%6")
+        SCOPED_TRACE(u"%1/%2/%3 read as %4/%5/%6"_s
                          .arg(row.written.app, row.written.section, row.written.key, row.readBack.app,
                               row.readBack.section, row.readBack.key)
                          .toStdString());
@@ -152,8 +154,7 @@ TEST_F(StoreTest, DeletesRemoveExactlyWhatTheyName) {
                                                                     {"Vasto", "Vasto.ini", "Address"},
                                                                     {"Vasto", "DEMOVasto.ini", "image"},
                                                                     {"Picsmth.INI", "Vasto.ini", "X1"}})
-            if (store->read(app, section, key, "Z") != "Z")
-                keys << QStringLiteral("%1/%2/%3").arg(app, section, key);
+            if (store->read(app, section, key, "Z") != "Z") keys << u"%1/%2/%3"_s.arg(app, section, key);
         return keys;
     };
 
@@ -231,8 +232,7 @@ TEST(StoreFile, ADamagedDatabaseIsAClearErrorAndStaysAsItWas) {
     {
         Store store(file);
         for (int i = 0; i < 400; ++i)
-            store.write("Vasto", "Vasto.ini", QStringLiteral("Key%1").arg(i),
-                        QString(40, QChar('a' + i % 26)));
+            store.write("Vasto", "Vasto.ini", u"Key%1"_s.arg(i), QString(40, QChar('a' + i % 26)));
     }
     QByteArray bytes = readAll(file);
     ASSERT_GT(bytes.size(), 3 * 4096);

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using platform::PlatformError;
@@ -58,15 +60,14 @@ TEST(HostLauncher, StartsTheFileWithoutArgumentsAndDoesNotWait) {
     const QString begun = dir.filePath("begun"), release = dir.filePath("release"),
                   done = dir.filePath("done");
     // The program notes its arguments and folder, then waits (at most 30 s) until it is released.
-    const QString program = writeFile(
-        dir.filePath("Vasto1.exe"),
-        QStringLiteral("#!/bin/sh\n"
-                       "echo \"$# $PWD\" > '%1'\n"
-                       "i=0; while [ ! -e '%2' ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n"
-                       "touch '%3'\n")
-            .arg(begun, release, done)
-            .toUtf8(),
-        executable);
+    const QString program =
+        writeFile(dir.filePath("Vasto1.exe"),
+                  u"#!/bin/sh\n"
+                  "echo \"$# $PWD\" > '%1'\n"
+                  "i=0; while [ ! -e '%2' ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n"
+                  "touch '%3'\n"_s.arg(begun, release, done)
+                      .toUtf8(),
+                  executable);
     HostLauncher launcher;
     launcher.startProgram(program);
     EXPECT_FALSE(QFile::exists(done)) << "startProgram waited for the program to end";
@@ -115,8 +116,7 @@ public:
 public slots:
     void Reboot(bool interactiveArgument) {
         if (refuse) {
-            sendErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
-                           QStringLiteral("Not allowed"));
+            sendErrorReply(u"org.freedesktop.DBus.Error.AccessDenied"_s, u"Not allowed"_s);
             return;
         }
         interactive = interactiveArgument;

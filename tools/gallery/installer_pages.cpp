@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 namespace gallery {
 
 namespace {
@@ -21,11 +23,9 @@ namespace forms = platform::forms;
 // One installer with its own settings, started on the gallery's desktop.
 struct InstallerRun {
     InstallerRun(forms::Desktop& desktop, platform::files::Files& files, std::vector<int> installedSlots)
-        : store(settings.filePath(QStringLiteral("settings.db"))), links(files),
-          app(desktop, files, store, links) {
+        : store(settings.filePath(u"settings.db"_s)), links(files), app(desktop, files, store, links) {
         for (int n : installedSlots)
-            store.write(installer::SlotApp, installer::SlotSection, QStringLiteral("X%1").arg(n),
-                        QStringLiteral("600"));
+            store.write(installer::SlotApp, installer::SlotSection, u"X%1"_s.arg(n), u"600"_s);
         app.start();
     }
     QTemporaryDir settings;
@@ -48,7 +48,7 @@ void writeTile(platform::files::Files& files) {
     for (int y = 18; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
             img.setPixel(x, y, qRgb(0, 128, 0));
-    img.save(files.toHost(QStringLiteral("C:\\VASTO\\TILE.BMP")), "BMP");
+    img.save(files.toHost(u"C:\\VASTO\\TILE.BMP"_s), "BMP");
 }
 
 QWidget* browser(forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& holder, int mode) {
@@ -59,12 +59,12 @@ QWidget* browser(forms::Desktop& d, platform::files::Files& f, std::shared_ptr<v
     app.browseMode = qint16(mode);
     installer::frmBrowse& b = app.browse();
     if (mode == 0) {
-        b.Label1.setCaption(QStringLiteral("Find the Picture you wish to use.."));
-        b.File1.setFileName(QStringLiteral("TILE.BMP"));
+        b.Label1.setCaption(u"Find the Picture you wish to use.."_s);
+        b.File1.setFileName(u"TILE.BMP"_s);
     } else if (mode == 2) {
-        b.File1.setFileName(QStringLiteral("Settings.txt"));
+        b.File1.setFileName(u"Settings.txt"_s);
     } else {
-        b.label3.setText(QStringLiteral("backup"));
+        b.label3.setText(u"backup"_s);
     }
     d.show(b);
     return b.qtWidget()->window();
@@ -74,32 +74,30 @@ QWidget* browser(forms::Desktop& d, platform::files::Files& f, std::shared_ptr<v
 
 std::vector<ProgramPage> installerPages() {
     return {
-        {QStringLiteral("Form1-none-installed"),
-         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) {
-             return mainWindow(d, f, h, {});
-         }},
-        {QStringLiteral("Form1-two-installed"),
+        {u"Form1-none-installed"_s, [](forms::Desktop& d, platform::files::Files& f,
+                                       std::shared_ptr<void>& h) { return mainWindow(d, f, h, {}); }},
+        {u"Form1-two-installed"_s,
          [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) {
              return mainWindow(d, f, h, {1, 2});
          }},
-        {QStringLiteral("Form1-all-installed"),
+        {u"Form1-all-installed"_s,
          [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) {
              return mainWindow(d, f, h, {1, 2, 3, 4});
          }},
-        {QStringLiteral("Form9"),
+        {u"Form9"_s,
          [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) -> QWidget* {
              auto run = std::make_shared<InstallerRun>(d, f, std::vector<int>{});
              h = run;
              d.show(run->app.form9());
              return run->app.form9().qtWidget()->window();
          }},
-        {QStringLiteral("frmBrowse-picture"), [](forms::Desktop& d, platform::files::Files& f,
-                                                 std::shared_ptr<void>& h) { return browser(d, f, h, 0); }},
-        {QStringLiteral("frmBrowse-target"), [](forms::Desktop& d, platform::files::Files& f,
-                                                std::shared_ptr<void>& h) { return browser(d, f, h, 2); }},
-        {QStringLiteral("frmBrowse-save"), [](forms::Desktop& d, platform::files::Files& f,
-                                              std::shared_ptr<void>& h) { return browser(d, f, h, 3); }},
-        {QStringLiteral("Form2-two-slots"),
+        {u"frmBrowse-picture"_s, [](forms::Desktop& d, platform::files::Files& f,
+                                    std::shared_ptr<void>& h) { return browser(d, f, h, 0); }},
+        {u"frmBrowse-target"_s, [](forms::Desktop& d, platform::files::Files& f,
+                                   std::shared_ptr<void>& h) { return browser(d, f, h, 2); }},
+        {u"frmBrowse-save"_s, [](forms::Desktop& d, platform::files::Files& f,
+                                 std::shared_ptr<void>& h) { return browser(d, f, h, 3); }},
+        {u"Form2-two-slots"_s,
          [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) -> QWidget* {
              auto run = std::make_shared<InstallerRun>(d, f, std::vector<int>{});
              h = run;
@@ -107,8 +105,8 @@ std::vector<ProgramPage> installerPages() {
              app.slotCount = 2;
              installer::Form2& w = app.form2();
              // Row 1 done, row 2 waiting for its picture.
-             w.Text1.setText(QStringLiteral("C:\\VASTO\\TILE.BMP"));
-             w.Text2.setText(QStringLiteral("C:\\VASTO\\Settings.txt"));
+             w.Text1.setText(u"C:\\VASTO\\TILE.BMP"_s);
+             w.Text2.setText(u"C:\\VASTO\\Settings.txt"_s);
              w.Command2.setEnabled(true);
              w.Command4.setEnabled(true);
              d.show(w);

@@ -30,6 +30,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace forms = platform::forms;
 using forms::rgb;
 
@@ -38,7 +40,7 @@ namespace {
 // A desktop that shows windows and asks nothing.
 class GalleryDesktop : public forms::Desktop {
 public:
-    GalleryDesktop() : Desktop(QStringLiteral("vasto-gallery")) {}
+    GalleryDesktop() : Desktop(u"vasto-gallery"_s) {}
     void doEvents() override { QCoreApplication::processEvents(); }
     int screenWidthTwips() const override { return 640 * forms::TwipsPerPixel; }
     int screenHeightTwips() const override { return 480 * forms::TwipsPerPixel; }
@@ -78,14 +80,14 @@ struct Gallery {
 
     Gallery() {
         files = std::make_unique<platform::files::Files>(data.path());
-        files->makeFolder(QStringLiteral("C:\\VASTO"));
-        files->makeFolder(QStringLiteral("C:\\VASTO\\NewIcons"));
-        files->makeFolder(QStringLiteral("C:\\VASTO\\Pictures"));
+        files->makeFolder(u"C:\\VASTO"_s);
+        files->makeFolder(u"C:\\VASTO\\NewIcons"_s);
+        files->makeFolder(u"C:\\VASTO\\Pictures"_s);
         for (const char* name :
              {"Vasto1.exe", "Vasto2.exe", "Settings.txt", "SUNSET.VTI", "house.bmp", "tree.ico"})
-            files->writeAtomic(QStringLiteral("C:\\VASTO\\") + QLatin1String(name), QByteArray("x"));
-        files->chDir(QStringLiteral("C:\\VASTO"));
-        helpPath = files->toHost(QStringLiteral("C:\\VASTO\\vasto.hlp"));
+            files->writeAtomic(u"C:\\VASTO\\"_s + QLatin1String(name), QByteArray("x"));
+        files->chDir(u"C:\\VASTO"_s);
+        helpPath = files->toHost(u"C:\\VASTO\\vasto.hlp"_s);
         QFile help(helpPath);
         if (help.open(QIODevice::WriteOnly))
             help.write(
@@ -116,52 +118,51 @@ QImage samplePicture() {
 // The sampler: every control kind of the toolkit on one form, in twips.
 class Sampler : public forms::Form {
 public:
-    Sampler(Gallery& g, bool enabled) : Form(g.desktop, QStringLiteral("Sampler")), files(*g.files) {
-        setCaption(enabled ? QStringLiteral("Control Sampler")
-                           : QStringLiteral("Control Sampler (disabled)"));
+    Sampler(Gallery& g, bool enabled) : Form(g.desktop, u"Sampler"_s), files(*g.files) {
+        setCaption(enabled ? u"Control Sampler"_s : u"Control Sampler (disabled)"_s);
         setBorderStyle(forms::BorderStyle::FixedSingle);
         setClientSize(9600, 6270);
 
-        Label1.setCaption(QStringLiteral("Label: Choose how many VASTO-TILEs to set up."));
+        Label1.setCaption(u"Label: Choose how many VASTO-TILEs to set up."_s);
         Label1.setBounds(120, 120, 4500, 255);
-        Text1.setText(QStringLiteral("Text box"));
+        Text1.setText(u"Text box"_s);
         Text1.setBounds(120, 420, 2100, 300);
-        Command1.setCaption(QStringLiteral("&Proceed"));
+        Command1.setCaption(u"&Proceed"_s);
         Command1.setBounds(2340, 390, 1095, 360);
-        SSCommand1.setCaption(QStringLiteral("3-D Button"));
+        SSCommand1.setCaption(u"3-D Button"_s);
         SSCommand1.setForeColor(rgb(128, 0, 0));
         SSCommand1.setFontBold(true);
         SSCommand1.setBounds(3540, 390, 1095, 360);
 
-        Check1.setCaption(QStringLiteral("Check box, ticked"));
+        Check1.setCaption(u"Check box, ticked"_s);
         Check1.setValue(1);
         Check1.setBounds(120, 840, 2100, 255);
-        Check2.setCaption(QStringLiteral("Check box"));
+        Check2.setCaption(u"Check box"_s);
         Check2.setBounds(120, 1110, 2100, 255);
 
-        Frame1.setCaption(QStringLiteral("Option buttons"));
+        Frame1.setCaption(u"Option buttons"_s);
         Frame1.setBounds(2340, 840, 2295, 1200);
         for (int i = 0; i < Option1.count(); ++i) {
-            Option1[i].setCaption(QStringLiteral("Icon #%1").arg(i + 1));
+            Option1[i].setCaption(u"Icon #%1"_s.arg(i + 1));
             Option1[i].setBounds(150, 270 + 285 * i, 1800, 255);
         }
         Option1[1].setValue(true);
 
-        Panel1.setCaption(QStringLiteral("3-D Panel"));
+        Panel1.setCaption(u"3-D Panel"_s);
         Panel1.setBounds(120, 1470, 2100, 570);
 
-        Combo1.addItem(QStringLiteral("1"));
-        Combo1.addItem(QStringLiteral("2"));
-        Combo1.setText(QStringLiteral("Drop-down combo"));
+        Combo1.addItem(u"1"_s);
+        Combo1.addItem(u"2"_s);
+        Combo1.setText(u"Drop-down combo"_s);
         Combo1.setBounds(120, 2160, 2100, 315);
-        Combo2.addItem(QStringLiteral("BitMap Files (*.BMP)"));
-        Combo2.addItem(QStringLiteral("Icon Files (*.ICO)"));
+        Combo2.addItem(u"BitMap Files (*.BMP)"_s);
+        Combo2.addItem(u"Icon Files (*.ICO)"_s);
         Combo2.setListIndex(0);
         Combo2.setBounds(2340, 2160, 2295, 315);
 
-        List1.addItem(QStringLiteral("List box entry one"));
-        List1.addItem(QStringLiteral("Entry two, chosen"));
-        List1.addItem(QStringLiteral("Entry three"));
+        List1.addItem(u"List box entry one"_s);
+        List1.addItem(u"Entry two, chosen"_s);
+        List1.addItem(u"Entry three"_s);
         List1.setListIndex(1);
         List1.setBounds(120, 2610, 2100, 870);
 
@@ -205,39 +206,38 @@ public:
         Picture1.setForeColor(rgb(0, 0, 128));
         Picture1.setCurrentX(4);
         Picture1.setCurrentY(46);
-        Picture1.print(QStringLiteral("Kept drawing"));
+        Picture1.print(u"Kept drawing"_s);
 
         Progress.setBounds(120, 4770, 4515, 345);
         Progress.setAutoRedraw(true);
 
         Drive1.setBounds(4800, 120, 2220, 315);
         Dir1.setBounds(4800, 510, 2220, 2040);
-        Dir1.setPath(QStringLiteral("C:\\VASTO"));
+        Dir1.setPath(u"C:\\VASTO"_s);
         File1.setBounds(7140, 120, 2340, 2430);
-        File1.setPath(QStringLiteral("C:\\VASTO"));
+        File1.setPath(u"C:\\VASTO"_s);
 
-        LabelNote.setCaption(
-            QStringLiteral("Labels can take colours, word-wrap and a border, as this one does."));
+        LabelNote.setCaption(u"Labels can take colours, word-wrap and a border, as this one does."_s);
         LabelNote.setWordWrap(true);
         LabelNote.setBorderStyle(1);
         LabelNote.setBackColor(rgb(255, 255, 192));
         LabelNote.setBounds(4800, 2700, 4680, 570);
 
-        Frame2.setCaption(QStringLiteral("Nested panel"));
+        Frame2.setCaption(u"Nested panel"_s);
         Frame2.setBounds(4800, 3420, 4680, 1695);
-        Panel2.setCaption(QStringLiteral("Panel caption in colour"));
+        Panel2.setCaption(u"Panel caption in colour"_s);
         Panel2.setForeColor(rgb(0, 0, 255));
         Panel2.setBounds(150, 300, 2100, 450);
-        Check3.setCaption(QStringLiteral("3-D check box"));
+        Check3.setCaption(u"3-D check box"_s);
         Check3.setBounds(150, 900, 2000, 255);
-        Command2.setCaption(QStringLiteral("OK"));
+        Command2.setCaption(u"OK"_s);
         Command2.setBounds(3300, 1140, 1200, 390);
-        Command3.setCaption(QStringLiteral("Cancel"));
+        Command3.setCaption(u"Cancel"_s);
         Command3.setBounds(3300, 300, 1200, 390);
 
-        Command4.setCaption(QStringLiteral("E&xit"));
+        Command4.setCaption(u"E&xit"_s);
         Command4.setBounds(8280, 5460, 1200, 390);
-        Label2.setCaption(QStringLiteral("(Display for Program is set to 640 X 480)"));
+        Label2.setCaption(u"(Display for Program is set to 640 X 480)"_s);
         Label2.setForeColor(rgb(128, 0, 0));
         Label2.setBounds(120, 5520, 4500, 255);
 
@@ -248,12 +248,12 @@ public:
     }
 
     platform::files::Files& files;
-    forms::Menu mnuFile{this, QStringLiteral("mnuFile"), QStringLiteral("&File")};
-    forms::Menu mnuOpen{&mnuFile, QStringLiteral("mnuOpen"), QStringLiteral("&Open...")};
-    forms::Menu mnuSep{&mnuFile, QStringLiteral("mnuSep"), QStringLiteral("-")};
-    forms::Menu mnuExit{&mnuFile, QStringLiteral("mnuExit"), QStringLiteral("E&xit")};
-    forms::Menu mnuHelp{this, QStringLiteral("mnuHelp"), QStringLiteral("&Help")};
-    forms::Menu mnuContents{&mnuHelp, QStringLiteral("mnuContents"), QStringLiteral("&Contents")};
+    forms::Menu mnuFile{this, u"mnuFile"_s, u"&File"_s};
+    forms::Menu mnuOpen{&mnuFile, u"mnuOpen"_s, u"&Open..."_s};
+    forms::Menu mnuSep{&mnuFile, u"mnuSep"_s, u"-"_s};
+    forms::Menu mnuExit{&mnuFile, u"mnuExit"_s, u"E&xit"_s};
+    forms::Menu mnuHelp{this, u"mnuHelp"_s, u"&Help"_s};
+    forms::Menu mnuContents{&mnuHelp, u"mnuContents"_s, u"&Contents"_s};
 
     forms::Label Label1{this, "Label1"};
     forms::TextBox Text1{this, "Text1"};
@@ -353,22 +353,22 @@ QWidget* showForm(std::shared_ptr<forms::Form> form, std::shared_ptr<void>& hold
 
 std::vector<Entry> registry() {
     std::vector<Entry> entries = {
-        {QStringLiteral("sampler"),
+        {u"sampler"_s,
          [](Gallery& g, std::shared_ptr<void>& h) {
              return showForm(std::make_shared<Sampler>(g, true), h);
          }},
-        {QStringLiteral("sampler-disabled"),
+        {u"sampler-disabled"_s,
          [](Gallery& g, std::shared_ptr<void>& h) {
              return showForm(std::make_shared<Sampler>(g, false), h);
          }},
-        {QStringLiteral("help-contents"),
+        {u"help-contents"_s,
          [](Gallery& g, std::shared_ptr<void>&) -> QWidget* {
              return forms::openHelp(g.helpPath, forms::HelpCommand::Contents);
          }},
-        {QStringLiteral("help-search"),
+        {u"help-search"_s,
          [](Gallery& g, std::shared_ptr<void>&) -> QWidget* {
              forms::HelpWindow* w = forms::openHelp(g.helpPath, forms::HelpCommand::Search);
-             if (w) w->setSearchText(QStringLiteral("label"));
+             if (w) w->setSearchText(u"label"_s);
              return w;
          }},
     };
@@ -408,7 +408,7 @@ int main(int argc, char** argv) {
             continue;
         }
         QCoreApplication::processEvents();
-        const QString file = QDir(outDir).filePath(e.name + QStringLiteral(".png"));
+        const QString file = QDir(outDir).filePath(e.name + u".png"_s);
         if (!framed(window).save(file)) {
             std::fprintf(stderr, "vasto-gallery: cannot write %s\n", qPrintable(file));
             ++failures;

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace pics = platform::pictures;
 
 namespace {
@@ -35,19 +37,19 @@ void say(FILE* to, const QString& line) {
 }
 
 int fail(const QString& why) {
-    say(stderr, QStringLiteral("picsmith-batch: ") + why);
+    say(stderr, u"picsmith-batch: "_s + why);
     return exitFailed;
 }
 
 int usageError(const QString& why) {
-    say(stderr, QStringLiteral("picsmith-batch: ") + why);
+    say(stderr, u"picsmith-batch: "_s + why);
     std::fputs(usage, stderr);
     return exitUsage;
 }
 
 // RRGGBB as a classic colour value (red + 256 x green + 65536 x blue).
 std::optional<quint32> parseColor(const QString& text) {
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{6}$"));
+    static const QRegularExpression hex(u"^[0-9A-Fa-f]{6}$"_s);
     if (!hex.match(text).hasMatch()) return std::nullopt;
     const uint rgb = text.toUInt(nullptr, 16);
     return pics::classicColor(qRgb(int(rgb >> 16), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)));
@@ -76,19 +78,19 @@ std::optional<QString> parse(const QStringList& words, Options& o) {
         } else if (w == "--mask" || w == "--background") {
             const auto text = value();
             const auto color = text ? parseColor(*text) : std::nullopt;
-            if (!color) return w + QStringLiteral(" needs a colour as RRGGBB");
+            if (!color) return w + u" needs a colour as RRGGBB"_s;
             (w == "--mask" ? o.mask : o.background) = color;
         } else if (w == "--size") {
-            static const QRegularExpression wxh(QStringLiteral("^([0-9]{1,5})[xX]([0-9]{1,5})$"));
+            static const QRegularExpression wxh(u"^([0-9]{1,5})[xX]([0-9]{1,5})$"_s);
             const auto text = value();
             const auto m = wxh.match(text.value_or(QString()));
             const int width = m.captured(1).toInt(), height = m.captured(2).toInt();
             if (!m.hasMatch() || width < 1 || height < 1 || width > pics::maxPictureSide ||
                 height > pics::maxPictureSide)
-                return QStringLiteral("--size needs WxH, each 1 to %1").arg(pics::maxPictureSide);
+                return u"--size needs WxH, each 1 to %1"_s.arg(pics::maxPictureSide);
             o.size = QSize(width, height);
         } else if (w.startsWith("--")) {
-            return QStringLiteral("unknown option ") + w;
+            return u"unknown option "_s + w;
         } else {
             o.files << w;
         }
@@ -97,12 +99,11 @@ std::optional<QString> parse(const QStringList& words, Options& o) {
 }
 
 QString errorText(const platform::PlatformError& e) {
-    return e.number() == platform::err::InvalidPicture ? QStringLiteral("not a picture (%1)").arg(e.text())
-                                                       : e.text();
+    return e.number() == platform::err::InvalidPicture ? u"not a picture (%1)"_s.arg(e.text()) : e.text();
 }
 
 int info(const Options& o) {
-    if (o.files.isEmpty()) return usageError(QStringLiteral("info needs at least one file"));
+    if (o.files.isEmpty()) return usageError(u"info needs at least one file"_s);
     int status = 0;
     for (const QString& file : o.files) {
         try {
@@ -110,12 +111,9 @@ int info(const Options& o) {
             QFile in(file); // the format, from the first bytes, once the file has proved a picture
             in.open(QIODevice::ReadOnly);
             const QString format = pics::formatName(pics::detectFormat(in.read(64)));
-            say(stdout, QStringLiteral("%1: %2 %3 x %4")
-                            .arg(file, format)
-                            .arg(picture.width())
-                            .arg(picture.height()));
+            say(stdout, u"%1: %2 %3 x %4"_s.arg(file, format).arg(picture.width()).arg(picture.height()));
         } catch (const platform::PlatformError& e) {
-            say(stdout, QStringLiteral("%1: %2").arg(file, errorText(e)));
+            say(stdout, u"%1: %2"_s.arg(file, errorText(e)));
             status = exitFailed;
         }
     }
@@ -125,14 +123,14 @@ int info(const Options& o) {
 // Refuses to replace an existing file unless told to.
 std::optional<QString> checkTarget(const QString& out, bool force) {
     const QFileInfo target(out);
-    if (target.isDir()) return out + QStringLiteral(" is a folder");
-    if (target.exists() && !force) return out + QStringLiteral(" exists; give --force to overwrite it");
+    if (target.isDir()) return out + u" is a folder"_s;
+    if (target.exists() && !force) return out + u" exists; give --force to overwrite it"_s;
     return std::nullopt;
 }
 
 int icon(const Options& o) {
-    if (o.files.size() != 2) return usageError(QStringLiteral("icon needs IN and OUT"));
-    if (o.background && !o.display) return usageError(QStringLiteral("--background goes with --display"));
+    if (o.files.size() != 2) return usageError(u"icon needs IN and OUT"_s);
+    if (o.background && !o.display) return usageError(u"--background goes with --display"_s);
     const QString &in = o.files[0], &out = o.files[1];
     if (const auto why = checkTarget(out, o.force)) return fail(*why);
     try {
@@ -150,21 +148,21 @@ int icon(const Options& o) {
             pics::saveIco(list.extractIcon(index).image, out);
         }
     } catch (const platform::PlatformError& e) {
-        return fail(QStringLiteral("%1: %2").arg(in, errorText(e)));
+        return fail(u"%1: %2"_s.arg(in, errorText(e)));
     }
     return 0;
 }
 
 int vti(const Options& o) {
-    if (o.files.size() != 2) return usageError(QStringLiteral("vti needs IN and OUT"));
-    if (!o.size) return usageError(QStringLiteral("vti needs --size WxH"));
+    if (o.files.size() != 2) return usageError(u"vti needs IN and OUT"_s);
+    if (!o.size) return usageError(u"vti needs --size WxH"_s);
     const QString &in = o.files[0], &out = o.files[1];
     if (const auto why = checkTarget(out, o.force)) return fail(*why);
     try {
         const pics::Picture picture = pics::loadPicture(in);
         pics::saveBmp(pics::stretched(picture.image, *o.size, pics::StretchMode::Halftone), out);
     } catch (const platform::PlatformError& e) {
-        return fail(QStringLiteral("%1: %2").arg(in, errorText(e)));
+        return fail(u"%1: %2"_s.arg(in, errorText(e)));
     }
     return 0;
 }
@@ -187,12 +185,12 @@ int main(int argc, char** argv) {
     QStringList words;
     for (int i = 1; i < argc; ++i)
         words << QString::fromLocal8Bit(argv[i]);
-    if (words.isEmpty()) return usageError(QStringLiteral("no command given"));
+    if (words.isEmpty()) return usageError(u"no command given"_s);
     const QString command = words.takeFirst();
     Options options;
     if (const auto why = parse(words, options)) return usageError(*why);
     if (command == "info") return info(options);
     if (command == "icon") return icon(options);
     if (command == "vti") return vti(options);
-    return usageError(QStringLiteral("unknown command ") + command);
+    return usageError(u"unknown command "_s + command);
 }

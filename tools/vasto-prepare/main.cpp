@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
         const QStringList parts = path.split(QLatin1Char('\\'));
         QString sofar;
         for (qsizetype i = 0; i < parts.size(); ++i) {
-            sofar += (i == 0 ? QString() : QStringLiteral("\\")) + parts[i];
+            sofar += (i == 0 ? QString() : u"\\"_s) + parts[i];
             if (i == 0 || parts[i].isEmpty()) continue; // the drive, or a doubled separator
             if (!files.folderExists(sofar)) files.makeFolder(sofar);
         }
