@@ -302,22 +302,31 @@ private:
     }
 
     bool keyEvent(QWidget* w, QKeyEvent* e) {
+        // A key that a control inside this one left unused comes up here too; it was that control's.
+        const Control* focused = controlOf(w->window()->focusWidget());
+        if (focused && focused != &control && control.qtWidget()->isAncestorOf(focused->qtWidget()))
+            return false;
+        const int shift = shiftState(e->modifiers());
         int code = classicKeyCode(e->key());
-        if (code != 0 && !control.userKeyDown(code, shiftState(e->modifiers()))) return true;
+        if (code != 0 && !control.userKeyDown(code, shift)) return true;
         const QString text = e->text();
-        if (text.size() != 1 || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) return false;
-        const int typed = text.at(0).unicode();
-        if (typed == 127) return false; // Delete types nothing
-        int ascii = typed;
-        if (!control.userKeyPress(ascii)) return true;
-        if (ascii == typed) return false;
-        // The handler changed the character: the widget gets the new one instead.
-        QKeyEvent changed(QEvent::KeyPress, qtKeyForChar(ascii), e->modifiers() & Qt::ShiftModifier,
-                          QString(QChar(ascii)));
-        forwarding = true;
-        QCoreApplication::sendEvent(w, &changed);
-        forwarding = false;
-        return true;
+        const bool types = text.size() == 1 && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab &&
+                           text.at(0).unicode() != 127; // Delete types nothing
+        if (types) {
+            const int typed = text.at(0).unicode();
+            int ascii = typed;
+            if (!control.userKeyPress(ascii)) return true;
+            if (ascii != typed) {
+                // The handler changed the character: the widget gets the new one instead.
+                QKeyEvent changed(QEvent::KeyPress, qtKeyForChar(ascii), e->modifiers() & Qt::ShiftModifier,
+                                  QString(QChar(ascii)));
+                forwarding = true;
+                QCoreApplication::sendEvent(w, &changed);
+                forwarding = false;
+                return true;
+            }
+        }
+        return code != 0 && control.userKeyAction(code, shift);
     }
 
     Control& control;
@@ -533,6 +542,7 @@ void Control::setMousePointer(int p) {
 
 void Control::setTabIndex(int i) {
     tabIndex_ = i;
+    if (container_) form().applyTabOrder();
 }
 
 void Control::setFocus() {
@@ -550,8 +560,16 @@ void Control::sendToBack() {
     widget_->lower();
 }
 
-void Control::updateAccessibleName() {
-    const QString c = caption();
+void Control::updateAccessibleName(Mnemonic mnemonic) {
+    QString c = caption();
+    if (mnemonic == Mnemonic::Marked) {
+        QString shown;
+        for (qsizetype i = 0; i < c.size(); ++i) {
+            if (c[i] == QLatin1Char('&') && ++i == c.size()) break;
+            shown += c[i];
+        }
+        c = shown;
+    }
     widget_->setAccessibleName(c.isEmpty() ? name() : c);
 }
 
@@ -579,6 +597,14 @@ bool Control::userKeyDown(int& keyCode, int s) {
 bool Control::userKeyPress(int& ascii) {
     fire(onKeyPress, ascii);
     return ascii != 0;
+}
+
+// Enter goes to the form's default button unless the control keeps it; Escape to the Cancel button.
+bool Control::userKeyAction(int keyCode, int shiftState) {
+    if (shiftState & (shift::Ctrl | shift::Alt)) return false;
+    if (keyCode == key::Return && !takesEnter()) return form().pressDefault();
+    if (keyCode == key::Escape) return form().pressCancel();
+    return false;
 }
 
 // The control that a widget (or an inner widget of it) belongs to.

@@ -176,6 +176,12 @@ public:
     bool userKeyDown(int& keyCode, int shiftState);
     // Runs KeyPress; false when the handler swallowed the character, else ascii holds the one to use.
     bool userKeyPress(int& ascii);
+    // What the control itself does with a key that its window's handlers left to it (Enter presses a
+    // focused button, an arrow moves through an option group): true when it used the key.
+    virtual bool userKeyAction(int keyCode, int shiftState);
+    // Whether Enter belongs to the control rather than to the form's default button: a control whose
+    // window handles its KeyPress sees Enter as character 13 and keeps it.
+    virtual bool takesEnter() const { return bool(onKeyPress); }
 
     // The scale of this control's mouse coordinates: its own for a form or picture box, else its
     // container's.
@@ -200,7 +206,10 @@ protected:
     QPoint clientOrigin() const;
     // The kind's own classic colours, shown until the program sets others.
     void setDefaultColors(Color fore, Color back);
-    void updateAccessibleName();
+    // Where the caption marks an underlined letter with "&" ("&&" for "&" itself), the name is the
+    // caption as shown.
+    enum class Mnemonic { None, Marked };
+    void updateAccessibleName(Mnemonic mnemonic = Mnemonic::None);
     // Also take the mouse and keys of an inner widget (a combo box's edit field, a list's viewport).
     void watch(QWidget* inner);
     // Whether a press and release over the control makes a Click (for kinds without a native one).

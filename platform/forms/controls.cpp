@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 #include "platform/forms/form.h"
+#include "platform/forms/toolkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -201,7 +202,38 @@ QString CommandButton::caption() const {
 
 void CommandButton::setCaption(const QString& text) {
     static_cast<QPushButton*>(qtWidget())->setText(text);
-    updateAccessibleName();
+    updateAccessibleName(Mnemonic::Marked);
+}
+
+bool CommandButton::isDefault() const {
+    return form().defaultButton() == this;
+}
+
+void CommandButton::setDefault(bool on) {
+    if (on)
+        form().setDefaultButton(this);
+    else if (isDefault())
+        form().setDefaultButton(nullptr);
+}
+
+bool CommandButton::isCancel() const {
+    return form().cancelButton() == this;
+}
+
+void CommandButton::setCancel(bool on) {
+    if (on)
+        form().setCancelButton(this);
+    else if (isCancel())
+        form().setCancelButton(nullptr);
+}
+
+// Space is the button's own (pressed on the key, clicked on its release); Enter clicks at once.
+bool CommandButton::userKeyAction(int keyCode, int shiftState) {
+    if (keyCode == key::Return && !(shiftState & (shift::Ctrl | shift::Alt))) {
+        userClick();
+        return true;
+    }
+    return Control::userKeyAction(keyCode, shiftState);
 }
 
 void CommandButton::applyColors() {
@@ -231,7 +263,7 @@ QString CheckBox::caption() const {
 
 void CheckBox::setCaption(const QString& text) {
     static_cast<QCheckBox*>(qtWidget())->setText(text);
-    updateAccessibleName();
+    updateAccessibleName(Mnemonic::Marked);
 }
 
 void CheckBox::setValue(int v) {
@@ -253,12 +285,27 @@ void CheckBox::userClick() {
 
 // ---- OptionButton
 
+namespace {
+// An option group is one stop for Tab: its selected button, or its first while none is selected.
+void setGroupTabStop(const Container& c) {
+    std::vector<OptionButton*> group;
+    for (Control* k : c.controls())
+        if (auto* o = dynamic_cast<OptionButton*>(k)) group.push_back(o);
+    const auto selected =
+        std::find_if(group.begin(), group.end(), [](OptionButton* o) { return o->value(); });
+    OptionButton* stop = selected != group.end() ? *selected : group.empty() ? nullptr : group.front();
+    for (OptionButton* o : group)
+        o->qtWidget()->setFocusPolicy(o == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+} // namespace
+
 OptionButton::OptionButton(Container* c, const QString& name, int index)
     : Control(c, name, index, make<QRadioButton>(c)) {
     auto* w = static_cast<QRadioButton*>(qtWidget());
     w->setAutoExclusive(false); // the group is kept here, per container
     setDefaultColors(syscolor::ButtonText, syscolor::ButtonFace);
     QObject::connect(w, &QRadioButton::clicked, [this] { userClick(); });
+    setGroupTabStop(*c);
 }
 
 QString OptionButton::caption() const {
@@ -267,7 +314,7 @@ QString OptionButton::caption() const {
 
 void OptionButton::setCaption(const QString& text) {
     static_cast<QRadioButton*>(qtWidget())->setText(text);
-    updateAccessibleName();
+    updateAccessibleName(Mnemonic::Marked);
 }
 
 void OptionButton::setValue(bool on) {
@@ -278,19 +325,36 @@ void OptionButton::setValue(bool on) {
     }
     if (on == value_) return;
     value_ = on;
-    if (!on) return;
-    for (Control* other : container()->controls()) {
-        auto* o = dynamic_cast<OptionButton*>(other);
-        if (!o || o == this || !o->value_) continue;
-        o->value_ = false;
-        QSignalBlocker block(o->qtWidget());
-        static_cast<QRadioButton*>(o->qtWidget())->setChecked(false);
+    if (on) {
+        for (Control* other : container()->controls()) {
+            auto* o = dynamic_cast<OptionButton*>(other);
+            if (!o || o == this || !o->value_) continue;
+            o->value_ = false;
+            QSignalBlocker block(o->qtWidget());
+            static_cast<QRadioButton*>(o->qtWidget())->setChecked(false);
+        }
     }
-    fire(onClick);
+    setGroupTabStop(*container());
+    if (on) fire(onClick);
 }
 
 void OptionButton::userClick() {
     setValue(true);
+}
+
+bool OptionButton::userKeyAction(int keyCode, int shiftState) {
+    const bool back = keyCode == key::Left || keyCode == key::Up;
+    if (!back && keyCode != key::Right && keyCode != key::Down)
+        return Control::userKeyAction(keyCode, shiftState);
+    std::vector<OptionButton*> group;
+    for (Control* c : container()->controls())
+        if (auto* o = dynamic_cast<OptionButton*>(c); o && (o == this || o->reachable())) group.push_back(o);
+    const auto at = std::find(group.begin(), group.end(), this) - group.begin();
+    const auto n = std::ssize(group);
+    OptionButton* next = group[std::size_t((at + (back ? n - 1 : 1)) % n)];
+    next->setFocus();
+    next->userClick();
+    return true;
 }
 
 // ---- Frame and panel
@@ -313,7 +377,7 @@ QString Frame::caption() const {
 
 void Frame::setCaption(const QString& text) {
     static_cast<QGroupBox*>(qtWidget())->setTitle(text);
-    updateAccessibleName();
+    updateAccessibleName(Mnemonic::Marked);
 }
 
 // ---- Panel
@@ -488,12 +552,30 @@ void ComboBox::userChoose(int i) {
     fire(onClick);
 }
 
+ChoiceList::ChoiceList(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    QObject::connect(this, &QListWidget::itemSelectionChanged, [this] {
+        const QList<QListWidgetItem*> picked = selectedItems();
+        if (!picked.isEmpty() && chosen) chosen(row(picked.first()));
+    });
+}
+
+void ChoiceList::keyPressEvent(QKeyEvent* e) {
+    const bool step = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down;
+    if (step && e->modifiers() == Qt::NoModifier && currentItem() && selectedItems().isEmpty()) {
+        currentItem()->setSelected(true);
+        e->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(e);
+}
+
 ListBox::ListBox(Container* c, const QString& name, int index)
-    : ListControl(c, name, index, make<QListWidget>(c)) {
-    auto* w = static_cast<QListWidget*>(qtWidget());
+    : ListControl(c, name, index, make<ChoiceList>(c)) {
+    auto* w = static_cast<ChoiceList*>(qtWidget());
     setDefaultColors(syscolor::WindowText, syscolor::WindowBackground);
     watch(w->viewport());
-    QObject::connect(w, &QListWidget::currentRowChanged, [this](int row) { userChoose(row); });
+    w->chosen = [this](int row) { userChoose(row); };
 }
 
 void ListBox::addItem(const QString& item, int at) {

@@ -73,6 +73,15 @@ public:
     CommandButton(Container* container, const QString& name, int index = -1);
     QString caption() const override;
     void setCaption(const QString& text);
+    // The form's default button takes Enter wherever the focus is on a control that leaves Enter to
+    // the form; its Cancel button takes Escape. A form has one of each: making a button the default
+    // (or Cancel) one takes that from the button that was.
+    bool isDefault() const;
+    void setDefault(bool on);
+    bool isCancel() const;
+    void setCancel(bool on);
+    // Enter and Space on the focused button press it.
+    bool userKeyAction(int keyCode, int shiftState) override;
 
 protected:
     void applyColors() override;
@@ -100,6 +109,8 @@ public:
     bool value() const { return value_; }
     void setValue(bool on); // selecting clears the others and raises Click
     void userClick() override;
+    // The arrows move to the next or previous option button of the group and select it.
+    bool userKeyAction(int keyCode, int shiftState) override;
 
 private:
     bool value_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 #include "platform/files/files.h"
+#include "platform/forms/toolkit.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -109,15 +110,13 @@ void DriveList::userChoose(int i) {
 // ---- FolderList
 
 FolderList::FolderList(Container* c, const QString& name, platform::files::Files& files, int index)
-    : Control(c, name, index, new QListWidget(c->containerWidget())), files_(files) {
-    auto* w = static_cast<QListWidget*>(qtWidget());
+    : Control(c, name, index, new ChoiceList(c->containerWidget())), files_(files) {
+    auto* w = static_cast<ChoiceList*>(qtWidget());
     setDefaultColors(syscolor::WindowText, syscolor::WindowBackground);
     watch(w->viewport());
     path_ = files_.curDir();
     fill();
-    QObject::connect(w, &QListWidget::currentRowChanged, [this](int row) {
-        if (row >= 0) userHighlight(row - int(ancestors_.size()));
-    });
+    w->chosen = [this](int row) { userHighlight(row - int(ancestors_.size())); };
 }
 
 void FolderList::fill() {
@@ -194,20 +193,31 @@ void FolderList::userHighlight(int i) {
 
 void FolderList::userDblClick() {
     Control::userDblClick();
+    openHighlighted();
+}
+
+void FolderList::openHighlighted() {
     const QString target = list(highlighted_);
     if (!target.isEmpty() && target != path_) dispatch([&] { setPath(target); });
+}
+
+bool FolderList::userKeyAction(int keyCode, int shiftState) {
+    if (keyCode != key::Return || (shiftState & (shift::Ctrl | shift::Alt)))
+        return Control::userKeyAction(keyCode, shiftState);
+    openHighlighted();
+    return true;
 }
 
 // ---- FileList
 
 FileList::FileList(Container* c, const QString& name, platform::files::Files& files, int index)
-    : Control(c, name, index, new QListWidget(c->containerWidget())), files_(files) {
-    auto* w = static_cast<QListWidget*>(qtWidget());
+    : Control(c, name, index, new ChoiceList(c->containerWidget())), files_(files) {
+    auto* w = static_cast<ChoiceList*>(qtWidget());
     setDefaultColors(syscolor::WindowText, syscolor::WindowBackground);
     watch(w->viewport());
     path_ = files_.curDir();
     fill();
-    QObject::connect(w, &QListWidget::currentRowChanged, [this](int row) { userChoose(row); });
+    w->chosen = [this](int row) { userChoose(row); };
 }
 
 void FileList::fill() {

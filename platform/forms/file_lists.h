@@ -37,8 +37,9 @@ private:
     int index_ = -1;
 };
 
-// The current folder with its ancestors above it and its subfolders below. A click only highlights
-// (ListIndex, Click); a double click opens the highlighted folder (Path, Change).
+// The current folder with its ancestors above it and its subfolders below. A click or an arrow key
+// only highlights (ListIndex, Click); a double click or Enter opens the highlighted folder (Path,
+// Change).
 class FolderList : public Control {
 public:
     FolderList(Container* container, const QString& name, platform::files::Files& files, int index = -1);
@@ -57,9 +58,11 @@ public:
 
     void userHighlight(int index);
     void userDblClick() override;
+    bool userKeyAction(int keyCode, int shiftState) override;
 
 private:
     void fill();
+    void openHighlighted();
     int rowOf(int index) const;
     platform::files::Files& files_;
     QString path_;

@@ -1,11 +1,13 @@
 #include "platform/forms/form.h"
 
+#include "platform/forms/controls.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/toolkit.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -352,13 +354,52 @@ void collect(const Container& c, std::vector<Control*>& out) {
 } // namespace
 
 void Form::applyTabOrder() {
-    std::vector<Control*> all;
-    collect(*this, all);
-    std::erase_if(all, [](Control* c) { return c->tabIndex() < 0; });
-    std::stable_sort(all.begin(), all.end(),
+    std::vector<Control*> order;
+    collect(*this, order);
+    std::vector<Control*> placed = order;
+    std::erase_if(placed, [](Control* c) { return c->tabIndex() < 0; });
+    std::stable_sort(placed.begin(), placed.end(),
                      [](Control* a, Control* b) { return a->tabIndex() < b->tabIndex(); });
-    for (std::size_t i = 1; i < all.size(); ++i)
-        QWidget::setTabOrder(all[i - 1]->qtWidget(), all[i]->qtWidget());
+    for (Control* c : placed) {
+        std::erase(order, c);
+        order.insert(order.begin() + std::min<std::ptrdiff_t>(c->tabIndex(), std::ssize(order)), c);
+    }
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1]->qtWidget(), order[i]->qtWidget());
+}
+
+CommandButton* Form::defaultButton() const {
+    return default_ ? dynamic_cast<CommandButton*>(controlOf(default_)) : nullptr;
+}
+
+CommandButton* Form::cancelButton() const {
+    return cancel_ ? dynamic_cast<CommandButton*>(controlOf(cancel_)) : nullptr;
+}
+
+void Form::setDefaultButton(CommandButton* button) {
+    if (default_) static_cast<QPushButton*>(default_.data())->setDefault(false);
+    default_ = button ? button->qtWidget() : nullptr;
+    if (default_) static_cast<QPushButton*>(default_.data())->setDefault(true); // drawn with the heavy frame
+}
+
+void Form::setCancelButton(CommandButton* button) {
+    cancel_ = button ? button->qtWidget() : nullptr;
+}
+
+namespace {
+bool press(CommandButton* button) {
+    if (!button) return false;
+    if (button->reachable()) button->userClick();
+    return true;
+}
+} // namespace
+
+bool Form::pressDefault() {
+    return press(defaultButton());
+}
+
+bool Form::pressCancel() {
+    return press(cancelButton());
 }
 
 } // namespace platform::forms

@@ -15,6 +15,7 @@ namespace platform::forms {
 
 using namespace Qt::StringLiterals;
 
+class CommandButton;
 class Desktop;
 class Menu;
 
@@ -98,6 +99,9 @@ public:
 
     // The control that has the focus inside this form, or null.
     Control* activeControl() const;
+    // The buttons that Enter and Escape press (CommandButton::setDefault, setCancel), or null.
+    CommandButton* defaultButton() const;
+    CommandButton* cancelButton() const;
 
     std::function<void()> onLoad;
     std::function<void()> onActivate;
@@ -110,7 +114,14 @@ public:
     void raiseActivate(); // Activate, when the form was not already the active one
     void markModal(bool on) { modal_ = on; }
     QMenuBar* menuBar(); // made on first use
+    // Chains every control for Tab and Shift+Tab: the order of declaration, with each control that
+    // has a TabIndex moved to that place.
     void applyTabOrder();
+    void setDefaultButton(CommandButton* button);
+    void setCancelButton(CommandButton* button);
+    // Press the default or Cancel button when a user can reach it; false when there is none.
+    bool pressDefault();
+    bool pressCancel();
     // The window was shown, moved or sized, or its frame became known.
     void windowGeometryChanged();
     void placeInside(); // menu bar and client area across the window's inside
@@ -125,6 +136,7 @@ private:
     class FormWindow* window_;
     QWidget* client_;
     QMenuBar* menuBar_ = nullptr;
+    QPointer<QWidget> default_, cancel_; // the buttons' widgets, so a deleted button is no longer named
     ScaleMode scale_ = ScaleMode::Twips;
     BorderStyle border_ = BorderStyle::Sizable;
     WindowState state_ = WindowState::Normal;

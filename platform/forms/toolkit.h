@@ -1,7 +1,9 @@
 #pragma once
 // Helpers shared by the toolkit's own sources; not for window code.
 
+#include <QListWidget>
 #include <Qt>
+#include <functional>
 
 class QWidget;
 
@@ -13,5 +15,18 @@ class Control;
 Control* controlOf(QWidget* w);
 // The Qt cursor of a classic mouse pointer number.
 Qt::CursorShape qtCursorShape(int pointer);
+
+// The widget of a list box, folder list or file list: an entry is chosen by selecting it, with the
+// mouse or the keys. Taking the focus chooses nothing; the first arrow key then chooses the entry
+// that the focus frame is on.
+class ChoiceList : public QListWidget {
+public:
+    explicit ChoiceList(QWidget* parent);
+    // Runs with the row that a user selected.
+    std::function<void(int row)> chosen;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
 
 } // namespace platform::forms

@@ -85,6 +85,8 @@ void ScriptedUser::pressKey(forms::Control& control, int qtKey, Qt::KeyboardModi
                             const QString& text) {
     if (!reachable(control, "key")) return;
     QWidget* w = control.qtWidget();
+    // Keys pressed in a window go to the control that has its focus.
+    if (dynamic_cast<forms::Form*>(&control) && w->focusWidget()) w = w->focusWidget();
     QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
     QCoreApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);

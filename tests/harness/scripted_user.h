@@ -32,7 +32,8 @@ public:
 
     // Types the text key by key through the control's key events (KeyDown, KeyPress, the widget).
     void type(forms::Control& control, const QString& text);
-    // Presses one key (a Qt::Key) with its modifiers, the character it types if any.
+    // Presses one key (a Qt::Key) with its modifiers, the character it types if any. Pressed on a
+    // form, the key goes to the control that has the form's focus.
     void pressKey(forms::Control& control, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                   const QString& text = {});
 
