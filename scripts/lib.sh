@@ -3,22 +3,25 @@
 
 VASTO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# vasto_missing_packages [LIST]: the packages of LIST (scripts/packages.txt) that are not installed,
+# one a line; nothing at all when every one is.
 vasto_missing_packages() {
-    local pkg missing=()
+    local list=${1:-$VASTO_ROOT/scripts/packages.txt} pkg status missing=()
     while read -r pkg; do
         pkg=${pkg%%#*}
         pkg=${pkg//[[:space:]]/}
         [ -n "$pkg" ] || continue
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$pkg")
-        fi
-    done <"$VASTO_ROOT/scripts/packages.txt"
-    printf '%s\n' "${missing[@]}"
+        status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+        [ "$status" = "install ok installed" ] || missing+=("$pkg")
+    done <"$list"
+    [ "${#missing[@]}" -eq 0 ] || printf '%s\n' "${missing[@]}"
 }
 
+# vasto_install_packages [LIST]: installs what vasto_missing_packages names; with nothing missing it
+# leaves the package manager alone.
 vasto_install_packages() {
     local missing
-    mapfile -t missing < <(vasto_missing_packages)
+    mapfile -t missing < <(vasto_missing_packages "$@")
     [ "${#missing[@]}" -gt 0 ] || return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "These Debian packages are missing. Install them as root, then run this again:" >&2

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# scripts/lib.sh's package step: with every package of the list installed it never calls apt-get;
+# with one missing it names exactly that one.
+#   package_check_test.sh SOURCE_DIR
+set -euo pipefail
+source "$1/scripts/lib.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# An apt-get that only records how it was called.
+mkdir "$work/bin"
+cat >"$work/bin/apt-get" <<FAKE
+#!/bin/sh
+echo "apt-get \$*" >>"$work/calls"
+FAKE
+chmod +x "$work/bin/apt-get"
+PATH="$work/bin:$PATH"
+
+failed=0
+check() { # check WHAT CONDITION...
+    local what=$1
+    shift
+    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
+}
+
+# Every package of the project's own list that this machine has, with a comment and a blank line.
+{
+    echo "# installed ones"
+    echo
+    dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' $(grep -o '^[^#[:space:]]*' "$1/scripts/packages.txt") \
+        2>/dev/null | awk '$1 == "ii" { print $2 }'
+} >"$work/installed.txt"
+check "the list holds installed packages" test "$(grep -c '^[a-z]' "$work/installed.txt")" -gt 0
+
+check "nothing is missing, not even a blank line" test "$(vasto_missing_packages "$work/installed.txt" | wc -c)" -eq 0
+check "the package step returns at once" vasto_install_packages "$work/installed.txt"
+check "apt-get was not called" test ! -e "$work/calls"
+
+cp "$work/installed.txt" "$work/one-missing.txt"
+echo "vasto-no-such-package # not in any archive" >>"$work/one-missing.txt"
+check "exactly the missing one is named" test "$(vasto_missing_packages "$work/one-missing.txt")" = vasto-no-such-package
+# As root the step installs it; otherwise it says what to run and stops.
+set +e
+(vasto_install_packages "$work/one-missing.txt") >"$work/out" 2>&1
+status=$?
+set -e
+if [ "$(id -u)" -eq 0 ]; then
+    check "root installs the missing one" grep -qx "apt-get install -y -qq --no-install-recommends vasto-no-such-package" "$work/calls"
+else
+    check "a user is told the line to run" grep -q "apt-get install -y --no-install-recommends vasto-no-such-package" "$work/out"
+    check "and the step stops" test "$status" -ne 0
+fi
+
+[ "$failed" -eq 0 ] && echo "package_check: 1 passed, 0 failed" || echo "package_check: 0 passed, 1 failed"
+exit "$failed"
