@@ -1,6 +1,7 @@
 #include "installer/file_browser.h"
 
 #include "common/center_form.h"
+#include "common/file_choice.h"
 #include "platform/core/error.h"
 #include "platform/pictures/loader.h"
 
@@ -19,20 +20,16 @@ const QStringList PictureFilters = {
     u"DIB files (*.DIB)"_s, u"RLE Files (*.RLE)"_s,    u"JIF Files (*.JIF)"_s};
 const QStringList TargetFilters = {u"All Files (*.*)"_s, u"Doc Files (*.DOC)"_s, u"Text files (*.TXT)"_s};
 
-QString classEnding(const QString& fileName) {
-    return fileName.right(3).toUpper();
-}
-
 } // namespace
 
 bool frmBrowse::isPictureName(const QString& fileName) {
     static const QStringList endings = {u"BMP"_s, u"JPG"_s, u"GIF"_s, u"WMF"_s, u"VTI"_s};
-    return endings.contains(classEnding(fileName));
+    return endings.contains(common::NameEnding(fileName));
 }
 
 bool frmBrowse::isTargetName(const QString& fileName) {
     static const QStringList endings = {u"TXT"_s, u"EXE"_s, u"DOC"_s, u"HLP"_s};
-    return endings.contains(classEnding(fileName));
+    return endings.contains(common::NameEnding(fileName));
 }
 
 frmBrowse::frmBrowse(Installer& app)
@@ -99,7 +96,7 @@ frmBrowse::frmBrowse(Installer& app)
 }
 
 void frmBrowse::Form_Load() {
-    pointDir1AtDrive();
+    common::OpenDriveFolder(Drive1, Dir1, app.files);
     common::CenterForm(*this);
     Combo1.clear();
     for (const QString& entry : app.browseMode >= TargetMode ? TargetFilters : PictureFilters)
@@ -114,24 +111,11 @@ void frmBrowse::Form_Load() {
 }
 
 void frmBrowse::Combo1_Click() {
-    const QString entry = Combo1.text();
-    const qsizetype open = entry.indexOf(QLatin1Char('('));
-    const qsizetype close = entry.indexOf(QLatin1Char(')'));
-    if (open < 0 || close <= open) return;
-    File1.setPattern(entry.mid(open + 1, close - open - 1));
+    common::ApplyFilter(File1, Combo1.text());
 }
 
 void frmBrowse::Drive1_Change() {
-    try {
-        pointDir1AtDrive();
-    } catch (const platform::PlatformError&) {
-        desktop().msgBox(u"Drive error!"_s, forms::mb::Exclamation, u"Error"_s);
-        Drive1.setDrive(Dir1.path());
-    }
-}
-
-void frmBrowse::pointDir1AtDrive() {
-    Dir1.setPath(app.files.curDir(Drive1.drive().at(0)));
+    common::FollowDrive(Drive1, Dir1, app.files);
 }
 
 void frmBrowse::Dir1_Change() {

@@ -46,9 +46,6 @@ private:
     void File1_Click();
     void SSCommand2_Click();
     void SSCommand1_Click();
-
-    // The folder list at the chosen drive's own current folder.
-    void pointDir1AtDrive();
 };
 
 } // namespace installer

@@ -7,10 +7,6 @@
 
 namespace installer {
 
-QString inFolder(const QString& folder, const QString& name) {
-    return folder.endsWith(QLatin1Char('\\')) ? folder + name : folder + QLatin1Char('\\') + name;
-}
-
 Installer::Installer(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store,
                      platform::shell_links::ShellLinks& shellLinks)
     : desktop(desktop), files(files), store(store), shellLinks(shellLinks),

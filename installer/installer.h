@@ -1,6 +1,8 @@
 #pragma once
 // The installer program: its platform services, its program-wide values and its forms.
 
+#include "common/file_choice.h"
+#include "common/slot_settings.h"
 #include "platform/files/files.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/form.h"
@@ -21,14 +23,12 @@ class Form2;
 class Form9;
 class frmBrowse;
 
-// The slot settings: application "Vasto", section "Vasto.ini".
-inline const QString SlotApp = u"Vasto"_s;
-inline const QString SlotSection = u"Vasto.ini"_s;
+using common::SlotApp;
+using common::SlotSection;
 // The installer reads every slot key with this default and takes it to mean "absent".
 inline const QString Absent = u"Z"_s;
 
-// A folder and a name inside it, with no doubled "\" at a drive's root.
-QString inFolder(const QString& folder, const QString& name);
+using common::inFolder;
 
 class Installer {
 public:

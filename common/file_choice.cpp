@@ -1,0 +1,44 @@
+#include "common/file_choice.h"
+
+#include "platform/core/error.h"
+#include "platform/files/files.h"
+#include "platform/forms/desktop.h"
+#include "platform/forms/file_lists.h"
+#include "platform/forms/form.h"
+
+using namespace Qt::StringLiterals;
+
+namespace common {
+
+namespace forms = platform::forms;
+
+QString inFolder(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('\\')) ? folder + name : folder + QLatin1Char('\\') + name;
+}
+
+QString NameEnding(const QString& fileName) {
+    return fileName.right(3).toUpper();
+}
+
+void ApplyFilter(forms::FileList& files, const QString& entry) {
+    const qsizetype open = entry.indexOf(QLatin1Char('('));
+    const qsizetype close = entry.indexOf(QLatin1Char(')'));
+    if (open < 0 || close <= open) return;
+    files.setPattern(entry.mid(open + 1, close - open - 1));
+}
+
+void OpenDriveFolder(const forms::DriveList& drives, forms::FolderList& folders,
+                     const platform::files::Files& files) {
+    folders.setPath(files.curDir(drives.drive().at(0)));
+}
+
+void FollowDrive(forms::DriveList& drives, forms::FolderList& folders, const platform::files::Files& files) {
+    try {
+        OpenDriveFolder(drives, folders, files);
+    } catch (const platform::PlatformError&) {
+        drives.form().desktop().msgBox(u"Drive error!"_s, forms::mb::Exclamation, u"Error"_s);
+        drives.setDrive(folders.path());
+    }
+}
+
+} // namespace common

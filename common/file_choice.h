@@ -1,0 +1,38 @@
+#pragma once
+// What the installer's file browser and Support's file picker share: a name joined to its folder,
+// the ending that decides a file's class, the file-type filter and the drive list that the folder
+// list follows.
+
+#include <QString>
+
+namespace platform::files {
+class Files;
+}
+namespace platform::forms {
+class DriveList;
+class FileList;
+class FolderList;
+} // namespace platform::forms
+
+namespace common {
+
+// A folder and a name inside it, with no doubled "\" at a drive's root.
+QString inFolder(const QString& folder, const QString& name);
+
+// The last three characters of a file name, upper-cased; no dot is looked for, so "XBMP" ends in BMP.
+QString NameEnding(const QString& fileName);
+
+// Gives the file list the pattern of a filter entry: the text between its first "(" and its first
+// ")" ("BitMap Files (*.BMP)" gives "*.BMP"). An entry without one changes nothing.
+void ApplyFilter(platform::forms::FileList& files, const QString& entry);
+
+// Opens the folder list at the chosen drive's own current folder; throws when it cannot be read.
+void OpenDriveFolder(const platform::forms::DriveList& drives, platform::forms::FolderList& folders,
+                     const platform::files::Files& files);
+
+// The same for a drive that the user chose: one that cannot be read is told ("Drive error!") and
+// the drive list goes back to the drive of the folder list, which stays as it was.
+void FollowDrive(platform::forms::DriveList& drives, platform::forms::FolderList& folders,
+                 const platform::files::Files& files);
+
+} // namespace common
