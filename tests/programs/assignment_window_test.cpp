@@ -2,50 +2,13 @@
 #include "installer/file_browser.h"
 #include "installer/main_window.h"
 #include "tests/programs/program_fixture.h"
-
-#include <sqlite3.h>
+#include "tests/programs/write_log.h"
 
 namespace programs_test {
 namespace {
 
 namespace forms = platform::forms;
 using installer::Form2;
-
-// Records every write to the settings file in the order the store made them, through triggers of
-// the database itself.
-class WriteLog {
-public:
-    explicit WriteLog(const QString& file) {
-        EXPECT_EQ(sqlite3_open(file.toUtf8().constData(), &db_), SQLITE_OK);
-        exec("CREATE TABLE write_log (id INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, value TEXT);"
-             "CREATE TRIGGER log_insert AFTER INSERT ON entry BEGIN"
-             " INSERT INTO write_log (key, value) VALUES (NEW.key, NEW.value); END;"
-             "CREATE TRIGGER log_update AFTER UPDATE ON entry BEGIN"
-             " INSERT INTO write_log (key, value) VALUES (NEW.key, NEW.value); END;");
-    }
-    ~WriteLog() { sqlite3_close(db_); }
-
-    // "Key=value" for each write, oldest first.
-    QStringList writes() const {
-        QStringList out;
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db_, "SELECT key, value FROM write_log ORDER BY id", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "=" +
-                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        sqlite3_finalize(st);
-        return out;
-    }
-    void clear() { exec("DELETE FROM write_log"); }
-
-private:
-    void exec(const char* sql) {
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-        sqlite3_free(error);
-    }
-    sqlite3* db_ = nullptr;
-};
 
 class AssignmentTest : public InstallerTest {
 protected:

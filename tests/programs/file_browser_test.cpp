@@ -3,9 +3,6 @@
 #include "installer/main_window.h"
 #include "tests/programs/program_fixture.h"
 
-#include <QImage>
-#include <optional>
-
 namespace programs_test {
 namespace {
 
@@ -31,13 +28,6 @@ protected:
         QDir().mkpath(data.hostPath("C:\\DATA"));
     }
 
-    void picture(const QString& path, Qt::GlobalColor color) {
-        QImage img(4, 3, QImage::Format_RGB32);
-        img.fill(color);
-        makeFile(path, "");
-        ASSERT_TRUE(img.save(data.hostPath(path), "BMP"));
-    }
-
     // Opens the browser as its callers do: the mode first, then the window.
     frmBrowse& open(int mode) {
         app->browseMode = qint16(mode);
@@ -46,28 +36,11 @@ protected:
         return b;
     }
 
-    // Double clicks in the folder list: up to the root, then down to the folder.
-    void openFolder(frmBrowse& b, const QString& path) {
-        for (const QString& step : {QString("C:\\"), path}) {
-            if (b.Dir1.path().compare(step, Qt::CaseInsensitive) == 0) continue;
-            std::optional<int> entry;
-            for (int i = -8; i < b.Dir1.listCount() && !entry; ++i)
-                if (i != -1 && b.Dir1.list(i).compare(step, Qt::CaseInsensitive) == 0) entry = i;
-            ASSERT_TRUE(entry) << "no folder " << step.toStdString() << " at " << b.Dir1.path().toStdString();
-            b.Dir1.userHighlight(*entry);
-            user.dblClick(b.Dir1);
-        }
-        ASSERT_EQ(b.Dir1.path().toUpper(), path.toUpper());
-    }
+    void openFolder(frmBrowse& b, const QString& path) { ProgramTest::openFolder(b.Dir1, path); }
     // A single click on an entry of the folder list other than the open folder.
     void clickFolderList(frmBrowse& b) { b.Dir1.userHighlight(b.Dir1.listCount() > 0 ? 0 : -2); }
 
-    static QStringList listed(const frmBrowse& b) {
-        QStringList names;
-        for (int i = 0; i < b.File1.listCount(); ++i)
-            names << b.File1.list(i);
-        return names;
-    }
+    static QStringList listed(const frmBrowse& b) { return ProgramTest::listed(b.File1); }
 
     void clickFile(frmBrowse& b, const QString& name) {
         const int i = int(listed(b).indexOf(name));

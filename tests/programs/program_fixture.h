@@ -1,7 +1,8 @@
 #pragma once
-// A fresh installer on a temporary data folder, driven by the scripted user on the scripted desktop.
+// A fresh program on a temporary data folder, driven by the scripted user on the scripted desktop.
 
 #include "installer/installer.h"
+#include "platform/forms/file_lists.h"
 #include "platform/settings/store.h"
 #include "platform/shell_links/shell_links.h"
 #include "platform/system/version.h"
@@ -13,8 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 // Test messages show texts as text.
@@ -26,9 +29,58 @@ namespace programs_test {
 
 using namespace Qt::StringLiterals;
 
-class InstallerTest : public ::testing::Test {
+// What every program's test has: the data folder, the desktop, the user and the settings store.
+class ProgramTest : public ::testing::Test {
 protected:
+    explicit ProgramTest(const QString& programName) : desktop(programName) {}
     static void SetUpTestSuite() { harness::ensureQtApplication(); }
+
+    // Writes a file (and its folders) in the data folder's drives.
+    void makeFile(const QString& windowsPath, const QByteArray& bytes = "x") {
+        const QString host = data.hostPath(windowsPath);
+        QDir().mkpath(QFileInfo(host).absolutePath());
+        QFile f(host);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << host.toStdString();
+        f.write(bytes);
+    }
+    // A small bitmap of one colour, whatever the name's ending.
+    void picture(const QString& path, Qt::GlobalColor color) {
+        QImage img(4, 3, QImage::Format_RGB32);
+        img.fill(color);
+        makeFile(path, "");
+        ASSERT_TRUE(img.save(data.hostPath(path), "BMP"));
+    }
+
+    // Double clicks in the folder list: up to the root, then down to the folder.
+    void openFolder(platform::forms::FolderList& list, const QString& path) {
+        for (const QString& step : {QString("C:\\"), path}) {
+            if (list.path().compare(step, Qt::CaseInsensitive) == 0) continue;
+            std::optional<int> entry;
+            for (int i = -8; i < list.listCount() && !entry; ++i)
+                if (i != -1 && list.list(i).compare(step, Qt::CaseInsensitive) == 0) entry = i;
+            ASSERT_TRUE(entry) << "no folder " << step.toStdString() << " at " << list.path().toStdString();
+            list.userHighlight(*entry);
+            user.dblClick(list);
+        }
+        ASSERT_EQ(list.path().toUpper(), path.toUpper());
+    }
+    // The names that a file list shows.
+    static QStringList listed(const platform::forms::FileList& list) {
+        QStringList names;
+        for (int i = 0; i < list.listCount(); ++i)
+            names << list.list(i);
+        return names;
+    }
+
+    harness::TempDataFolder data;
+    harness::ScriptedDesktop desktop;
+    harness::ScriptedUser user;
+    platform::settings::Store store{data.settingsPath()};
+};
+
+class InstallerTest : public ProgramTest {
+protected:
+    InstallerTest() : ProgramTest(u"VastoInstall"_s) {}
     void TearDown() override { platform::system::setSystemVersionNumberForTests(4); }
 
     // Builds a fresh program on the same data folder and runs its start-up.
@@ -45,19 +97,7 @@ protected:
     void setSlot(const QString& key, const QString& value) {
         store.write(installer::SlotApp, installer::SlotSection, key, value);
     }
-    // Writes a file (and its folders) in the data folder's drives.
-    void makeFile(const QString& windowsPath, const QByteArray& bytes = "x") {
-        const QString host = data.hostPath(windowsPath);
-        QDir().mkpath(QFileInfo(host).absolutePath());
-        QFile f(host);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << host.toStdString();
-        f.write(bytes);
-    }
 
-    harness::TempDataFolder data;
-    harness::ScriptedDesktop desktop{u"VastoInstall"_s};
-    harness::ScriptedUser user;
-    platform::settings::Store store{data.settingsPath()};
     platform::shell_links::ShellLinks links{data.files()};
     std::unique_ptr<installer::Installer> app;
 };
