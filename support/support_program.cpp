@@ -1,22 +1,44 @@
 #include "support/support_program.h"
 
-#include "support/scaffold_window.h"
+#include "common/slot_settings.h"
+#include "support/file_picker.h"
+#include "support/preference_editor.h"
+
+using namespace Qt::StringLiterals;
 
 namespace support {
 
 SupportProgram::SupportProgram(forms::Desktop& desktop, platform::files::Files& files,
                                platform::settings::Store& store, QString commandLine)
     : desktop(desktop), files(files), store(store), commandLine(std::move(commandLine)),
-      scaffold_([this] { return std::make_unique<ScaffoldWindow>(*this); }) {}
+      form3_([this] { return std::make_unique<Form3>(*this); }),
+      picker_([this] { return std::make_unique<Fsel5>(*this); }) {}
 
 SupportProgram::~SupportProgram() = default;
 
 void SupportProgram::start() {
-    desktop.dispatch([this] { desktop.show(scaffold()); });
+    desktop.dispatch([this] {
+        Form3& editor = form3();
+        if (!desktop.ended()) desktop.show(editor);
+    });
 }
 
-ScaffoldWindow& SupportProgram::scaffold() {
-    return scaffold_.get();
+QString SupportProgram::readSetting(const QString& section, const QString& key) const {
+    return store.read(common::SlotApp, section, key, u"0"_s);
+}
+
+void SupportProgram::writeSetting(const QString& section, const QString& key, const QString& value) {
+    store.write(common::SlotApp, section, key, value);
+}
+
+Form3& SupportProgram::form3() {
+    return form3_.get();
+}
+Fsel5& SupportProgram::picker() {
+    return picker_.get();
+}
+bool SupportProgram::pickerLoaded() const {
+    return picker_.loaded();
 }
 
 } // namespace support

@@ -12,7 +12,12 @@ namespace support {
 
 namespace forms = platform::forms;
 
-class ScaffoldWindow;
+class Form3;
+class Fsel5;
+
+// What the file picker is asked for.
+inline constexpr int PickPicture = 1;
+inline constexpr int PickTarget = 2;
 
 class SupportProgram {
 public:
@@ -23,7 +28,8 @@ public:
     SupportProgram(const SupportProgram&) = delete;
     SupportProgram& operator=(const SupportProgram&) = delete;
 
-    // Shows the first window; returns at once.
+    // Shows the preference editor; its load runs the start-up. Returns at once; a start-up that
+    // ended the program leaves no window.
     void start();
 
     forms::Desktop& desktop;
@@ -31,16 +37,24 @@ public:
     platform::settings::Store& store;
     const QString commandLine;
 
+    // The slot settings, read with the default "0".
+    QString readSetting(const QString& section, const QString& key) const;
+    void writeSetting(const QString& section, const QString& key, const QString& value);
+
     // Program-wide values of the editor and its file picker.
     QString slotArgument;  // the command-line argument, unchanged
     QString addressFolder; // "Address" of the demonstration section, default "0"
-    int pickerMode = 0;    // 1 picture, 2 target
+    int pickerMode = 0;    // PickPicture or PickTarget
     QString pickerResult;  // empty when nothing was chosen
 
-    ScaffoldWindow& scaffold();
+    // The forms: made (and loaded) on first touch, fresh again after a close.
+    Form3& form3();
+    Fsel5& picker();
+    bool pickerLoaded() const;
 
 private:
-    forms::FormSlot<ScaffoldWindow> scaffold_;
+    forms::FormSlot<Form3> form3_;
+    forms::FormSlot<Fsel5> picker_;
 };
 
 } // namespace support

@@ -1,7 +1,5 @@
 #include "converter/converter.h"
 #include "converter/scaffold_window.h"
-#include "support/scaffold_window.h"
-#include "support/support_program.h"
 #include "tests/programs/program_fixture.h"
 
 namespace programs_test {
@@ -41,17 +39,6 @@ TEST_F(ScaffoldTest, TheConverterRefusesAnOlderWindows) {
     EXPECT_EQ(desktop.boxes()[0].title, "Sorry about that!");
     EXPECT_EQ(desktop.boxes()[0].style, 0);
     EXPECT_TRUE(desktop.ended());
-    EXPECT_TRUE(desktop.forms().empty());
-}
-
-TEST_F(ScaffoldTest, SupportSaysItIsNotBuiltAndCloses) {
-    support::SupportProgram app(desktop, data.files(), store, "3");
-    app.start();
-    ASSERT_EQ(desktop.forms().size(), 1u);
-    support::ScaffoldWindow& w = app.scaffold();
-    EXPECT_TRUE(w.Label1.caption().contains("not built yet"));
-    EXPECT_EQ(app.commandLine, "3");
-    user.click(w.Command1);
     EXPECT_TRUE(desktop.forms().empty());
 }
 

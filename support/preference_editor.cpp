@@ -1,0 +1,162 @@
+#include "support/preference_editor.h"
+
+#include "common/center_form.h"
+#include "common/slot_settings.h"
+#include "support/file_picker.h"
+
+using namespace Qt::StringLiterals;
+
+namespace support {
+
+namespace {
+
+const QString DemoArgument = u"9"_s;
+
+} // namespace
+
+std::optional<SlotKeys> slotKeysOf(const QString& slotArgument) {
+    if (slotArgument == DemoArgument)
+        return SlotKeys{common::DemoSection, u"image"_s, u"image"_s, u"oper"_s,
+                        u"oper"_s,           u"Tit"_s,   u"tit"_s};
+    static const QStringList slotNumbers = {u"1"_s, u"2"_s, u"3"_s, u"4"_s};
+    if (!slotNumbers.contains(slotArgument)) return std::nullopt;
+    const QString& n = slotArgument;
+    return SlotKeys{common::SlotSection, u"image"_s + n, u"image"_s + n, u"oper"_s + n,
+                    u"oper"_s + n,       u"Tit"_s + n,   u"tit"_s + n};
+}
+
+Form3::Form3(SupportProgram& app) : Form(app.desktop, u"Form3"_s), app(app) {
+    setCaption(u"Change your Icon Preferences"_s);
+    setBorderStyle(forms::BorderStyle::FixedSingle);
+    setMinButton(false);
+    setMaxButton(false);
+    setClientSize(6600, 4470);
+
+    Label1.setBounds(120, 120, 6360, 375);
+    Label1.setCaption(u"Make your changes to VASTO-TILE #"_s);
+    Label1.setAlignment(forms::Alignment::Center);
+    Label1.setForeColor(forms::rgb(0, 0, 255));
+    Label1.setFontBold(true);
+
+    Label2.setBounds(120, 630, 4800, 255);
+    Label2.setCaption(u"Image"_s);
+    Text1.setBounds(120, 900, 4920, 315);
+    Text1.setEnabled(false);
+    Command3.setBounds(5220, 870, 1260, 375);
+    Command3.setCaption(u"Browse"_s);
+
+    Label3.setBounds(120, 1380, 4800, 255);
+    Label3.setCaption(u"What does it Control?"_s);
+    Text2.setBounds(120, 1650, 4920, 315);
+    Text2.setEnabled(false);
+    Command4.setBounds(5220, 1620, 1260, 375);
+    Command4.setCaption(u"Browse"_s);
+
+    Label4.setBounds(120, 2130, 2520, 255);
+    Label4.setCaption(u"Title of Icon"_s);
+    Text3.setBounds(120, 2400, 2520, 315);
+    Text3.setMaxLength(17);
+    Text3.setAlignment(forms::Alignment::Center);
+    Text3.setForeColor(forms::rgb(255, 0, 0));
+    Label5.setBounds(2880, 2430, 1215, 255);
+    Label5.setCaption(u"SAVED"_s);
+    Label5.setAlignment(forms::Alignment::Center);
+    Label5.setForeColor(forms::rgb(255, 0, 0));
+    Label5.setBackColor(forms::rgb(255, 255, 255));
+    Label5.setFontBold(true);
+    Label5.setVisible(false);
+
+    Command2.setBounds(120, 2940, 1935, 435);
+    Command2.setCaption(u"Save Info"_s);
+    Command1.setBounds(2332, 2940, 1935, 435);
+    Command1.setCaption(u"CANCEL"_s);
+    Command5.setBounds(4545, 2940, 1935, 435);
+    Command5.setCaption(u"Finished"_s);
+
+    Shape1.setBounds(120, 3540, 6360, 795);
+    Shape1.setBorderColor(forms::rgb(255, 0, 0));
+    Shape1.setBorderWidth(2);
+    Label6.setBounds(240, 3630, 6120, 615);
+    Label6.setCaption(u"Only make changes where needed. Then save----\"Finshed\" closes form."_s);
+    Label6.setAlignment(forms::Alignment::Center);
+    Label6.setWordWrap(true);
+
+    onLoad = [this] { Form_Load(); };
+    Command3.onClick = [this] { Command3_Click(); };
+    Command4.onClick = [this] { Command4_Click(); };
+    Command2.onClick = [this] { Command2_Click(); };
+    Command1.onClick = [this] { Command1_Click(); };
+    Command5.onClick = [this] { Command5_Click(); };
+}
+
+void Form3::Form_Load() {
+    if (app.commandLine.isEmpty()) {
+        desktop().msgBox(u"This Program is used as a support for VASTO-TILE\r\nand cannot be used directly. "
+                         "Do Not DELETE IT!"_s);
+        desktop().endProgram();
+    }
+    // Only a slot or the demonstration icon has settings to edit: anything else is told, and nothing
+    // is read or written.
+    const std::optional<SlotKeys> keys = slotKeysOf(app.commandLine);
+    if (!keys) {
+        desktop().msgBox(u"\"%1\" is not the number of a VASTO-TILE.\r\nStart this Program with 1, 2, 3 or 4 "
+                         "for a VASTO-TILE, or with 9 for the demonstration icon."_s.arg(app.commandLine),
+                         forms::mb::Exclamation);
+        desktop().endProgram();
+    }
+    slotKeys = *keys;
+    app.addressFolder = app.readSetting(common::DemoSection, u"Address"_s);
+    common::CenterForm(*this);
+    app.slotArgument = app.commandLine;
+    if (app.slotArgument != DemoArgument) {
+        Label1.setCaption(Label1.caption() + app.slotArgument);
+        EnterAddressFolder();
+    } else {
+        Label1.setCaption(u"Set Preferences for VASTO-TILE DEMO"_s);
+        Command3.setEnabled(false);
+    }
+    Text1.setText(app.readSetting(slotKeys.section, slotKeys.pictureRead));
+    Text2.setText(app.readSetting(slotKeys.section, slotKeys.targetRead));
+    Text3.setText(app.readSetting(slotKeys.section, slotKeys.titleRead));
+}
+
+// The picker opens in the current folder, so the slot's folder is made current; an "Address" that
+// names no folder (the default "0" among them) leaves the current folder as it is.
+void Form3::EnterAddressFolder() {
+    const QString& folder = app.addressFolder;
+    if (!app.files.folderExists(folder)) return;
+    app.files.chDir(folder);
+    if (folder.size() >= 2 && folder[1] == QLatin1Char(':')) app.files.chDrive(folder[0].toLower());
+}
+
+void Form3::Command3_Click() {
+    Pick(PickPicture, Text1);
+}
+
+void Form3::Command4_Click() {
+    Pick(PickTarget, Text2);
+}
+
+void Form3::Pick(int mode, forms::TextBox& box) {
+    app.pickerResult.clear();
+    app.pickerMode = mode;
+    desktop().showModal(app.picker());
+    if (!app.pickerResult.isEmpty()) box.setText(app.pickerResult);
+}
+
+void Form3::Command2_Click() {
+    app.writeSetting(slotKeys.section, slotKeys.pictureWrite, Text1.text());
+    app.writeSetting(slotKeys.section, slotKeys.targetWrite, Text2.text());
+    app.writeSetting(slotKeys.section, slotKeys.titleWrite, Text3.text());
+    Label5.setVisible(true);
+}
+
+void Form3::Command1_Click() {
+    desktop().endProgram();
+}
+
+void Form3::Command5_Click() {
+    desktop().endProgram();
+}
+
+} // namespace support
