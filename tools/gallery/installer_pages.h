@@ -1,28 +1,11 @@
 #pragma once
 // The installer's windows for the gallery, each in one of its main states.
 
-#include <QString>
-#include <functional>
-#include <memory>
+#include "tools/gallery/program_page.h"
+
 #include <vector>
 
-class QWidget;
-namespace platform::files {
-class Files;
-}
-namespace platform::forms {
-class Desktop;
-}
-
 namespace gallery {
-
-struct ProgramPage {
-    QString name;
-    // Builds the window in its state on the gallery's desktop and drives, shows it and returns its
-    // top-level widget; the holder keeps the program alive until the window is rendered.
-    std::function<QWidget*(platform::forms::Desktop&, platform::files::Files&, std::shared_ptr<void>& holder)>
-        build;
-};
 
 std::vector<ProgramPage> installerPages();
 

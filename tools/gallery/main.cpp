@@ -17,6 +17,7 @@
 #include "platform/forms/qt_desktop.h"
 #include "platform/forms/toolkit.h"
 #include "tools/gallery/installer_pages.h"
+#include "tools/gallery/support_pages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -372,10 +373,11 @@ std::vector<Entry> registry() {
              return w;
          }},
     };
-    for (const gallery::ProgramPage& page : gallery::installerPages())
-        entries.push_back({page.name, [build = page.build](Gallery& g, std::shared_ptr<void>& h) {
-                               return build(g.desktop, *g.files, h);
-                           }});
+    for (const auto& pages : {gallery::installerPages(), gallery::supportPages()})
+        for (const gallery::ProgramPage& page : pages)
+            entries.push_back({page.name, [build = page.build](Gallery& g, std::shared_ptr<void>& h) {
+                                   return build(g.desktop, *g.files, h);
+                               }});
     return entries;
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+// A program's window in one of its main states, as the gallery renders it.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+namespace platform::files {
+class Files;
+}
+namespace platform::forms {
+class Desktop;
+}
+
+namespace gallery {
+
+struct ProgramPage {
+    QString name;
+    // Builds the window in its state on the gallery's desktop and drives, shows it and returns its
+    // top-level widget; the holder keeps the program alive until the window is rendered.
+    std::function<QWidget*(platform::forms::Desktop&, platform::files::Files&, std::shared_ptr<void>& holder)>
+        build;
+};
+
+} // namespace gallery
