@@ -61,6 +61,7 @@ Fsel5::Fsel5(SupportProgram& app)
     cmdOK.setForeColor(forms::rgb(0, 0, 255));
     cmdCancel.setBounds(4740, 4590, 1740, 435);
     cmdCancel.setCaption(u"Cancel"_s);
+    cmdCancel.setCancel(true);
 
     Label3.setBounds(120, 5160, 6360, 255);
     Label3.setCaption(u"You must select either \"OK\" or \"CANCEL buttons to proceed"_s);

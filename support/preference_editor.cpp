@@ -70,6 +70,7 @@ Form3::Form3(SupportProgram& app) : Form(app.desktop, u"Form3"_s), app(app) {
     Command2.setCaption(u"Save Info"_s);
     Command1.setBounds(2332, 2940, 1935, 435);
     Command1.setCaption(u"CANCEL"_s);
+    Command1.setCancel(true);
     Command5.setBounds(4545, 2940, 1935, 435);
     Command5.setCaption(u"Finished"_s);
 

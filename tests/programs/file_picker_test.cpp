@@ -167,16 +167,19 @@ struct TypedCase {
     const char* name;
     const char* typed;
     const char* result;
+    bool folderClickedLast = false; // a click in the folder list after the file's
 };
 
 class TypingAName : public FilePickerTest, public ::testing::WithParamInterface<TypedCase> {};
 
-// Typed text is the answer as it stands; only the chosen file's bare name stands for its full path.
-TEST_P(TypingAName, AfterAFileClick) {
+// Typed text is the answer as it stands; only the chosen file's bare name, typed after a click in the
+// file list, stands for its full path.
+TEST_P(TypingAName, AfterAClick) {
     const TypedCase& c = GetParam();
     Fsel5& p = open(2);
     openFolder(p.dirDirectory, "C:\\X");
     user.choose(p.filFiles, "REPORT.DOC");
+    if (c.folderClickedLast) clickFolderList(p);
     user.pressKey(p.txtFileName, Qt::Key_A, Qt::ControlModifier);
     user.type(p.txtFileName, c.typed);
     EXPECT_EQ(p.txtFileName.text(), c.typed);
@@ -193,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(, TypingAName,
                          ::testing::Values(TypedCase{"otherName", "other.doc", "other.doc"},
                                            TypedCase{"fullPath", "D:\\WORK\\PLAN.DOC", "D:\\WORK\\PLAN.DOC"},
                                            TypedCase{"chosenName", "REPORT.DOC", "C:\\X\\REPORT.DOC"},
-                                           TypedCase{"otherCase", "report.doc", "report.doc"}),
+                                           TypedCase{"otherCase", "report.doc", "report.doc"},
+                                           TypedCase{"chosenNameAfterAFolder", "REPORT.DOC", "REPORT.DOC",
+                                                     true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilePickerTest, EnterInTheNameBoxPressesOk) {
@@ -202,6 +207,31 @@ TEST_F(FilePickerTest, EnterInTheNameBoxPressesOk) {
     user.pressKey(p.txtFileName, Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_TRUE(p.closed());
     EXPECT_EQ(app->pickerResult, "C:\\X\\NOTES.TXT");
+}
+
+// From the name box Tab goes through the lists to the buttons; Escape is Cancel.
+TEST_F(FilePickerTest, WorksByKeyboard) {
+    Fsel5& p = open(2);
+    p.txtFileName.setFocus();
+    QStringList order;
+    for (int i = 0; i < 8; ++i) {
+        order << (p.activeControl() ? p.activeControl()->name() : u"(none)"_s);
+        user.pressKey(p, Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, QStringList({"txtFileName", "filFiles", "dirDirectory", "drvDrive", "cboFileType",
+                                  "cmdOK", "cmdCancel", "txtFileName"}));
+
+    // In the folder list, down to the subfolder, and Enter opens it.
+    openFolder(p.dirDirectory, "C:\\X");
+    p.dirDirectory.setFocus();
+    user.pressKey(p, Qt::Key_Down);
+    user.pressKey(p, Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(p.dirDirectory.path(), "C:\\X\\SUB");
+    EXPECT_EQ(p.txtFileName.text(), "C:\\X\\SUB");
+    app->pickerResult = "set meanwhile";
+    user.pressKey(p, Qt::Key_Escape);
+    EXPECT_TRUE(p.closed());
+    EXPECT_TRUE(app->pickerResult.isEmpty());
 }
 
 TEST_F(FilePickerTest, OkWithNothingChosenIsToldAndStaysOpen) {

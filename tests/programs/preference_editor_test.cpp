@@ -191,6 +191,32 @@ TEST_F(PreferenceEditorTest, TheTitleTakesSeventeenCharactersAtMost) {
     EXPECT_EQ(setting(Slots, "tit2"), "A title far too l");
 }
 
+// Tab reaches what a user may change, in the window's order; Space presses the focused button and
+// Escape is CANCEL.
+TEST_F(PreferenceEditorTest, WorksByKeyboard) {
+    start("2");
+    Form3& w = editor();
+    w.Command3.setFocus();
+    QStringList order;
+    for (int i = 0; i < 7; ++i) {
+        order << (w.activeControl() ? w.activeControl()->name() : u"(none)"_s);
+        user.pressKey(w, Qt::Key_Tab);
+    }
+    EXPECT_EQ(order,
+              QStringList({"Command3", "Command4", "Text3", "Command2", "Command1", "Command5", "Command3"}));
+
+    w.Text3.setFocus();
+    retype(w.Text3, "By keys");
+    w.Command2.setFocus();
+    user.pressKey(w, Qt::Key_Space, Qt::NoModifier, " ");
+    EXPECT_TRUE(w.Label5.visible());
+    EXPECT_EQ(setting(Slots, "TiT2"), "By keys");
+    w.Text3.setFocus();
+    user.pressKey(w, Qt::Key_Escape);
+    EXPECT_TRUE(desktop.ended());
+    EXPECT_TRUE(desktop.forms().empty());
+}
+
 struct EndCase {
     const char* name;
     std::function<void(Form3&, harness::ScriptedUser&)> end;
