@@ -103,8 +103,9 @@ struct Gallery {
     }
 };
 
-// A small picture for image controls and picture boxes: a sky, a sun and a hill.
-QImage samplePicture() {
+} // namespace
+
+QImage gallery::samplePicture() {
     QImage img(48, 36, QImage::Format_ARGB32);
     img.fill(QColor(96, 160, 224));
     QPainter p(&img);
@@ -115,6 +116,10 @@ QImage samplePicture() {
     p.drawEllipse(-10, 22, 70, 40);
     return img;
 }
+
+namespace {
+
+using gallery::samplePicture;
 
 // The sampler: every control kind of the toolkit on one form, in twips.
 class Sampler : public forms::Form {

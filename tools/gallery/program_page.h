@@ -1,6 +1,7 @@
 #pragma once
 // A program's window in one of its main states, as the gallery renders it.
 
+#include <QImage>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -22,5 +23,8 @@ struct ProgramPage {
     std::function<QWidget*(platform::forms::Desktop&, platform::files::Files&, std::shared_ptr<void>& holder)>
         build;
 };
+
+// A small picture for image controls and picture boxes: a sky, a sun and a hill.
+QImage samplePicture();
 
 } // namespace gallery

@@ -7,9 +7,6 @@
 #include "support/preference_editor.h"
 #include "support/support_program.h"
 
-#include <QColor>
-#include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -48,16 +45,9 @@ QWidget* editor(forms::Desktop& d, platform::files::Files& f, std::shared_ptr<vo
 
 // A prepared image and a document in the install folder, for the picker's preview and lists.
 void writePickerFiles(platform::files::Files& files) {
-    QImage img(64, 48, QImage::Format_RGB32);
-    img.fill(QColor(96, 160, 224));
-    QPainter p(&img);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 208, 0));
-    p.drawEllipse(40, 6, 14, 14);
-    p.setBrush(QColor(0, 128, 0));
-    p.drawRect(0, 32, 64, 16);
-    p.end();
-    img.save(files.toHost(u"C:\\VASTO\\MEADOW.VTI"_s), "BMP");
+    samplePicture()
+        .convertToFormat(QImage::Format_RGB32)
+        .save(files.toHost(u"C:\\VASTO\\MEADOW.VTI"_s), "BMP");
     files.writeAtomic(u"C:\\VASTO\\README.DOC"_s, QByteArray("doc"));
 }
 
