@@ -119,7 +119,17 @@ void Desktop::dispatch(const std::function<void()>& handler) {
         }
     }
     if (ending) closeEverything();
-    if (running_ == 0) sweepRetired();
+    if (running_ == 0) {
+        if (closedInHandler_) endIfNoFormShown();
+        sweepRetired();
+    }
+}
+
+// Checked only once no handler runs: a handler may close its form and then show the next one.
+void Desktop::endIfNoFormShown() {
+    closedInHandler_ = false;
+    if (!ended_ && std::none_of(forms_.begin(), forms_.end(), [](Form* f) { return f->visible(); }))
+        closeEverything();
 }
 
 int Desktop::beginEventLoop() {
@@ -158,6 +168,7 @@ void Desktop::formDestroyed(Form& form) {
 void Desktop::formHasClosed(Form& form) {
     formDestroyed(form);
     formGone(form);
+    if (running_ > 0) closedInHandler_ = true;
 }
 
 void Desktop::formHidden(Form& form) {

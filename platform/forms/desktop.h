@@ -61,7 +61,8 @@ public:
     virtual void doEvents() = 0;
 
     // Ends the program at once: unwinds every running handler up to the event dispatch, which then
-    // closes every window. Never returns.
+    // closes every window. Never returns. The program also ends when a handler has closed forms and,
+    // once no handler runs any more, no form is left shown.
     [[noreturn]] void endProgram();
     bool ended() const { return ended_; }
 
@@ -128,6 +129,7 @@ protected:
 private:
     void closeEverything();
     void sweepRetired();
+    void endIfNoFormShown();
 
     QString programName_;
     std::vector<Form*> forms_;
@@ -137,6 +139,7 @@ private:
     int level_ = 0;   // handlers on the stack in the current event loop
     bool ended_ = false;
     bool closedAll_ = false;
+    bool closedInHandler_ = false; // a form closed while a handler ran
 };
 
 } // namespace platform::forms

@@ -298,8 +298,13 @@ bool Form::close() {
     return closeWith(unload::Code);
 }
 
+bool Form::hasCloseBox() const {
+    return controlBox_ && border_ != BorderStyle::None && !fullScreen_;
+}
+
 void Form::userClose() {
-    closeWith(unload::CloseBox);
+    if (!hasCloseBox() || closed_) return;
+    desktop_.dispatch([this] { closeWith(unload::CloseBox); });
 }
 
 bool Form::closeWith(int mode) {

@@ -63,6 +63,8 @@ public:
     void setBorderStyle(BorderStyle s);
     bool controlBox() const { return controlBox_; }
     void setControlBox(bool on);
+    // A control box on a frame: a borderless window has none, whatever ControlBox says.
+    bool hasCloseBox() const;
     bool minButton() const { return minButton_; }
     void setMinButton(bool on);
     bool maxButton() const { return maxButton_; }
@@ -108,8 +110,10 @@ public:
     std::function<void(int& cancel, int unloadMode)> onQueryUnload;
 
     // --- For the toolkit. ---
-    void load();          // runs Load once
-    void userClose();     // the close box: QueryUnload with unload::CloseBox
+    void load(); // runs Load once
+    // A close from the window system (the close box, Alt+F4): refused without a control box, else
+    // QueryUnload with unload::CloseBox and Unload, as one event.
+    void userClose();
     void closeSilently(); // the end of the program: no questions
     void raiseActivate(); // Activate, when the form was not already the active one
     void markModal(bool on) { modal_ = on; }

@@ -77,7 +77,11 @@ public:
 } // namespace
 
 QtDesktop::QtDesktop(const QString& programName, platform::system::Launcher& launcher)
-    : Desktop(programName), launcher_(launcher), endAction_([] { QCoreApplication::exit(0); }) {}
+    : Desktop(programName), launcher_(launcher), endAction_([] { QCoreApplication::exit(0); }) {
+    // The program ends by its own rules (Desktop), not when Qt sees the last window go.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        app->setQuitOnLastWindowClosed(false);
+}
 
 QPalette QtDesktop::classicPalette() {
     const auto c = [](Color system) { return classicColor(system); };

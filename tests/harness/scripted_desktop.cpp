@@ -93,7 +93,17 @@ void ScriptedDesktop::runModal(forms::Form& form) {
 
 void ScriptedDesktop::runShow(forms::Form& form) {
     form.applyTabOrder();
-    form.qtWidget()->show();
+    QWidget* window = form.qtWidget();
+    window->show();
+    // As a window system does when a window becomes active: the focus goes to the first control
+    // that Tab reaches.
+    if (!window->focusWidget()) {
+        struct Widget : QWidget {
+            using QWidget::focusNextPrevChild;
+        };
+        bool (QWidget::*next)(bool) = &Widget::focusNextPrevChild;
+        (window->*next)(true);
+    }
     form.raiseActivate();
 }
 

@@ -5,9 +5,12 @@
 #include "platform/forms/form.h"
 #include "platform/forms/menu.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSpontaneKeyEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace harness {
@@ -190,7 +193,27 @@ void ScriptedUser::closeBox(forms::Form& form) {
         ADD_FAILURE() << "close box refused: " << form.name().toStdString() << " is not shown";
         return;
     }
-    form.userClose();
+    if (!form.hasCloseBox()) {
+        ADD_FAILURE() << "close box refused: " << form.name().toStdString() << " has none";
+        return;
+    }
+    windowSystemClose(form);
+}
+
+void ScriptedUser::windowSystemClose(forms::Form& form) {
+    if (form.closed() || !form.visible()) {
+        ADD_FAILURE() << "close refused: " << form.name().toStdString() << " is not shown";
+        return;
+    }
+    // What the window system delivers when the window manager asks the window to close.
+    QWindow* window = form.qtWidget()->windowHandle();
+    if (!window) {
+        ADD_FAILURE() << form.name().toStdString() << " has no window";
+        return;
+    }
+    QCloseEvent request;
+    QSpontaneKeyEvent::setSpontaneous(&request);
+    QCoreApplication::sendEvent(window, &request);
 }
 
 } // namespace harness

@@ -52,8 +52,11 @@ public:
     void mouseMove(forms::Control& control, int buttons, double x, double y, int shift = 0);
     void mouseUp(forms::Control& control, int button, double x, double y, int shift = 0);
 
-    // The close box of a form.
+    // The close box of a form (fails the test when the form has none).
     void closeBox(forms::Form& form);
+    // A close through the window system (Alt+F4, the window manager's menu), with or without a close
+    // box.
+    void windowSystemClose(forms::Form& form);
 
 private:
     bool reachable(forms::Control& control, const char* action);
