@@ -25,6 +25,8 @@ Form9::Form9(Installer& app) : Form(app.desktop, u"Form9"_s) {
 
     SSCommand1.setBounds(2000, 3300, 1275, 435);
     SSCommand1.setCaption(u"OK"_s);
+    SSCommand1.setDefault(true);
+    SSCommand1.setCancel(true);
 
     onLoad = [this] { Form_Load(); };
     SSCommand1.onClick = [this] { SSCommand1_Click(); };

@@ -62,6 +62,7 @@ Form2::Form2(Installer& app)
     Command10.setBounds(2640, 5520, 1575, 495);
     Command10.setCaption(u"OK"_s);
     Command10.setEnabled(false);
+    Command10.setDefault(true);
     Command9.setBounds(5280, 5520, 1575, 495);
     Command9.setCaption(u"CANCEL"_s);
 

@@ -82,8 +82,10 @@ frmBrowse::frmBrowse(Installer& app)
     SSCommand2.setBounds(4980, 4080, 1695, 495);
     SSCommand2.setCaption(u"OK"_s);
     SSCommand2.setEnabled(false);
+    SSCommand2.setDefault(true);
     SSCommand1.setBounds(4980, 4740, 1695, 495);
     SSCommand1.setCaption(u"Cancel"_s);
+    SSCommand1.setCancel(true);
 
     onLoad = [this] { Form_Load(); };
     Combo1.onClick = [this] { Combo1_Click(); };

@@ -61,6 +61,7 @@ Form1::Form1(Installer& app) : Form(app.desktop, u"Form1"_s), app(app) {
     Command2.setBounds(360, 3960, 1575, 495);
     Command2.setCaption(u"Proceed"_s);
     Command2.setEnabled(false);
+    Command2.setDefault(true);
     Command1.setBounds(2280, 3960, 1575, 495);
     Command1.setCaption(u"QUIT"_s);
 
