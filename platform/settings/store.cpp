@@ -2,9 +2,15 @@
 
 #include "platform/core/error.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +31,9 @@ constexpr const char* schema = "CREATE TABLE IF NOT EXISTS entry ("
                                " value TEXT NOT NULL,"
                                " PRIMARY KEY (app_fold, section_fold, key_fold)) WITHOUT ROWID";
 
+// The files SQLite keeps beside a database in WAL mode.
+constexpr const char* companions[] = {"-wal", "-shm"};
+
 QString fold(const QString& name) {
     return name.toCaseFolded();
 }
@@ -33,12 +42,27 @@ QString nativeName(const QString& file) {
     return QDir::toNativeSeparators(file);
 }
 
+QString systemText(int errnoValue) {
+    return QString::fromLocal8Bit(std::strerror(errnoValue));
+}
+
+// 0 when this user may write to path, else why not.
+int writeRefusal(const QString& path) {
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 } // namespace
+
+// What SQLite refused, with the reason in words.
+struct Store::Failure {
+    int code;
+    QString reason;
+};
 
 class Store::Statement {
 public:
     Statement(const Store& store, const char* sql) : store_(store) {
-        if (sqlite3_prepare_v2(store.db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) store.fail("prepare");
+        if (sqlite3_prepare_v2(store.db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) store.fail();
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
@@ -50,7 +74,7 @@ public:
             const QByteArray utf8 = value.toUtf8();
             if (sqlite3_bind_text(stmt_, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) !=
                 SQLITE_OK)
-                store_.fail("bind");
+                store_.fail();
         }
         return *this;
     }
@@ -60,7 +84,7 @@ public:
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        store_.fail("step");
+        store_.fail();
     }
 
     QString text(int column) const {
@@ -74,10 +98,20 @@ private:
 };
 
 Store::Store(const QString& databaseFile) : file_(databaseFile) {
+    // Nothing is made in a folder that this user may not write to: SQLite would need its journal
+    // files there for every write.
+    const QString folder = QFileInfo(file_).absolutePath();
+    if (QFileInfo(folder).isDir())
+        if (const int refusal = writeRefusal(folder))
+            cannotWrite(u"its folder %1 is read-only (%2)"_s.arg(nativeName(folder), systemText(refusal)));
+
     const QByteArray path = QFile::encodeName(databaseFile);
     if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
-        const QString reason = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : u"out of memory"_s;
+        const int refusal = db_ ? sqlite3_system_errno(db_) : 0;
+        const QString reason = refusal ? systemText(refusal)
+                               : db_   ? QString::fromUtf8(sqlite3_errmsg(db_))
+                                       : u"out of memory"_s;
         sqlite3_close(db_);
         db_ = nullptr;
         throw PlatformError(err::PathFileAccess,
@@ -87,13 +121,22 @@ Store::Store(const QString& databaseFile) : file_(databaseFile) {
     sqlite3_extended_result_codes(db_, 1);
 
     try {
-        // Look before changing anything: a damaged file must stay exactly as it is.
-        Statement check(*this, "PRAGMA quick_check");
-        while (check.step())
-            if (check.text(0) != QLatin1String("ok")) damaged();
+        // Before the first read: reading a store in WAL mode makes its -wal and -shm files, which a
+        // store that cannot be written would keep, read-only, beside it.
+        refuseUnwritable();
+        try {
+            // Look before changing anything: a damaged file must stay exactly as it is.
+            Statement check(*this, "PRAGMA quick_check");
+            while (check.step())
+                if (check.text(0) != QLatin1String("ok")) damaged();
 
-        exec("PRAGMA journal_mode=WAL");
-        inTransaction([this] { exec(schema); });
+            useWriteAheadLog();
+            inTransaction([this] { exec(schema); });
+        } catch (const Failure& failure) {
+            if ((failure.code & 0xff) == SQLITE_READONLY) cannotWrite(failure.reason);
+            throw PlatformError(err::PathFileAccess, u"Cannot open the settings file %1: %2"_s.arg(
+                                                         nativeName(file_), failure.reason));
+        }
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -105,17 +148,78 @@ Store::~Store() {
     sqlite3_close(db_);
 }
 
+// SQLite opens a file it may not write read-only without a word, and writes to a read-only -wal or
+// -shm fail one by one; either is refused at once.
+void Store::refuseUnwritable() const {
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        const int refusal = writeRefusal(file_);
+        cannotWrite(refusal ? u"the file is read-only (%1)"_s.arg(systemText(refusal))
+                            : u"the file is read-only"_s);
+    }
+    for (const char* suffix : companions) {
+        const QString companion = file_ + QLatin1String(suffix);
+        const int refusal = writeRefusal(companion);
+        if (refusal && refusal != ENOENT) // one that is not there is made when needed
+            cannotWrite(
+                u"the file %1 beside it is read-only (%2)"_s.arg(nativeName(companion), systemText(refusal)));
+    }
+}
+
+// Turning a new file to WAL is one statement that reads the header and then takes the write lock.
+// SQLite never waits for such an upgrade (two readers upgrading at once would deadlock each other),
+// so the second of two programs that create the store together gets SQLITE_BUSY at once, busy
+// timeout or not. It gives up its read lock, waits for the first one's write through the busy
+// handler, and tries again: by then the file is in WAL mode and the switch has nothing to do.
+void Store::useWriteAheadLog() {
+    const QDeadlineTimer deadline(busyTimeoutMs);
+    for (;;) {
+        try {
+            exec("PRAGMA journal_mode=WAL");
+            return;
+        } catch (const Failure& failure) {
+            if ((failure.code & 0xff) != SQLITE_BUSY || deadline.hasExpired()) throw;
+        }
+        inTransaction([] {}); // BEGIN IMMEDIATE waits for the other writer
+    }
+}
+
 void Store::damaged() const {
     throw PlatformError(err::PathFileAccess,
                         u"The settings file %1 is damaged or is not a database"_s.arg(nativeName(file_)));
 }
 
-void Store::fail(const QString& what) const {
-    const int code = sqlite3_errcode(db_) & 0xff;
-    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) damaged();
+void Store::cannotWrite(const QString& reason) const {
     throw PlatformError(err::PathFileAccess,
-                        u"Settings file %1: %2 failed: %3"_s.arg(nativeName(file_), what,
-                                                                 QString::fromUtf8(sqlite3_errmsg(db_))));
+                        u"The settings file %1 cannot be written: %2"_s.arg(nativeName(file_), reason));
+}
+
+void Store::fail() const {
+    const int code = sqlite3_extended_errcode(db_);
+    QString reason;
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        damaged();
+    case SQLITE_FULL:
+        reason = u"the disk is full"_s;
+        break;
+    case SQLITE_READONLY:
+        reason = code == SQLITE_READONLY             ? u"the file is read-only"_s
+                 : code == SQLITE_READONLY_DIRECTORY ? u"its folder is read-only"_s
+                                                     : u"a file beside it is read-only"_s;
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        reason = u"another program kept it locked for %1 seconds"_s.arg(busyTimeoutMs / 1000);
+        break;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        if (const int system = sqlite3_system_errno(db_)) reason = systemText(system);
+        break;
+    }
+    if (reason.isEmpty()) reason = QString::fromUtf8(sqlite3_errmsg(db_));
+    throw Failure{code, reason};
 }
 
 void Store::exec(const char* sql) {
@@ -136,16 +240,32 @@ template <typename Fn> void Store::inTransaction(Fn&& body) {
     }
 }
 
+// Runs body; a failure in it becomes the PlatformError "failure" (%1 the file, %2 the reason).
+template <typename Fn> auto Store::reporting(const QString& failure, Fn&& body) const {
+    try {
+        return body();
+    } catch (const Failure& f) {
+        throw PlatformError(err::PathFileAccess, failure.arg(nativeName(file_), f.reason));
+    }
+}
+
+// One write transaction; when it fails, the store keeps what it had.
+template <typename Fn> void Store::save(Fn&& body) {
+    reporting(u"Cannot save to the settings file %1: %2"_s, [&] { inTransaction(body); });
+}
+
 QString Store::read(const QString& app, const QString& section, const QString& key,
                     const QString& defaultValue) const {
-    Statement query(*this,
-                    "SELECT value FROM entry WHERE app_fold = ?1 AND section_fold = ?2 AND key_fold = ?3");
-    query.bind({fold(app), fold(section), fold(key)});
-    return query.step() ? query.text(0) : defaultValue;
+    return reporting(u"Cannot read the settings file %1: %2"_s, [&] {
+        Statement query(*this, "SELECT value FROM entry WHERE app_fold = ?1 AND section_fold = ?2 AND"
+                               " key_fold = ?3");
+        query.bind({fold(app), fold(section), fold(key)});
+        return query.step() ? query.text(0) : defaultValue;
+    });
 }
 
 void Store::write(const QString& app, const QString& section, const QString& key, const QString& value) {
-    inTransaction([&] {
+    save([&] {
         // An application or section that already exists keeps the case it was first written with.
         QString appName = app;
         Statement findApp(*this, "SELECT app FROM entry WHERE app_fold = ?1 LIMIT 1");
@@ -164,7 +284,7 @@ void Store::write(const QString& app, const QString& section, const QString& key
 }
 
 void Store::deleteKey(const QString& app, const QString& section, const QString& key) {
-    inTransaction([&] {
+    save([&] {
         Statement remove(*this,
                          "DELETE FROM entry WHERE app_fold = ?1 AND section_fold = ?2 AND key_fold = ?3");
         remove.bind({fold(app), fold(section), fold(key)}).step();
@@ -172,14 +292,14 @@ void Store::deleteKey(const QString& app, const QString& section, const QString&
 }
 
 void Store::deleteSection(const QString& app, const QString& section) {
-    inTransaction([&] {
+    save([&] {
         Statement remove(*this, "DELETE FROM entry WHERE app_fold = ?1 AND section_fold = ?2");
         remove.bind({fold(app), fold(section)}).step();
     });
 }
 
 void Store::deleteApplication(const QString& app) {
-    inTransaction([&] {
+    save([&] {
         Statement remove(*this, "DELETE FROM entry WHERE app_fold = ?1");
         remove.bind({fold(app)}).step();
     });

@@ -13,13 +13,18 @@ namespace platform::settings {
 
 class Store {
 public:
-    // Opens (or creates) the database file. A file that is damaged or not a database is a
-    // PlatformError 75 naming the file, and the file is left untouched.
+    // Opens (or creates) the database file. Every failure is a PlatformError 75 that names the file
+    // and the reason, and leaves the folder as it was: a file that is damaged or not a database, and
+    // a store that this user cannot write (a read-only file or folder) are refused here, before
+    // anything is read or written. Programs that create the store at the same moment wait for each
+    // other.
     explicit Store(const QString& databaseFile);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
+    // A read or write that fails later (a full disk, say) is a PlatformError 75 naming the file and
+    // the reason; a failed write changes nothing.
     QString read(const QString& app, const QString& section, const QString& key,
                  const QString& defaultValue) const;
     void write(const QString& app, const QString& section, const QString& key, const QString& value);
@@ -31,10 +36,16 @@ public:
 
 private:
     class Statement;
-    [[noreturn]] void fail(const QString& what) const;
+    struct Failure;
+    [[noreturn]] void fail() const;
     [[noreturn]] void damaged() const;
+    [[noreturn]] void cannotWrite(const QString& reason) const;
+    void refuseUnwritable() const;
+    void useWriteAheadLog();
     void exec(const char* sql);
     template <typename Fn> void inTransaction(Fn&& body);
+    template <typename Fn> auto reporting(const QString& failure, Fn&& body) const;
+    template <typename Fn> void save(Fn&& body);
 
     QString file_;
     sqlite3* db_ = nullptr;

@@ -6,6 +6,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using platform::settings::Store;
@@ -44,6 +49,44 @@ TEST(StoreProcesses, TwoWritersAtOnceLoseNothing) {
             if (store.read("vasto", "vasto.ini", key, "Z") != "value of " + key) ++missing;
         }
     EXPECT_EQ(missing, 0);
+}
+
+// Programs that start at the same moment while the store does not exist yet all race to create it
+// and to switch it to WAL: every one of them opens it, however often that happens.
+TEST(StoreProcesses, ProgramsCreatingTheStoreTogetherAllOpenIt) {
+    struct Race {
+        int programs;
+        int rounds;
+    };
+    for (const Race race : {Race{2, 40}, Race{8, 15}}) {
+        for (int round = 0; round < race.rounds; ++round) {
+            SCOPED_TRACE(u"%1 programs, round %2"_s.arg(race.programs).arg(round).toStdString());
+            QTemporaryDir dir;
+            const QString file = dir.filePath("settings.db");
+            std::vector<std::unique_ptr<QProcess>> programs;
+            for (int i = 0; i < race.programs; ++i) {
+                auto& process = *programs.emplace_back(std::make_unique<QProcess>());
+                process.start(SETTINGS_WRITER, {"--wait", file, u"Program%1."_s.arg(i), "1"});
+                ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
+            }
+            // Every one is waiting with its store unopened; let them all go at once.
+            for (auto& process : programs)
+                process->write("go\n");
+            for (auto& process : programs)
+                ASSERT_TRUE(process->waitForBytesWritten(10000));
+            for (auto& process : programs) {
+                ASSERT_TRUE(process->waitForFinished(60000));
+                EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+                EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+            }
+
+            Store store(file);
+            for (int i = 0; i < race.programs; ++i) {
+                const QString key = u"Program%1.0"_s.arg(i);
+                EXPECT_EQ(store.read("Vasto", "Vasto.ini", key, "Z"), "value of " + key);
+            }
+        }
+    }
 }
 
 TEST(StoreProcesses, AKilledWriterLeavesEveryReportedWrite) {
