@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,10 +90,16 @@ Files::Files(const QString& dataFolder, bool followProcess)
     const QDir data(dataFolder_);
     const QString devices = data.filePath(u"dosdevices"_s);
     if (!present(QFileInfo(devices))) {
+        errno = 0;
         if (!data.mkpath(u"drive_c/WINDOWS/Start Menu/Programs/StartUp"_s) || !data.mkpath(u"dosdevices"_s) ||
             ::symlink("../drive_c", QFile::encodeName(devices + u"/c:"_s).constData()) != 0 ||
-            ::symlink("/", QFile::encodeName(devices + u"/z:"_s).constData()) != 0)
-            throw fileError(err::PathFileAccess);
+            ::symlink("/", QFile::encodeName(devices + u"/z:"_s).constData()) != 0) {
+            const int error = errno;
+            throw PlatformError(err::PathFileAccess, u"Cannot make the data folder %1: %2"_s.arg(
+                                                         QDir::toNativeSeparators(dataFolder_),
+                                                         error ? QString::fromLocal8Bit(std::strerror(error))
+                                                               : standardErrorText(err::PathFileAccess)));
+        }
     }
     if (followProcess_) {
         QChar drive;
