@@ -74,7 +74,8 @@ TEST_F(RunProgramTest, AUsableDataFolderRunsTheProgram) {
 
 TEST_F(RunProgramTest, AStoreThatCannotBeUsedIsShownBeforeAnyWindow) {
     harness::UnprivilegedUser user(dir.path());
-    if (!user.active()) GTEST_SKIP() << "no user without root rights to test as";
+    if (!user.active())
+        GTEST_SKIP() << "no user without root rights who can work in " << dir.path().toStdString();
     const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
     struct Case {
         const char* program;

@@ -1,6 +1,7 @@
 #include "tests/harness/unprivileged_user.h"
 
 #include <QFile>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -25,14 +26,25 @@ UnprivilegedUser::UnprivilegedUser(const QString& folder) {
     getgroups(int(savedGroups_.size()), savedGroups_.data());
     const gid_t group = user->pw_gid;
     if (setgroups(1, &group) != 0 || setegid(group) != 0 || seteuid(user->pw_uid) != 0) std::abort();
-    active_ = switched_ = true;
+    switched_ = true;
+    // A folder below one the user may not enter is no place to test in.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), R_OK | W_OK | X_OK, AT_EACCESS) != 0) {
+        backToRoot();
+        return;
+    }
+    active_ = true;
 }
 
 UnprivilegedUser::~UnprivilegedUser() {
+    backToRoot();
+}
+
+void UnprivilegedUser::backToRoot() {
     if (!switched_) return;
-    // Back to root; a test that went on as the wrong user would prove nothing.
+    // A test that went on as the wrong user would prove nothing.
     if (seteuid(0) != 0 || setegid(0) != 0 || setgroups(savedGroups_.size(), savedGroups_.data()) != 0)
         std::abort();
+    switched_ = false;
 }
 
 } // namespace harness

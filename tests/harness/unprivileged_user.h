@@ -17,11 +17,14 @@ public:
     UnprivilegedUser(const UnprivilegedUser&) = delete;
     UnprivilegedUser& operator=(const UnprivilegedUser&) = delete;
 
-    // False when root found no user to become; then nothing changed.
+    // False when root found no user to become, or one who cannot work in folder; then nothing
+    // changed.
     bool active() const { return active_; }
     QString name() const { return name_; }
 
 private:
+    void backToRoot();
+
     bool active_ = false;
     bool switched_ = false;
     QString name_;

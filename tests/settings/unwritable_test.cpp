@@ -105,7 +105,8 @@ TEST(StoreUnwritable, IsRefusedAtOpeningAndTheFolderStaysAsItWas) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         harness::UnprivilegedUser user(dir.path());
-        if (!user.active()) GTEST_SKIP() << "no user without root rights to test as";
+        if (!user.active())
+            GTEST_SKIP() << "no user without root rights who can work in " << dir.path().toStdString();
         const QString folder = dir.filePath(u"data"_s);
         const QString file = folder + u"/settings.db"_s;
         ASSERT_TRUE(QDir().mkdir(folder));
