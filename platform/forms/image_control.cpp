@@ -31,6 +31,7 @@ Image::Image(Container* container, const QString& name, int index)
 
 void Image::setPicture(const pictures::Picture& picture) {
     picture_ = picture;
+    makeDrawnCopy();
     fit();
     qtWidget()->update();
 }
@@ -39,6 +40,20 @@ void Image::setStretch(bool on) {
     stretch_ = on;
     fit();
     qtWidget()->update();
+}
+
+void Image::setDrawLimit(QSize limit) {
+    drawLimit_ = limit;
+    makeDrawnCopy();
+    qtWidget()->update();
+}
+
+void Image::makeDrawnCopy() {
+    drawn_ = picture_.image;
+    if (drawLimit_.isEmpty() || drawn_.isNull()) return;
+    const QSize within = drawn_.size().boundedTo(drawLimit_);
+    if (within != drawn_.size())
+        drawn_ = pictures::stretched(drawn_, within, pictures::StretchMode::Halftone);
 }
 
 void Image::setBorderStyle(int style) {
@@ -63,7 +78,7 @@ QImage Image::shownImage() const {
         p.setClipRect(inside);
         if (stretch_)
             p.drawImage(inside.topLeft(),
-                        pictures::stretched(picture_.image, inside.size(), pictures::StretchMode::Halftone));
+                        pictures::stretched(drawn_, inside.size(), pictures::StretchMode::Halftone));
         else
             p.drawImage(inside.topLeft(), picture_.image);
         p.setClipping(false);

@@ -18,6 +18,11 @@ public:
     void clearPicture() { setPicture(pictures::Picture{}); }
     bool stretch() const { return stretch_; }
     void setStretch(bool on);
+    // With a limit, a stretched picture is drawn from a copy no larger than the limit, made once per
+    // picture: resizing the control then costs the same for a photo as for a small picture. Empty: no
+    // limit.
+    QSize drawLimit() const { return drawLimit_; }
+    void setDrawLimit(QSize limit);
     // 0 none, 1 fixed single: a sunken one-pixel border around the picture.
     int borderStyle() const { return border_; }
     void setBorderStyle(int style);
@@ -30,7 +35,10 @@ protected:
 
 private:
     void fit();
+    void makeDrawnCopy();
     pictures::Picture picture_;
+    QImage drawn_; // what a stretched picture is drawn from
+    QSize drawLimit_;
     bool stretch_ = false;
     int border_ = 0;
 };

@@ -354,6 +354,29 @@ TEST_F(PictureBoxTest, ImageControlStretchesItsPictureToItsOwnSize) {
     EXPECT_EQ(qAlpha(shown.pixel(20, 5)), 255) << "the picture fills the whole control";
 }
 
+TEST_F(PictureBoxTest, ImageControlWithADrawLimitDrawsFromASmallCopyAndKeepsThePicture) {
+    // Red on the left half, blue on the right: a copy 4 pixels wide blurs the edge when stretched
+    // back up, a direct stretch keeps it sharp.
+    QImage halves(200, 1, QImage::Format_ARGB32);
+    for (int x = 0; x < 200; ++x)
+        halves.setPixel(x, 0, x < 100 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    Image box(&form, u"Image1"_s);
+    box.setStretch(true);
+    box.setBounds(0, 0, 200 * TwipsPerPixel, TwipsPerPixel);
+    box.setPicture(Picture{halves, Picture::Kind::Bitmap});
+    EXPECT_EQ(at(box.shownImage(), 99, 0), Red);
+
+    box.setDrawLimit(QSize(4, 3));
+    EXPECT_NE(at(box.shownImage(), 99, 0), Red) << "drawn from the 4 x 1 copy";
+    EXPECT_EQ(box.picture().image.size(), QSize(200, 1)) << "the picture itself stays whole";
+    box.setPicture(Picture{halves, Picture::Kind::Bitmap});
+    EXPECT_NE(at(box.shownImage(), 99, 0), Red) << "a new picture gets its own copy";
+
+    // A picture within the limit is drawn from itself.
+    box.setDrawLimit(QSize(500, 400));
+    EXPECT_EQ(at(box.shownImage(), 99, 0), Red);
+}
+
 TEST_F(PictureBoxTest, ImageControlBorderIsASunkenPixelAndThePictureFillsExactlyItsInside) {
     const Picture green{solid(3, 2, qRgb(0, 255, 0)), Picture::Kind::Bitmap};
     constexpr Color Shadow = rgb(128, 128, 128), Highlight = rgb(255, 255, 255), Green = rgb(0, 255, 0);
