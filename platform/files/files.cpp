@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
@@ -374,6 +375,12 @@ bool Files::isWindowsName(const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
     return std::none_of(name.begin(), name.end(),
                         [](QChar c) { return c.unicode() < 32 || QStringView(u"\\/:*?\"<>|").contains(c); });
+}
+
+bool Files::isDeviceName(const QString& name) {
+    static const QRegularExpression device(u"^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9]) *(\\..*)?$"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    return device.match(name).hasMatch();
 }
 
 } // namespace platform::files

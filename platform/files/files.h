@@ -56,6 +56,9 @@ public:
     static bool matchesPattern(const QString& name, const QString& patterns);
     // A name that a Windows folder can hold (no \ / : * ? " < > | or control characters).
     static bool isWindowsName(const QString& name);
+    // A name that Windows keeps for a device (CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9), also with an
+    // extension: no file can have it.
+    static bool isDeviceName(const QString& name);
 
 private:
     struct Resolved {

@@ -282,6 +282,14 @@ TEST(FilesPattern, WildcardsBacktrackAndIgnoreCase) {
         EXPECT_EQ(Files::matchesPattern(c.name, c.pattern), c.expected) << c.name << " " << c.pattern;
 }
 
+TEST(FilesDeviceName, TheNamesWindowsKeepsForDevicesWithOrWithoutAnExtension) {
+    for (const char* name :
+         {"CON", "con", "Prn", "AUX", "NUL", "COM1", "com9", "LPT1", "lpt9", "NUL.VTI", "CON .txt"})
+        EXPECT_TRUE(Files::isDeviceName(name)) << name;
+    for (const char* name : {"CONSOLE", "COM", "COM0", "LPT10", "XCON", "MYCON.VTI", "", "NULL"})
+        EXPECT_FALSE(Files::isDeviceName(name)) << name;
+}
+
 TEST(FilesFollowProcess, ChangesAndAdoptsTheProcessFolder) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
