@@ -2,6 +2,7 @@
 
 #include "common/center_form.h"
 #include "installer/file_browser.h"
+#include "installer/image_sizing_window.h"
 
 using namespace Qt::StringLiterals;
 
@@ -179,7 +180,7 @@ void Form2::Command10_Click() {
     } else if (app.singleSlot <= 4) {
         SaveRow(app.singleSlot);
     }
-    // The image-sizing window follows here once it exists.
+    desktop().show(app.form4());
 }
 
 void Form2::Command9_Click() {

@@ -3,6 +3,8 @@
 #include "installer/about_window.h"
 #include "installer/assignment_window.h"
 #include "installer/file_browser.h"
+#include "installer/image_preparation_window.h"
+#include "installer/image_sizing_window.h"
 #include "installer/main_window.h"
 
 namespace installer {
@@ -12,6 +14,8 @@ Installer::Installer(forms::Desktop& desktop, platform::files::Files& files, pla
     : desktop(desktop), files(files), store(store), shellLinks(shellLinks),
       form1_([this] { return std::make_unique<Form1>(*this); }),
       form2_([this] { return std::make_unique<Form2>(*this); }),
+      form4_([this] { return std::make_unique<Form4>(*this); }),
+      form7_([this] { return std::make_unique<Form7>(*this); }),
       form9_([this] { return std::make_unique<Form9>(*this); }),
       browse_([this] { return std::make_unique<frmBrowse>(*this); }) {}
 
@@ -38,6 +42,12 @@ Form1& Installer::form1() {
 Form2& Installer::form2() {
     return form2_.get();
 }
+Form4& Installer::form4() {
+    return form4_.get();
+}
+Form7& Installer::form7() {
+    return form7_.get();
+}
 Form9& Installer::form9() {
     return form9_.get();
 }
@@ -46,6 +56,9 @@ frmBrowse& Installer::browse() {
 }
 bool Installer::form2Loaded() const {
     return form2_.loaded();
+}
+bool Installer::form4Loaded() const {
+    return form4_.loaded();
 }
 bool Installer::browseLoaded() const {
     return browse_.loaded();

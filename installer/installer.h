@@ -20,6 +20,8 @@ namespace forms = platform::forms;
 
 class Form1;
 class Form2;
+class Form4;
+class Form7;
 class Form9;
 class frmBrowse;
 
@@ -64,18 +66,27 @@ public:
     QString browsePath;    // the choice; empty after Cancel
     qint16 browseIsTarget = 0;
 
+    // The size in pixels of the image being prepared.
+    qint16 imageWidth = 0;
+    qint16 imageHeight = 0;
+
     // The forms: made (and loaded) on first touch, fresh again after a close.
     Form1& form1();
     Form2& form2();
+    Form4& form4();
+    Form7& form7();
     Form9& form9();
     frmBrowse& browse();
     // Whether a form is loaded now, without loading one.
     bool form2Loaded() const;
+    bool form4Loaded() const;
     bool browseLoaded() const;
 
 private:
     forms::FormSlot<Form1> form1_;
     forms::FormSlot<Form2> form2_;
+    forms::FormSlot<Form4> form4_;
+    forms::FormSlot<Form7> form7_;
     forms::FormSlot<Form9> form9_;
     forms::FormSlot<frmBrowse> browse_;
 };

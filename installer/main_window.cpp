@@ -6,6 +6,7 @@
 #include "common/version_check.h"
 #include "installer/about_window.h"
 #include "installer/assignment_window.h"
+#include "installer/image_preparation_window.h"
 #include "platform/core/error.h"
 
 using namespace Qt::StringLiterals;
@@ -78,6 +79,7 @@ Form1::Form1(Installer& app) : Form(app.desktop, u"Form1"_s), app(app) {
     Combo1.onClick = [this] { Combo1_Click(); };
     Command2.onClick = [this] { Command2_Click(); };
     Command1.onClick = [this] { Command1_Click(); };
+    mnuPre.onClick = [this] { mnuPre_Click(); };
     mnuContents.onClick = [this] { mnuContents_Click(); };
     mnuIndex.onClick = [this] { mnuIndex_Click(); };
     mnuAbout.onClick = [this] { mnuAbout_Click(); };
@@ -191,6 +193,10 @@ void Form1::Command2_Click() {
 
 void Form1::Command1_Click() {
     desktop().endProgram();
+}
+
+void Form1::mnuPre_Click() {
+    desktop().showModal(app.form7());
 }
 
 void Form1::mnuContents_Click() {

@@ -50,6 +50,7 @@ private:
     void Combo1_Click();
     void Command2_Click();
     void Command1_Click();
+    void mnuPre_Click();
     void mnuContents_Click();
     void mnuIndex_Click();
     void mnuAbout_Click();

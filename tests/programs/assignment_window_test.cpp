@@ -1,5 +1,6 @@
 #include "installer/assignment_window.h"
 #include "installer/file_browser.h"
+#include "installer/image_sizing_window.h"
 #include "installer/main_window.h"
 #include "tests/programs/program_fixture.h"
 #include "tests/programs/write_log.h"
@@ -72,10 +73,15 @@ TEST_F(AssignmentTest, TwoSlotsAreFilledRowByRowAndOkWritesTheLastSlotFirst) {
               QStringList({"C:\\PICS\\ONE.BMP", "C:\\GAMES", "C:\\PICS\\TWO.GIF", "C:\\DOCS\\NOTES.TXT"}));
 
     WriteLog log(data.settingsPath());
+    EXPECT_FALSE(app->form4Loaded());
     user.click(f.Command10);
     EXPECT_EQ(log.writes(), QStringList({"Image2=C:\\PICS\\TWO.GIF", "Oper2=C:\\DOCS\\NOTES.TXT",
                                          "Image1=C:\\PICS\\ONE.BMP", "Oper1=C:\\GAMES"}));
     EXPECT_EQ(f.List1.listCount(), 0);
+    ASSERT_TRUE(app->form4Loaded()) << "the image sizing follows";
+    EXPECT_TRUE(app->form4().visible());
+    EXPECT_TRUE(f.visible()) << "the assignment stays open behind it";
+    EXPECT_TRUE(app->form4().caption().endsWith("Image:  1"));
     EXPECT_TRUE(desktop.boxes().empty());
     EXPECT_EQ(desktop.pendingScripts(), 0u);
 }
@@ -102,6 +108,7 @@ TEST_F(AssignmentTest, SingleSlotModeShowsOnlyItsRowAndWritesOnlyItsKeys) {
     app->singleSlotCode = 30;
     app->singleSlot = 3;
     app->slotCount = 3;
+    app->currentSlot = 3;
     Form2& f = app->form2();
     desktop.show(f);
     for (int r = 1; r <= 4; ++r)
@@ -117,9 +124,12 @@ TEST_F(AssignmentTest, SingleSlotModeShowsOnlyItsRowAndWritesOnlyItsKeys) {
     EXPECT_TRUE(f.Command10.enabled());
 
     WriteLog log(data.settingsPath());
+    // The image sizing opens on slot 3, whose picture is not there: outside slot 1 that is told.
+    desktop.answer(forms::mb::Ok, "This picture cannot be used:\r\nC:\\PICS\\THREE.JPG\r\nFile not found");
     user.click(f.Command10);
     EXPECT_EQ(log.writes(), QStringList({"Image3=C:\\PICS\\THREE.JPG", "Oper3=C:\\README.DOC"}));
     EXPECT_EQ(slot("Image1"), "C:\\OLD1.VTI");
+    EXPECT_TRUE(app->form4().caption().endsWith("Image:  3"));
 }
 
 TEST_F(AssignmentTest, WrongKindsAreRefusedAndTheRowStaysAsItWas) {

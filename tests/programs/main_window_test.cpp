@@ -294,6 +294,10 @@ TEST_F(MainWindowTest, TheShippedHelpFileHasKeywordsForItsWindows) {
     EXPECT_EQ(help.currentTopic(), "browse");
     ASSERT_TRUE(help.chooseKeyword("Proceed"));
     EXPECT_EQ(help.currentTopic(), "main");
+    ASSERT_TRUE(help.chooseKeyword("Process Image"));
+    EXPECT_EQ(help.currentTopic(), "size");
+    ASSERT_TRUE(help.chooseKeyword("Prepare Images"));
+    EXPECT_EQ(help.currentTopic(), "prepare");
 }
 
 TEST_F(MainWindowTest, AboutShowsTheSuiteAndClosesWithOk) {

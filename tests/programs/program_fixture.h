@@ -50,6 +50,13 @@ protected:
         makeFile(path, "");
         ASSERT_TRUE(img.save(data.hostPath(path), "BMP"));
     }
+    // Writes the image as a BMP file with Qt's own writer.
+    void makeBitmap(const QString& windowsPath, const QImage& image) {
+        makeFile(windowsPath, "");
+        ASSERT_TRUE(image.save(data.hostPath(windowsPath), "BMP")) << windowsPath.toStdString();
+    }
+    // Reads a file as a BMP with Qt's own reader, whatever its name; null when it is none.
+    QImage readBitmap(const QString& windowsPath) const { return QImage(data.hostPath(windowsPath), "BMP"); }
 
     // Double clicks in the folder list: up to the root, then down to the folder.
     void openFolder(platform::forms::FolderList& list, const QString& path) {

@@ -1,0 +1,239 @@
+#include "installer/image_sizing_window.h"
+
+#include "common/center_form.h"
+
+using namespace Qt::StringLiterals;
+
+namespace installer {
+
+Form4::Form4(Installer& app) : SizingForm(app, u"Form4"_s) {
+    setCaption(u"Processing your images for VASTO-TILE"_s);
+    setShowInTaskbar(false);
+
+    Label4.setBackColor(forms::rgb(255, 255, 192));
+    Label9.setBounds(536, 314, 240, 68);
+    Label9.setWordWrap(true);
+    Label9.setForeColor(forms::rgb(255, 255, 255));
+    Label9.setBackColor(forms::rgb(255, 0, 0));
+    Label9.setVisible(false);
+
+    Label6.setBounds(184, 468, 160, 14);
+    Label6.setCaption(u"Title under Icon"_s);
+    Text2.setBounds(184, 484, 160, 22);
+    Text2.setMaxLength(17);
+    Text2.setAlignment(forms::Alignment::Center);
+    Text2.setForeColor(forms::rgb(255, 0, 0));
+    Text2.setFontBold(true);
+    Label7.setBounds(184, 508, 160, 14);
+    Label7.setCaption(u"(12 letters Maimum)"_s);
+    Command4.setBounds(660, 468, 116, 28);
+    Command4.setCaption(u"Return"_s);
+    Command1.setEnabled(false);
+
+    int order = 0;
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &HScroll1, &VScroll1, &Text1, &Text2, &Command2, &SSCommand1, &Command3, &Command1, &Command4})
+        c->setTabIndex(order++);
+
+    onLoad = [this] { Form_Load(); };
+    Text2.onKeyPress = [this](int& ascii) { Text2_KeyPress(ascii); };
+    Command2.onClick = [this] { ProcessImage(); };
+    SSCommand1.onClick = [this] { SSCommand1_Click(); };
+    Command1.onClick = [this] { Command1_Click(); };
+    Command4.onClick = [this] { Command4_Click(); };
+}
+
+// The opening of each slot: run at load and again by Next Image.
+void Form4::Form_Load() {
+    // Slot 1 of a normal installation goes on past a picture that cannot be loaded; elsewhere the
+    // user is told.
+    const bool passOver = app.singleSlotCode < 10 && app.currentSlot < 2;
+    common::CenterForm(*this);
+    alreadyPrepared = 0;
+    Command2.setCaption(u"Process Image"_s);
+    ReadSlotPicture();
+    if (slotPicturePath == Absent) {
+        desktop().msgBox(
+            u"There is something wrong with this program?\r\nSelect \"Delete all Settings\"in first "
+            "form's menu\r\nand start again."_s,
+            forms::mb::Critical, u"I am Closing"_s);
+        desktop().endProgram();
+    }
+    desktop().show(*this);
+    if (slotPicturePath.right(3).toUpper() == u"VTI"_s) {
+        alreadyPrepared = 1;
+        const QString file =
+            slotPicturePath.mid(slotPicturePath.lastIndexOf(QLatin1Char('\\')) + 1).toUpper();
+        Text1.setText(file.left(qMax(0, file.size() - 4)));
+        const QString notice =
+            u"This has already been sized and saved in VASTO-TILE's format. If there are no "
+            "changes, just select the\"%1\" button"_s;
+        if (app.currentSlot == app.slotCount) {
+            Label9.setCaption(notice.arg(u"DONE"_s));
+            Command1.setEnabled(true);
+        } else {
+            Label9.setCaption(notice.arg(u"NEXT IMAGE"_s));
+            SSCommand1.setEnabled(true);
+        }
+        Label9.setVisible(true);
+    } else {
+        SSCommand1.setEnabled(false);
+        Command4.setFocus();
+    }
+    ShowSizingInstructions(alreadyPrepared);
+    if (slotTitle != Absent) Text2.setText(slotTitle);
+    ShowPicture(slotPicturePath, !passOver);
+    SetBarsToImage();
+    desktop().doEvents();
+    HScroll1.setFocus();
+    setCaption(u"Processing your images for VASTO-TILE     Image: "_s + u" "_s +
+               QString::number(app.currentSlot));
+}
+
+void Form4::ReadSlotPicture() {
+    slotPicturePath = Absent;
+    slotTitle = Absent;
+    if (app.slotCount == 0) app.currentSlot = app.singleSlotCode;
+    int n = 0;
+    switch (app.currentSlot) {
+    case 1:
+    case 10:
+        n = 1;
+        break;
+    case 2:
+    case 20:
+        n = 2;
+        break;
+    case 3:
+    case 30:
+        n = 3;
+        break;
+    case 4:
+    case 40:
+        n = 4;
+        break;
+    default:
+        if (app.currentSlot > 4) app.currentSlot = qint16(app.currentSlot / 10);
+        return;
+    }
+    slotPicturePath = app.readSlot(u"Image%1"_s.arg(n));
+    if (slotPicturePath == Absent) return;
+    slotTitle = app.readSlot(u"TiT%1"_s.arg(n));
+    if (app.currentSlot > 4) app.currentSlot = qint16(app.currentSlot / 10);
+}
+
+void Form4::ShowSizingInstructions(int prepared) {
+    if (prepared == 1)
+        Label4.setCaption(
+            u"Instructions: Since this image has already been resized and saved in the VASTO-TILE "
+            "format, all that may be needed is to add the Icon's Titile below. Be sure after entering "
+            "the name to hit the ENTER key to activate the \"Process Image\" button. You may chane the "
+            "Icon's name also."_s);
+    else
+        Label4.setCaption(
+            u"Instructions: Use the Horizontal and Vertical scroll bars to resize your picture. They "
+            "will constrict the size to what should be the maximum size is allowable for your screen. "
+            "Please don't try and make them any bigger, as you will obscure any other Icons on your "
+            "Desktop. When you have the size you like, enter your new picture's name (without any "
+            "extension) in the textbox below, press the ENTER key and then enter the title you want "
+            "to be displayed UNDER this icon, press ENTER again \"Process Image\" will automatically "
+            "selected (press ENTER)  The Icon it will be saved in the \"VASTO\" folder only. IF \"Next "
+            "Image\" button is enabled, you have more images to process. ALL Images must all go "
+            "through this Process to be used in VASTO-TILE"_s);
+}
+
+void Form4::BarChanged() {
+    alreadyPrepared = 0;
+    if (barsReady == 1) Label9.setVisible(false);
+}
+
+void Form4::NameIsFree() {
+    Text2.setFocus();
+}
+
+void Form4::Text2_KeyPress(int& ascii) {
+    if (ascii != forms::key::Return) return;
+    ascii = 0;
+    Command2.setEnabled(true);
+    Command2.setFocus();
+}
+
+void Form4::ProcessImage() {
+    if (Text1.text().isEmpty() || Text2.text().isEmpty()) {
+        desktop().msgBox(u"Either the Image name of it's title\r\nare missing. Please enter and return"_s,
+                         forms::mb::Question, u"Please fix.."_s);
+        return;
+    }
+    if (!NameIsAcceptable()) return;
+    if (Text2.text().size() <= 2) {
+        // Style 26 is the stop icon with button bits that name no set: an OK button.
+        desktop().msgBox(u"You either didn't enter what folder/Program\r\nor text name you want to appear "
+                         "under\r\nyour icon. Try again.."_s,
+                         26, u"Try again.."_s);
+        Text2.setText(QString());
+        return;
+    }
+    if (!ImageIsAcceptable()) return;
+
+    const QString fileName = Text1.text().toUpper() + u".VTI"_s;
+    if (!SaveImage(fileName)) return;
+    Text1.setText(fileName);
+    startHeight = qint16(Picture2.height());
+    startWidth = qint16(Picture2.width());
+    Command2.setCaption(u"Picture Saved"_s);
+    Command1.setEnabled(true);
+    Command1.setFocus();
+    Picture2.cls();
+    SaveSlotImageKeys();
+    if (app.singleSlotCode > 0) {
+        Command1.setFocus();
+    } else if (app.currentSlot < app.slotCount) {
+        SSCommand1.setEnabled(true);
+        SSCommand1.setFocus();
+    } else {
+        SSCommand1.setEnabled(false);
+        Command2.setEnabled(false);
+        Command1.setEnabled(true);
+        Command2.setCaption(u"FINISHED"_s);
+    }
+}
+
+void Form4::SaveSlotImageKeys() {
+    const int n = app.currentSlot;
+    if (n < 1 || n > 4) return;
+    if (alreadyPrepared == 0) {
+        app.writeSlot(u"VH%1"_s.arg(n), QString::number(startHeight));
+        app.writeSlot(u"HH%1"_s.arg(n), QString::number(startWidth));
+    }
+    app.writeSlot(u"image%1"_s.arg(n), InstallFile(Text1.text()));
+    app.writeSlot(u"Tit%1"_s.arg(n), Text2.text());
+}
+
+void Form4::SSCommand1_Click() {
+    SSCommand1.setEnabled(false);
+    if (app.currentSlot == app.slotCount)
+        finishRequested = 2;
+    else
+        ++app.currentSlot;
+    if (finishRequested == 2) {
+        Text2.setText(u"We are Done"_s);
+        Text1.setText(u"Select the Done button"_s);
+        finishRequested = 0;
+    } else {
+        Text1.setText(QString());
+        Text2.setText(QString());
+        VScroll1.setFocus();
+    }
+    Label9.setVisible(false);
+    Form_Load();
+}
+
+void Form4::Command1_Click() {
+    // The label colours follow here once their window exists.
+}
+
+void Form4::Command4_Click() {
+    close();
+}
+
+} // namespace installer
