@@ -3,6 +3,8 @@
 #include "installer/about_window.h"
 #include "installer/assignment_window.h"
 #include "installer/file_browser.h"
+#include "installer/image_preparation_window.h"
+#include "installer/image_sizing_window.h"
 #include "installer/installer.h"
 #include "installer/main_window.h"
 #include "platform/settings/store.h"
@@ -10,6 +12,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -70,6 +73,42 @@ QWidget* browser(forms::Desktop& d, platform::files::Files& f, std::shared_ptr<v
     return b.qtWidget()->window();
 }
 
+// A landscape to be sized: sky, sun, hills and a lake.
+void writeLandscape(platform::files::Files& files, const QString& path) {
+    QImage img(480, 360, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient sky(0, 0, 0, 220);
+    sky.setColorAt(0, QColor(40, 90, 200));
+    sky.setColorAt(1, QColor(170, 210, 250));
+    p.fillRect(img.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 210, 60));
+    p.drawEllipse(340, 40, 70, 70);
+    p.setBrush(QColor(40, 130, 50));
+    p.drawEllipse(-120, 180, 460, 260);
+    p.setBrush(QColor(70, 160, 60));
+    p.drawEllipse(200, 200, 420, 240);
+    p.setBrush(QColor(50, 110, 190));
+    p.drawEllipse(120, 290, 260, 60);
+    p.end();
+    img.save(files.toHost(path), "BMP");
+}
+
+// The image-sizing window on slot 1 of two, whose picture is `picture`.
+installer::Form4& sizing(forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& holder,
+                         const QString& picture, const QString& title = {}) {
+    writeLandscape(f, picture);
+    auto run = std::make_shared<InstallerRun>(d, f, std::vector<int>{});
+    holder = run;
+    installer::Installer& app = run->app;
+    app.writeSlot(u"Image1"_s, picture);
+    app.writeSlot(u"Image2"_s, picture);
+    if (!title.isEmpty()) app.writeSlot(u"Tit1"_s, title);
+    app.slotCount = 2;
+    app.currentSlot = 1;
+    return app.form4();
+}
+
 } // namespace
 
 std::vector<ProgramPage> installerPages() {
@@ -109,6 +148,35 @@ std::vector<ProgramPage> installerPages() {
              w.Text2.setText(u"C:\\VASTO\\Settings.txt"_s);
              w.Command2.setEnabled(true);
              w.Command4.setEnabled(true);
+             d.show(w);
+             return w.qtWidget()->window();
+         }},
+        {u"Form4-first-picture"_s,
+         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) {
+             return sizing(d, f, h, u"C:\\VASTO\\Pictures\\LAKE.BMP"_s).qtWidget()->window();
+         }},
+        {u"Form4-prepared"_s,
+         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) {
+             return sizing(d, f, h, u"C:\\VASTO\\SUNSET.VTI"_s, u"Sunset"_s).qtWidget()->window();
+         }},
+        {u"Form4-saved"_s,
+         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) {
+             installer::Form4& w = sizing(d, f, h, u"C:\\VASTO\\Pictures\\LAKE.BMP"_s);
+             w.HScroll1.userDragThumb({320});
+             w.VScroll1.userDragThumb({200});
+             w.Text1.setText(u"lake"_s);
+             w.Text2.setText(u"Summer Lake"_s);
+             w.Command2.userClick();
+             return w.qtWidget()->window();
+         }},
+        {u"Form7"_s,
+         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) -> QWidget* {
+             writeLandscape(f, u"C:\\VASTO\\Pictures\\LAKE.BMP"_s);
+             auto run = std::make_shared<InstallerRun>(d, f, std::vector<int>{});
+             h = run;
+             // The gallery's browser does not wait: the answer is there before it opens.
+             run->app.browsePath = u"C:\\VASTO\\Pictures\\LAKE.BMP"_s;
+             installer::Form7& w = run->app.form7();
              d.show(w);
              return w.qtWidget()->window();
          }},
