@@ -1,13 +1,14 @@
 // The picture paths that must stay quick: decoding a large photo, making its icon, the halftone stretch.
 
+#include "bench/photo.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/image_list.h"
 #include "platform/pictures/loader.h"
 #include "platform/pictures/stretch.h"
 #include "platform/pictures/writers.h"
 
+#include <QApplication>
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImageWriter>
 #include <QTemporaryDir>
 
@@ -18,17 +19,6 @@
 namespace pics = platform::pictures;
 
 namespace {
-
-// A 4000 x 3000 photo-like picture: smooth gradients with fine detail, so the JPEG is of a realistic size.
-QImage photo(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb(x * 255 / width, y * 255 / height, ((x * 7) ^ (y * 13)) & 0xFF);
-    }
-    return image;
-}
 
 struct Fixture {
     QTemporaryDir dir;
@@ -86,8 +76,8 @@ int main(int argc, char** argv) {
     char platformOption[] = "-platform", offscreen[] = "offscreen";
     char* qtArgv[] = {argv[0], platformOption, offscreen, nullptr};
     int qtArgc = 3;
-    QGuiApplication app(qtArgc, qtArgv);
-    fixture(); // made once, outside every timing
+    QApplication app(qtArgc, qtArgv); // the windows' benchmarks need widgets
+    fixture();                        // made once, outside every timing
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
