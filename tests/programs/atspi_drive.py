@@ -6,7 +6,9 @@
 It starts its own X server and D-Bus session, prepares a fresh data folder with a few pictures and
 documents in C:\\PICS, starts VastoInstall in C:\\VASTO, chooses 2 VASTO-TILEs, presses "Proceed",
 browses a picture and a target for both rows and presses "OK". Then it reads the settings file and
-checks Image1, Oper1, Image2 and Oper2. Exit status 0 on success.
+checks Image1, Oper1, Image2 and Oper2. In the image-sizing window that follows it sizes, names and
+titles both pictures with the keyboard alone, and checks the prepared images and the slot settings.
+Exit status 0 on success.
 """
 
 import os
@@ -184,13 +186,58 @@ def inner(build_dir):
         press(button(assign, "OK"))
         time.sleep(0.5)
 
-        db = sqlite3.connect(os.path.join(data_home, "vasto-tile", "settings.db"))
-        values = {k.lower(): v for k, v in db.execute("SELECT key, value FROM entry")}
-        expected = {"image1": "C:\\PICS\\ONE.BMP", "oper1": "C:\\PICS\\NOTES.TXT", "image2": "C:\\PICS\\TWO.BMP",
-                    "oper2": "C:\\PICS\\README.DOC"}
-        wrong = {k: values.get(k) for k, v in expected.items() if values.get(k) != v}
-        if wrong:
-            raise Failure("settings differ: " + repr(wrong))
+        def check_settings(expected):
+            db = sqlite3.connect(os.path.join(data_home, "vasto-tile", "settings.db"))
+            values = {k.lower(): v for k, v in db.execute("SELECT key, value FROM entry")}
+            db.close()
+            wrong = {k: values.get(k) for k, v in expected.items() if values.get(k) != v}
+            if wrong:
+                raise Failure("settings differ: " + repr(wrong))
+
+        check_settings({"image1": "C:\\PICS\\ONE.BMP", "oper1": "C:\\PICS\\NOTES.TXT",
+                        "image2": "C:\\PICS\\TWO.BMP", "oper2": "C:\\PICS\\README.DOC"})
+
+        # The image sizing, by keyboard: the horizontal bar has the focus; each arrow key gives the
+        # picture the value the bar held before the key.
+        sizing = window("Processing your images for VASTO-TILE     Image:  1")
+        hbar = control(sizing, "HScroll1", ("scroll bar",))
+        hbar.queryComponent().grabFocus()
+        time.sleep(0.3)
+
+        def keys(*syms):
+            for sym in syms:
+                pyatspi.Registry.generateKeyboardEvent(sym, None, pyatspi.KEY_SYM)
+                time.sleep(0.15)
+
+        def typed(text):
+            pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+            time.sleep(0.3)
+
+        right, down, enter = 0xFF53, 0xFF54, 0xFF0D
+        keys(right, right, right, right, down, down, down, down)  # 176 wide; to the vertical bar; 175 high
+        keys(enter)  # to the name box
+        typed("first")
+        keys(enter)  # to the title box
+        typed("Lake View")
+        keys(enter, enter)  # Process Image is chosen, and pressed
+        keys(enter)  # Next Image
+        window("Processing your images for VASTO-TILE     Image:  2")
+        keys(enter)
+        typed("second")
+        keys(enter)
+        typed("Documents")
+        keys(enter, enter)
+        wait_for("FINISHED", lambda: search(sizing, lambda a: a.name == "FINISHED"))
+
+        for name in ("FIRST.VTI", "SECOND.VTI"):
+            with open(os.path.join(install, name), "rb") as f:
+                head = f.read(54)
+            width, height = struct.unpack("<ii", head[18:26])
+            (bits,) = struct.unpack("<H", head[28:30])
+            if head[:2] != b"BM" or (width, height, bits) != (176, 175, 24):
+                raise Failure("%s is no 176 x 175 bitmap: %r" % (name, (head[:2], width, height, bits)))
+        check_settings({"image1": "C:\\VASTO\\FIRST.VTI", "tit1": "Lake View", "hh1": "176", "vh1": "175",
+                        "image2": "C:\\VASTO\\SECOND.VTI", "tit2": "Documents", "hh2": "176", "vh2": "175"})
         print("atspi_drive: 1 passed, 0 failed")
         return 0
     except Failure as e:

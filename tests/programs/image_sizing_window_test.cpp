@@ -129,7 +129,7 @@ TEST_F(ImageSizingTest, TwoSlotsAreSizedNamedTitledAndSaved) {
     EXPECT_TRUE(f.Text2.hasFocus());
     user.type(f.Text2, "My Pictures\r");
     EXPECT_TRUE(f.Command2.hasFocus());
-    user.click(f.Command2);
+    user.pressKey(f.Command2, Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(f.Text1.text(), "MYPIC.VTI");
     EXPECT_EQ(f.Command2.caption(), "Picture Saved");
     EXPECT_TRUE(f.Command1.enabled());
