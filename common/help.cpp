@@ -10,14 +10,16 @@ namespace common {
 
 namespace {
 
+// Runs the help call on the file's host path, or says that there is no help file.
+template <typename Open>
 void showHelp(platform::forms::Desktop& desktop, const platform::files::Files& files,
-              const QString& helpFilePath, bool helpFilePresent, platform::forms::HelpCommand command) {
+              const QString& helpFilePath, bool helpFilePresent, Open open) {
     if (!helpFilePresent) {
         desktop.msgBox(u"There is no Help File in this Directory"_s, platform::forms::mb::OkOnly);
         return;
     }
     try {
-        desktop.showHelp(files.toHost(helpFilePath), command);
+        open(files.toHost(helpFilePath));
     } catch (const platform::PlatformError&) {
         // The help engine's failures are not the program's.
     }
@@ -27,12 +29,22 @@ void showHelp(platform::forms::Desktop& desktop, const platform::files::Files& f
 
 void ShowHelpContents(platform::forms::Desktop& desktop, const platform::files::Files& files,
                       const QString& helpFilePath, bool helpFilePresent) {
-    showHelp(desktop, files, helpFilePath, helpFilePresent, platform::forms::HelpCommand::Contents);
+    showHelp(desktop, files, helpFilePath, helpFilePresent, [&](const QString& host) {
+        desktop.showHelp(host, platform::forms::HelpCommand::Contents);
+    });
 }
 
 void ShowHelpIndex(platform::forms::Desktop& desktop, const platform::files::Files& files,
                    const QString& helpFilePath, bool helpFilePresent) {
-    showHelp(desktop, files, helpFilePath, helpFilePresent, platform::forms::HelpCommand::Search);
+    showHelp(desktop, files, helpFilePath, helpFilePresent, [&](const QString& host) {
+        desktop.showHelp(host, platform::forms::HelpCommand::Search);
+    });
+}
+
+void ShowHelpTopic(platform::forms::Desktop& desktop, const platform::files::Files& files,
+                   const QString& helpFilePath, bool helpFilePresent, const QString& topic) {
+    showHelp(desktop, files, helpFilePath, helpFilePresent,
+             [&](const QString& host) { desktop.showHelpTopic(host, topic); });
 }
 
 } // namespace common

@@ -18,5 +18,8 @@ void ShowHelpContents(platform::forms::Desktop& desktop, const platform::files::
                       const QString& helpFilePath, bool helpFilePresent);
 void ShowHelpIndex(platform::forms::Desktop& desktop, const platform::files::Files& files,
                    const QString& helpFilePath, bool helpFilePresent);
+// The same at one topic of the file: what F1 opens for a window.
+void ShowHelpTopic(platform::forms::Desktop& desktop, const platform::files::Files& files,
+                   const QString& helpFilePath, bool helpFilePresent, const QString& topic);
 
 } // namespace common

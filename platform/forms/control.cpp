@@ -590,11 +590,21 @@ void Control::userMouseUp(int b, int s, double x, double y) {
 }
 
 bool Control::userKeyDown(int& keyCode, int s) {
+    Form& f = form();
+    if (&f != this && f.keyPreview()) {
+        f.fire(f.onKeyDown, keyCode, s);
+        if (keyCode == 0) return false;
+    }
     fire(onKeyDown, keyCode, s);
     return keyCode != 0;
 }
 
 bool Control::userKeyPress(int& ascii) {
+    Form& f = form();
+    if (&f != this && f.keyPreview()) {
+        f.fire(f.onKeyPress, ascii);
+        if (ascii == 0) return false;
+    }
     fire(onKeyPress, ascii);
     return ascii != 0;
 }

@@ -82,6 +82,10 @@ int Desktop::msgBox(const QString& text, int style, const QString& title) {
     return runMsgBox(text, style, title.isEmpty() ? programName_ : title, layout);
 }
 
+void Desktop::showHelpTopic(const QString& hostPath, const QString&) {
+    showHelp(hostPath, HelpCommand::Contents);
+}
+
 void Desktop::popupMenu(Menu& menu, int flags, Menu* defaultItem) {
     if (Menu* chosen = runPopup(menu, flags, defaultItem)) chosen->userClick();
 }

@@ -89,6 +89,9 @@ public:
     virtual void startProgram(const QString& hostPath) = 0;
     virtual void restartComputer() = 0;
     virtual void showHelp(const QString& hostPath, HelpCommand command) = 0;
+    // The help file at one topic (an anchor name of the file); a desktop that knows no topics opens
+    // the contents.
+    virtual void showHelpTopic(const QString& hostPath, const QString& topic);
 
     // Every form now loaded and not closed, in the order they were made.
     const std::vector<Form*>& forms() const { return forms_; }

@@ -99,6 +99,11 @@ public:
 
     void popupMenu(Menu& menu, int flags = 0, Menu* defaultItem = nullptr);
 
+    // On: the form's own KeyDown and KeyPress run before those of the control that has the focus,
+    // and may change or swallow the key (KeyPreview).
+    bool keyPreview() const { return keyPreview_; }
+    void setKeyPreview(bool on) { keyPreview_ = on; }
+
     // The control that has the focus inside this form, or null.
     Control* activeControl() const;
     // The buttons that Enter and Escape press (CommandButton::setDefault, setCancel), or null.
@@ -145,7 +150,7 @@ private:
     BorderStyle border_ = BorderStyle::Sizable;
     WindowState state_ = WindowState::Normal;
     bool controlBox_ = true, minButton_ = true, maxButton_ = true, taskbar_ = true, fullScreen_ = false;
-    bool loaded_ = false, closed_ = false, modal_ = false;
+    bool loaded_ = false, closed_ = false, modal_ = false, keyPreview_ = false;
     QRect designed_;          // the outer rectangle the program set, or the user dragged to
     QMargins applied_;        // the frame that the window's inside was last sized for
     bool positioned_ = false; // placed by the program, else where the window system puts it

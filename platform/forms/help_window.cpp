@@ -30,6 +30,12 @@ const QRegularExpression& indexBlock() {
     return re;
 }
 
+const QRegularExpression& topicAnchor() {
+    static const QRegularExpression re(QStringLiteral(R"re(<a\s+name\s*=\s*"([^"]*)")re"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
 const QRegularExpression& keywordEntry() {
     static const QRegularExpression re(QStringLiteral(R"re(<a\s+href\s*=\s*"#([^"]*)"\s*>(.*?)</a\s*>)re"),
                                        QRegularExpression::CaseInsensitiveOption |
@@ -106,9 +112,14 @@ bool HelpWindow::load(const QString& hostPath) {
         }
     }
     html.remove(indexBlock());
+    QStringList topics;
+    auto anchors = topicAnchor().globalMatch(html);
+    while (anchors.hasNext())
+        topics << anchors.next().captured(1);
 
     path_ = hostPath;
     keywords_ = found;
+    topics_ = topics;
     topic_.clear();
     browser_->setSearchPaths({QFileInfo(hostPath).absolutePath()});
     browser_->setHtml(html);
@@ -126,6 +137,13 @@ void HelpWindow::showContents() {
     topic_.clear();
     browser_->moveCursor(QTextCursor::Start);
     browser_->verticalScrollBar()->setValue(0);
+}
+
+bool HelpWindow::showTopic(const QString& topic) {
+    showContents();
+    if (!topics_.contains(topic)) return false;
+    goTo(topic);
+    return true;
 }
 
 void HelpWindow::showSearch() {
@@ -186,7 +204,10 @@ void HelpWindow::goTo(const QString& topic) {
     browser_->scrollToAnchor(topic);
 }
 
-HelpWindow* openHelp(const QString& hostPath, HelpCommand command) {
+namespace {
+
+// The window already open on the file, else a new one; null when the file cannot be read.
+HelpWindow* helpWindowFor(const QString& hostPath) {
     HelpWindow* window = nullptr;
     const QString wanted = QFileInfo(hostPath).absoluteFilePath();
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -200,13 +221,34 @@ HelpWindow* openHelp(const QString& hostPath, HelpCommand command) {
             return nullptr;
         }
     }
+    return window;
+}
+
+HelpWindow* raised(HelpWindow* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+} // namespace
+
+HelpWindow* openHelp(const QString& hostPath, HelpCommand command) {
+    HelpWindow* window = helpWindowFor(hostPath);
+    if (!window) return nullptr;
     if (command == HelpCommand::Search)
         window->showSearch();
     else
         window->showContents();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    return raised(window);
+}
+
+HelpWindow* openHelpTopic(const QString& hostPath, const QString& topic) {
+    HelpWindow* window = helpWindowFor(hostPath);
+    if (!window) return nullptr;
+    // Shown first: the view can only move to a topic once it is laid out.
+    raised(window);
+    window->showTopic(topic);
     return window;
 }
 

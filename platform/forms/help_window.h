@@ -38,8 +38,12 @@ public:
 
     void showContents(); // the document from its top, without the index
     void showSearch();   // the keyword index beside the document, the search box focused
+    // The document at the topic of that anchor name, without the index; false (and the contents
+    // shown) when the file has no such topic.
+    bool showTopic(const QString& topic);
 
     bool searchShown() const;
+    QStringList topics() const { return topics_; } // every anchor name, in the file's order
     QStringList keywords() const; // every keyword, in the file's order
     QStringList shownKeywords() const;
     void setSearchText(const QString& text); // shows the keywords that contain the text
@@ -59,6 +63,7 @@ private:
 
     QString path_;
     QVector<Keyword> keywords_;
+    QStringList topics_;
     QString topic_;
     QWidget* index_;
     QLineEdit* search_;
@@ -70,5 +75,7 @@ private:
 // Opens the help file as the command says and returns at once; a window already open on that file
 // is reused and raised. Null when the file cannot be read.
 HelpWindow* openHelp(const QString& hostPath, HelpCommand command);
+// The same, opened at one topic (the F1 key of a window).
+HelpWindow* openHelpTopic(const QString& hostPath, const QString& topic);
 
 } // namespace platform::forms

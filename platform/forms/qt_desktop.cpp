@@ -177,6 +177,9 @@ void QtDesktop::restartComputer() {
 void QtDesktop::showHelp(const QString& hostPath, HelpCommand command) {
     openHelp(hostPath, command);
 }
+void QtDesktop::showHelpTopic(const QString& hostPath, const QString& topic) {
+    openHelpTopic(hostPath, topic);
+}
 
 void QtDesktop::windowSystemActivated(Form& form) {
     form.raiseActivate();

@@ -44,6 +44,7 @@ public:
     void startProgram(const QString& hostPath) override;
     void restartComputer() override;
     void showHelp(const QString& hostPath, HelpCommand command) override;
+    void showHelpTopic(const QString& hostPath, const QString& topic) override;
     void windowSystemActivated(Form& form) override;
 
 protected:

@@ -50,6 +50,30 @@ TEST_F(Events, KeyDownCanSwallowAKey) {
     EXPECT_EQ(f.Text1.text(), u"aa"_s);
 }
 
+TEST_F(Events, KeyPreviewLetsTheFormSeeAndSwallowKeysFirst) {
+    QStringList seen;
+    f.onKeyDown = [&](int& code, int) {
+        seen << u"Form:"_s + QString::number(code);
+        if (code == forms::key::F1) code = 0;
+    };
+    f.onKeyPress = [&](int& ascii) {
+        if (ascii == 'z') ascii = 0;
+    };
+    f.Text1.onKeyDown = [&](int& code, int) { seen << u"Text1:"_s + QString::number(code); };
+
+    p.user.type(f.Text1, u"az"_s);
+    EXPECT_EQ(seen, (QStringList{"Text1:65", "Text1:90"})) << "without the preview the form sees nothing";
+    EXPECT_EQ(f.Text1.text(), u"az"_s);
+
+    f.Text1.setText(QString());
+    seen.clear();
+    f.setKeyPreview(true);
+    p.user.type(f.Text1, u"az"_s);
+    p.user.pressKey(f.Text1, Qt::Key_F1);
+    EXPECT_EQ(seen, (QStringList{"Form:65", "Text1:65", "Form:90", "Text1:90", "Form:112"}));
+    EXPECT_EQ(f.Text1.text(), u"a"_s);
+}
+
 TEST_F(Events, MaxLengthStopsTyping) {
     f.Text1.setMaxLength(3);
     p.user.type(f.Text1, u"abcdef"_s);

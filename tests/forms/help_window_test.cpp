@@ -104,6 +104,23 @@ TEST_F(HelpWindowTest, SearchFiltersTheKeywordsAndChoosingOneOpensItsTopic) {
     EXPECT_EQ(bar->value(), 0);
 }
 
+TEST_F(HelpWindowTest, ATopicOpensWhereItsAnchorIsAndAnUnknownOneAtTheContents) {
+    const QString path = helpFile();
+    HelpWindow* w = platform::forms::openHelp(path, HelpCommand::Search);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->topics(), (QStringList{"contents", "slots", "colours"}));
+    QScrollBar* bar = w->browser()->verticalScrollBar();
+    EXPECT_EQ(platform::forms::openHelpTopic(path, u"colours"_s), w);
+    EXPECT_FALSE(w->searchShown());
+    EXPECT_EQ(w->currentTopic(), u"colours"_s);
+    EXPECT_GT(bar->value(), 0);
+
+    EXPECT_FALSE(w->showTopic(u"no such topic"_s));
+    EXPECT_TRUE(w->currentTopic().isEmpty());
+    EXPECT_EQ(bar->value(), 0);
+    delete w;
+}
+
 TEST_F(HelpWindowTest, OpenHelpReusesTheWindowOfAFileAndNeverWaits) {
     const QString path = helpFile();
     HelpWindow* first = platform::forms::openHelp(path, HelpCommand::Contents);

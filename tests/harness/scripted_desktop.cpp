@@ -166,4 +166,8 @@ void ScriptedDesktop::showHelp(const QString& hostPath, forms::HelpCommand comma
     help_.emplace_back(hostPath, command);
 }
 
+void ScriptedDesktop::showHelpTopic(const QString& hostPath, const QString& topic) {
+    helpTopics_.emplace_back(hostPath, topic);
+}
+
 } // namespace harness

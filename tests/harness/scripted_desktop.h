@@ -83,6 +83,9 @@ public:
     int restarts() const { return restarts_; }
     void showHelp(const QString& hostPath, forms::HelpCommand command) override;
     const std::vector<std::pair<QString, forms::HelpCommand>>& helpRequests() const { return help_; }
+    void showHelpTopic(const QString& hostPath, const QString& topic) override;
+    // The help files opened at a topic: host path and topic.
+    const std::vector<std::pair<QString, QString>>& helpTopics() const { return helpTopics_; }
 
     void windowSystemActivated(forms::Form&) override {} // the script decides what is active
 
@@ -117,6 +120,7 @@ private:
     QStringList started_;
     int restarts_ = 0;
     std::vector<std::pair<QString, forms::HelpCommand>> help_;
+    std::vector<std::pair<QString, QString>> helpTopics_;
 };
 
 } // namespace harness

@@ -58,6 +58,9 @@ public:
     void showHelp(const QString& hostPath, forms::HelpCommand command) override {
         forms::openHelp(hostPath, command);
     }
+    void showHelpTopic(const QString& hostPath, const QString& topic) override {
+        forms::openHelpTopic(hostPath, topic);
+    }
     void windowSystemActivated(forms::Form&) override {}
 
 protected:
