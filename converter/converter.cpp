@@ -1,25 +1,75 @@
 #include "converter/converter.h"
 
-#include "common/version_check.h"
-#include "converter/scaffold_window.h"
+#include "common/help.h"
+#include "converter/main_window.h"
+#include "converter/mask_selector.h"
+#include "converter/notice_window.h"
+#include "converter/save_location.h"
 
 namespace converter {
 
+bool PathExists(const platform::files::Files& files, const QString& path) {
+    QString p = path;
+    p.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const qsizetype cut = std::max(p.lastIndexOf(QLatin1Char('\\')), p.lastIndexOf(QLatin1Char(':')));
+    QString folder = p.left(cut + 1);
+    const QString pattern = p.mid(cut + 1);
+    if (folder.isEmpty()) folder = files.curDir();
+    try {
+        // A path that ends in "\" names the folder itself.
+        if (pattern.isEmpty()) return files.folderExists(folder);
+        if (!files.listFiles(folder, pattern).isEmpty()) return true;
+        const QStringList folders = files.listFolders(folder);
+        return std::any_of(folders.begin(), folders.end(), [&](const QString& name) {
+            return platform::files::Files::matchesPattern(name, pattern);
+        });
+    } catch (const platform::PlatformError&) {
+        return false;
+    }
+}
+
 Converter::Converter(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store)
     : desktop(desktop), files(files), store(store),
-      scaffold_([this] { return std::make_unique<ScaffoldWindow>(*this); }) {}
+      form2_([this] { return std::make_unique<Form2>(*this); }),
+      form6_([this] { return std::make_unique<Form6>(*this); }),
+      fsel_([this] { return std::make_unique<Fsel>(*this); }),
+      form22_([this] { return std::make_unique<Form22>(*this); }) {}
 
 Converter::~Converter() = default;
 
 void Converter::start() {
     desktop.dispatch([this] {
-        common::EndIfOlderThanWindows95(desktop);
-        desktop.show(scaffold());
+        Form2& main = form2();
+        if (!desktop.ended()) desktop.show(main);
     });
 }
 
-ScaffoldWindow& Converter::scaffold() {
-    return scaffold_.get();
+QString Converter::readSetting(const Setting& s) const {
+    return store.read(s.app, s.section, s.key, NoSetting);
+}
+
+void Converter::writeSetting(const Setting& s, const QString& value) {
+    store.write(s.app, s.section, s.key, value);
+}
+
+void Converter::helpOn(const QString& topic) {
+    common::ShowHelpTopic(desktop, files, helpFilePath, helpFilePresent, topic);
+}
+
+Form2& Converter::form2() {
+    return form2_.get();
+}
+Form6& Converter::form6() {
+    return form6_.get();
+}
+Fsel& Converter::fsel() {
+    return fsel_.get();
+}
+Form22& Converter::form22() {
+    return form22_.get();
+}
+Fsel* Converter::fselIfLoaded() const {
+    return fsel_.peek();
 }
 
 } // namespace converter

@@ -1,6 +1,7 @@
 #pragma once
-// The converter program: its platform services, its program-wide values and its forms.
+// The converter program: its platform services, its program-wide values, its settings and its forms.
 
+#include "platform/core/error.h"
 #include "platform/files/files.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/form.h"
@@ -11,9 +12,41 @@
 
 namespace converter {
 
+using namespace Qt::StringLiterals;
+
 namespace forms = platform::forms;
 
-class ScaffoldWindow;
+class Form2;
+class Form6;
+class Form22;
+class Fsel;
+
+// One value of the converter settings: each lives in an application of its own.
+struct Setting {
+    QString app;
+    QString section;
+    QString key;
+};
+inline const Setting PictureFolderSetting{u"Picsmth.INI"_s, u"Picsmith_files"_s, u"Dir1"_s};
+inline const Setting SaveFolderSetting{u"Picsmth2.INI"_s, u"Picsmith2_files"_s, u"Dir3"_s};
+inline const Setting CursorFolderSetting{u"Picsmth3.INI"_s, u"Picsmith3_files"_s, u"Dir4"_s};
+inline const Setting NoticeSetting{u"Picsmth4.INI"_s, u"Picsmith4_files"_s, u"Dir4"_s};
+// What a missing setting reads as; any value shorter than two characters counts as none.
+inline const QString NoSetting = u"0"_s;
+inline bool isRemembered(const QString& value) {
+    return value.size() >= 2;
+}
+
+// Runs one step of a handler whose failing steps are skipped: a platform error ends the step only.
+template <typename Step> void skipOnError(Step&& step) {
+    try {
+        step();
+    } catch (const platform::PlatformError&) {
+    }
+}
+
+// Whether any directory entry, a folder included, matches the path; its last part may hold * and ?.
+bool PathExists(const platform::files::Files& files, const QString& path);
 
 class Converter {
 public:
@@ -22,13 +55,19 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Checks the Windows version and shows the first window; returns at once. A version below 4 is
-    // told and ends the program, leaving no window.
+    // Shows the main window; its load runs the start-up. Returns at once; a start-up that ended the
+    // program leaves no window.
     void start();
 
     forms::Desktop& desktop;
     platform::files::Files& files;
     platform::settings::Store& store;
+
+    QString readSetting(const Setting& s) const;
+    void writeSetting(const Setting& s, const QString& value);
+
+    // F1 in a window: the help file at that window's topic.
+    void helpOn(const QString& topic);
 
     // Program-wide values of the converter; flags hold 0 or 1.
     qint16 copiedToClipboard = 0;
@@ -49,10 +88,19 @@ public:
     QString rememberedSaveFolder;
     QString noticeSetting;
 
-    ScaffoldWindow& scaffold();
+    // The forms: made (and loaded) on first touch, fresh again after a close.
+    Form2& form2();
+    Form6& form6();
+    Fsel& fsel();
+    Form22& form22();
+    // The save-location dialog if it exists now (hidden after a Cancel), without making one.
+    Fsel* fselIfLoaded() const;
 
 private:
-    forms::FormSlot<ScaffoldWindow> scaffold_;
+    forms::FormSlot<Form2> form2_;
+    forms::FormSlot<Form6> form6_;
+    forms::FormSlot<Fsel> fsel_;
+    forms::FormSlot<Form22> form22_;
 };
 
 } // namespace converter
