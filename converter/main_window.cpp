@@ -75,9 +75,9 @@ Form2::Form2(Converter& app)
     SSCommand8.setBounds(8, 290, 77, 26);
     SSCommand8.setCaption(u"Contain"_s);
     SSCommand8.setEnabled(false);
-    SSCommand9.setBounds(92, 290, 77, 26);
+    SSCommand9.setBounds(91, 290, 62, 26);
     SSCommand9.setCaption(u"CHOP"_s);
-    SSCommand12.setBounds(176, 290, 77, 26);
+    SSCommand12.setBounds(159, 290, 94, 26);
     SSCommand12.setCaption(u"Conv Icon/Cur"_s);
     SSCommand6.setBounds(8, 322, 245, 26);
     SSCommand6.setCaption(u"Clear Image"_s);

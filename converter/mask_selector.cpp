@@ -58,7 +58,7 @@ Form22::Form22(Converter& app) : Form(app.desktop, u"Form22"_s), app(app) {
     setMaxButton(false);
     setShowInTaskbar(false);
     setScaleMode(forms::ScaleMode::Pixels);
-    setClientSize(440, 262);
+    setClientSize(460, 302);
     setKeyPreview(true);
 
     Picture1.setBounds(8, 8, 171, 179);
@@ -69,10 +69,10 @@ Form22::Form22(Converter& app) : Form(app.desktop, u"Form22"_s), app(app) {
     Picture2.setBorderStyle(0);
     Picture2.setAutoSize(true);
     Picture2.setPicture(handPicture());
-    Label2.setBounds(188, 38, 244, 150);
+    Label2.setBounds(188, 38, 264, 224);
     Label2.setFontSize(9.75);
     Label2.setWordWrap(true);
-    Picture3.setBounds(188, 8, 244, 180);
+    Picture3.setBounds(188, 8, 264, 254);
     Picture3.setScaleMode(forms::ScaleMode::Pixels);
     Picture3.setAutoRedraw(true);
     Picture3.setVisible(false);
@@ -81,12 +81,12 @@ Form22::Form22(Converter& app) : Form(app.desktop, u"Form22"_s), app(app) {
     Label3.setCaption(u"Selected Color"_s);
     Label1.setBounds(96, 195, 83, 26);
     Label1.setBorderStyle(1);
-    Command3.setBounds(188, 226, 76, 28);
+    Command3.setBounds(208, 268, 76, 28);
     Command3.setCaption(u"Preview"_s);
     Command3.setEnabled(false);
-    Command1.setBounds(272, 226, 76, 28);
+    Command1.setBounds(292, 268, 76, 28);
     Command1.setCaption(u"OK"_s);
-    Command2.setBounds(356, 226, 76, 28);
+    Command2.setBounds(376, 268, 76, 28);
     Command2.setCaption(u"Cancel"_s);
 
     int tab = 0;

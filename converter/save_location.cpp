@@ -16,35 +16,35 @@ Fsel::Fsel(Converter& app)
     setMaxButton(false);
     setShowInTaskbar(false);
     setScaleMode(forms::ScaleMode::Pixels);
-    setClientSize(460, 256);
+    setClientSize(500, 256);
     setKeyPreview(true);
     setFontBold(true);
 
     const forms::Color darkRed = forms::rgb(128, 0, 0);
-    lblFileName.setBounds(12, 11, 96, 16);
+    lblFileName.setBounds(12, 11, 104, 16);
     lblFileName.setCaption(u"NEW File Name:"_s);
     lblFileName.setForeColor(darkRed);
     lblFileName.setFontBold(true);
-    txtFileName.setBounds(110, 8, 202, 22);
+    txtFileName.setBounds(118, 8, 194, 22);
     txtFileName.setEnabled(false);
     txtFileName.setForeColor(darkRed);
     txtFileName.setFontBold(true);
     txtFileName.setFontSize(9.75);
 
-    cmdOK.setBounds(324, 8, 124, 30);
+    cmdOK.setBounds(324, 8, 164, 30);
     cmdOK.setCaption(u"OK"_s);
     cmdOK.setBackColor(forms::rgb(0, 0, 255));
     cmdOK.setForeColor(forms::rgb(255, 255, 255));
     cmdOK.setFontBold(true);
-    cmdCancel.setBounds(324, 46, 124, 30);
+    cmdCancel.setBounds(324, 46, 164, 30);
     cmdCancel.setCaption(u"Cancel"_s);
     cmdCancel.setFontBold(true);
-    Label3.setBounds(324, 100, 124, 20);
+    Label3.setBounds(324, 100, 164, 20);
     Label3.setCaption(u"Save Icon as....."_s);
     Label3.setForeColor(darkRed);
     Label3.setFontBold(true);
     Label3.setFontSize(12);
-    Combo1.setBounds(324, 124, 124, 22);
+    Combo1.setBounds(324, 124, 164, 22);
 
     Label1.setBounds(12, 41, 36, 16);
     Label1.setCaption(u"Path:"_s);

@@ -16,6 +16,7 @@
 #include "platform/forms/picture_box.h"
 #include "platform/forms/qt_desktop.h"
 #include "platform/forms/toolkit.h"
+#include "tools/gallery/converter_pages.h"
 #include "tools/gallery/installer_pages.h"
 #include "tools/gallery/support_pages.h"
 
@@ -381,7 +382,7 @@ std::vector<Entry> registry() {
              return w;
          }},
     };
-    for (const auto& pages : {gallery::installerPages(), gallery::supportPages()})
+    for (const auto& pages : {gallery::installerPages(), gallery::supportPages(), gallery::converterPages()})
         for (const gallery::ProgramPage& page : pages)
             entries.push_back({page.name, [build = page.build](Gallery& g, std::shared_ptr<void>& h) {
                                    return build(g.desktop, *g.files, h);
