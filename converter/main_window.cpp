@@ -1,6 +1,7 @@
 #include "converter/main_window.h"
 
 #include "common/center_form.h"
+#include "common/file_choice.h"
 #include "common/file_exists.h"
 #include "common/help.h"
 #include "common/version_check.h"
@@ -25,10 +26,6 @@ const QString CrLf = u"\r\n"_s;
 const QStringList Filters = {u"All Files (*.*)"_s,   u"BitMap Files (*.BMP)"_s, u"Icon Files (*.ICO)"_s,
                              u"JPG Files (*.JPG)"_s, u"MetaFiles (*.WMF)"_s,    u"JIF Files (*.JIF)"_s,
                              u"DIB files (*.DIB)"_s, u"GIF Files (*.GIF)"_s,    u"RLE Files (*.RLE)"_s};
-
-QString inFolder(const QString& folder, const QString& name) {
-    return folder.endsWith(QLatin1Char('\\')) ? folder + name : folder + QLatin1Char('\\') + name;
-}
 
 } // namespace
 
@@ -178,7 +175,7 @@ void Form2::Form_Load() {
     common::EndIfOlderThanWindows95(desktop());
     skipOnError([&] { common::CenterForm(*this, common::CenterVariant::Converter); });
     app.convertedOnce = 0;
-    app.helpFilePath = inFolder(app.files.curDir(), u"Picsmith.hlp"_s);
+    app.helpFilePath = common::inFolder(app.files.curDir(), u"Picsmith.hlp"_s);
     app.helpFilePresent = common::FileExists(app.files, app.helpFilePath);
 
     SSCommand7.setEnabled(true);
@@ -236,12 +233,7 @@ void Form2::Form_KeyDown(int& keyCode, int) {
 
 void Form2::Drive1_Change() {
     setCaption(PlainCaption);
-    try {
-        Dir1.setPath(app.files.curDir(Drive1.drive().at(0)));
-    } catch (const platform::PlatformError&) {
-        desktop().msgBox(u"Drive error!"_s, forms::mb::Exclamation, u"Error"_s);
-        skipOnError([&] { Drive1.setDrive(Dir1.path()); });
-    }
+    common::FollowDrive(Drive1, Dir1, app.files);
 }
 
 void Form2::Dir1_Change() {
@@ -251,11 +243,7 @@ void Form2::Dir1_Change() {
 }
 
 void Form2::Combo1_Click() {
-    const QString entry = Combo1.text();
-    const qsizetype open = entry.indexOf(QLatin1Char('('));
-    const qsizetype close = entry.indexOf(QLatin1Char(')'));
-    if (open < 0 || close <= open) return;
-    File1.setPattern(entry.mid(open + 1, close - open - 1));
+    common::ApplyFilter(File1, Combo1.text());
 }
 
 void Form2::Text3_KeyPress(int& ascii) {
@@ -280,7 +268,7 @@ void Form2::File1_Click() {
     setCaption(PlainCaption);
     Text1.setText(File1.fileName());
     app.iconUnsaved = 0;
-    const QString path = inFolder(File1.path(), File1.fileName());
+    const QString path = common::inFolder(File1.path(), File1.fileName());
     const bool icon = path.endsWith(u"ico"_s);
     SSCommand3.setEnabled(!icon);
     SSCommand11.setEnabled(!icon);
@@ -564,12 +552,8 @@ void Form2::SSCommand11_Click() {
 // ---- Saving
 
 QString Form2::refusedName(const QString& name) {
-    static const QStringList devices = {u"CON"_s,  u"PRN"_s,  u"AUX"_s,  u"NUL"_s,  u"COM1"_s, u"COM2"_s,
-                                        u"COM3"_s, u"COM4"_s, u"COM5"_s, u"COM6"_s, u"COM7"_s, u"COM8"_s,
-                                        u"COM9"_s, u"LPT1"_s, u"LPT2"_s, u"LPT3"_s, u"LPT4"_s, u"LPT5"_s,
-                                        u"LPT6"_s, u"LPT7"_s, u"LPT8"_s, u"LPT9"_s};
-    const QString device = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
-    if (platform::files::Files::isWindowsName(name) && !devices.contains(device)) return {};
+    using platform::files::Files;
+    if (Files::isWindowsName(name) && !Files::isDeviceName(name)) return {};
     return u"An icon file cannot be named"_s + CrLf + u"  "_s + name + CrLf + CrLf +
            u"A name may not hold any of  \\ / : * ? \" < > |"_s + CrLf +
            u"nor be a device name such as CON, PRN, AUX, NUL, COM1 or LPT1."_s + CrLf +

@@ -88,6 +88,8 @@ Form22::Form22(Converter& app) : Form(app.desktop, u"Form22"_s), app(app) {
     Command1.setCaption(u"OK"_s);
     Command2.setBounds(376, 268, 76, 28);
     Command2.setCaption(u"Cancel"_s);
+    Command1.setDefault(true);
+    Command2.setCancel(true);
 
     int tab = 0;
     for (forms::Control* c : std::initializer_list<forms::Control*>{&Picture1, &Command3, &Command1, &Command2})

@@ -29,6 +29,8 @@ Form6::Form6(Converter& app) : Form(app.desktop, u"Form6"_s), app(app) {
     SSCheck1.setCaption(u"Don't show me this again"_s);
     SSCommand1.setBounds(268, 144, 80, 28);
     SSCommand1.setCaption(u"OK"_s);
+    SSCommand1.setDefault(true);
+    SSCommand1.setCancel(true);
     SSCommand1.setTabIndex(0);
     SSCheck1.setTabIndex(1);
 

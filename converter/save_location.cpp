@@ -1,6 +1,7 @@
 #include "converter/save_location.h"
 
 #include "common/center_form.h"
+#include "common/file_choice.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +40,8 @@ Fsel::Fsel(Converter& app)
     cmdCancel.setBounds(324, 46, 164, 30);
     cmdCancel.setCaption(u"Cancel"_s);
     cmdCancel.setFontBold(true);
+    cmdOK.setDefault(true);
+    cmdCancel.setCancel(true);
     Label3.setBounds(324, 100, 164, 20);
     Label3.setCaption(u"Save Icon as....."_s);
     Label3.setForeColor(darkRed);
@@ -103,12 +106,7 @@ void Fsel::Form_KeyDown(int& keyCode, int) {
 }
 
 void Fsel::Drive1_Change() {
-    try {
-        dirDirectory.setPath(app.files.curDir(Drive1.drive().at(0)));
-    } catch (const platform::PlatformError&) {
-        desktop().msgBox(u"Drive error!"_s, forms::mb::Exclamation, u"Error"_s);
-        skipOnError([&] { Drive1.setDrive(dirDirectory.path()); });
-    }
+    common::FollowDrive(Drive1, dirDirectory, app.files);
 }
 
 void Fsel::dirDirectory_Change() {

@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace programs_test {
 namespace {
@@ -267,7 +268,9 @@ TEST_F(ConverterIcons, AProgrammersIconIsOneRealIconWithThePickedColourTranspare
         for (int x = 0; x < 32; ++x) {
             const bool red = expected.pixel(x, y) == Red;
             ASSERT_EQ(qAlpha(extracted.pixel(x, y)), red ? 0 : 255) << x << "," << y;
-            if (!red) ASSERT_EQ(extracted.pixel(x, y) | 0xFF000000u, expected.pixel(x, y)) << x << "," << y;
+            if (!red) {
+                ASSERT_EQ(extracted.pixel(x, y) | 0xFF000000u, expected.pixel(x, y)) << x << "," << y;
+            }
         }
 }
 
@@ -435,6 +438,73 @@ TEST_F(ConverterIcons, AnInvalidPictureIsToldByBothBuilds) {
     user.click(w.SSCommand11);
     EXPECT_FALSE(w.SSCommand3.enabled());
     EXPECT_FALSE(w.SSCommand11.visible()) << "Invisible Mask is hidden for good";
+}
+
+// A key where the window's focus is, as the window system delivers it.
+void key(forms::Form& f, Qt::Key k) {
+    QWidget* w = f.qtWidget()->focusWidget();
+    QTest::keyClick(w ? w : f.qtWidget(), k);
+}
+QString focused(forms::Form& f) {
+    forms::Control* c = f.activeControl();
+    return c ? c->name() : u"(none)"_s;
+}
+
+TEST_F(ConverterIcons, ConvertAndSaveByKeyboardAlone) {
+    makeBmp("C:\\VASTO\\flower.bmp", quarters());
+    start();
+    Form2& w = main();
+    // The start-up's build leaves the focus in the name box.
+    for (int i = 0; i < 30 && focused(w) != "File1"; ++i)
+        key(w, Qt::Key_Tab);
+    ASSERT_EQ(focused(w), "File1");
+    key(w, Qt::Key_Down);
+    ASSERT_EQ(w.Text1.text(), "flower.bmp");
+    for (int i = 0; i < 30 && focused(w) != "SSCommand3"; ++i)
+        key(w, Qt::Key_Tab);
+    ASSERT_EQ(focused(w), "SSCommand3");
+    key(w, Qt::Key_Return); // "Convert"
+    ASSERT_EQ(w.Label1.caption(), "Icon OK");
+    ASSERT_EQ(focused(w), "Text2");
+
+    desktop.onModal(u"Fsel"_s, [&](forms::Form& f) {
+        auto& d = static_cast<converter::Fsel&>(f);
+        EXPECT_EQ(focused(d), "cmdOK");
+        key(d, Qt::Key_Tab);
+        key(d, Qt::Key_Tab);
+        ASSERT_EQ(focused(d), "Combo1");
+        key(d, Qt::Key_Down); // "Programmers Icon"
+        key(d, Qt::Key_Return); // OK, the default button
+    });
+    for (QChar c : u"keys"_s)
+        QTest::keyClick(w.qtWidget()->focusWidget(), c.toLatin1());
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(app->saveInIconFormat, 1);
+    EXPECT_EQ(platform::pictures::loadPictureData(data.files().readAll("C:\\VASTO\\keys.ico")).kind,
+              Picture::Kind::Icon);
+}
+
+TEST_F(ConverterIcons, EscapeLeavesTheDialogsAsTheirCancelButtonsDo) {
+    Form2& w = startWith(quarters());
+    desktop.onModal(u"Form22"_s, [&](forms::Form& f) {
+        auto& s = static_cast<converter::Form22&>(f);
+        user.mouseDown(s.Picture1, forms::mouse::Left, 30, 2);
+        key(s, Qt::Key_Escape);
+        EXPECT_TRUE(s.closed());
+    });
+    user.click(w.SSCommand11);
+    EXPECT_EQ(app->maskColor, 0);
+    EXPECT_TRUE(w.Picture2.picture().isNull());
+
+    desktop.onModal(u"Fsel"_s, [&](forms::Form& f) {
+        key(f, Qt::Key_Escape);
+        EXPECT_FALSE(f.visible());
+        EXPECT_FALSE(f.closed()) << "hidden, as Cancel leaves it";
+    });
+    desktop.answer(forms::mb::Ok, "You cancelled the File location?\r\nTry again with new file name?");
+    user.type(w.Text2, "x\r");
+    EXPECT_TRUE(app->saveFolder.isEmpty());
+    EXPECT_EQ(desktop.modalForms(), QStringList({"Form22", "Fsel"}));
 }
 
 } // namespace
