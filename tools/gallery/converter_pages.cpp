@@ -8,7 +8,6 @@
 #include "platform/pictures/writers.h"
 #include "platform/settings/store.h"
 
-#include <QPainter>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -19,43 +18,22 @@ namespace {
 
 namespace forms = platform::forms;
 
-// A flower on a white ground, for the view and the selector.
-QImage flower() {
-    QImage img(96, 80, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 128, 0));
-    p.drawRect(46, 40, 4, 40);
-    p.setBrush(QColor(224, 32, 96));
-    for (int i = 0; i < 6; ++i) {
-        p.save();
-        p.translate(48, 32);
-        p.rotate(60 * i);
-        p.drawEllipse(QRect(-7, -26, 14, 24));
-        p.restore();
-    }
-    p.setBrush(QColor(255, 208, 0));
-    p.drawEllipse(QPoint(48, 32), 8, 8);
-    return img;
-}
-
 // One converter with its own settings, started on the gallery's desktop, its main window at a picture
-// folder with the flower in it.
+// folder with the sample picture in it.
 struct ConverterRun {
     ConverterRun(forms::Desktop& desktop, platform::files::Files& files, bool notice)
         : store(settings.filePath(u"settings.db"_s)), app(desktop, files, store) {
         if (!files.folderExists(u"C:\\VASTO\\Pictures"_s)) files.makeFolder(u"C:\\VASTO\\Pictures"_s);
-        platform::pictures::saveBmp(flower(), files.toHost(u"C:\\VASTO\\Pictures\\flower.bmp"_s));
+        platform::pictures::saveBmp(samplePicture(), files.toHost(u"C:\\VASTO\\Pictures\\sample.bmp"_s));
         if (!notice) app.writeSetting(converter::NoticeSetting, u"NONE"_s);
         app.start();
     }
     converter::Form2& main() { return app.form2(); }
-    // The flower loaded from the file list.
+    // The sample picture loaded from the file list.
     converter::Form2& loaded() {
         converter::Form2& w = main();
         w.Dir1.setPath(u"C:\\VASTO\\Pictures"_s);
-        w.File1.setFileName(u"flower.bmp"_s);
+        w.File1.setFileName(u"sample.bmp"_s);
         return w;
     }
     QTemporaryDir settings;
@@ -95,7 +73,7 @@ std::vector<ProgramPage> converterPages() {
              [](ConverterRun& r) {
                  converter::Form2& w = r.loaded();
                  w.SSCommand3_Click();
-                 w.Text2.setText(u"flower"_s);
+                 w.Text2.setText(u"sunny"_s);
                  return window(w);
              }),
         page(u"Picsmith-Form2-full-res"_s,
@@ -109,20 +87,20 @@ std::vector<ProgramPage> converterPages() {
         page(u"Picsmith-Fsel"_s,
              [](ConverterRun& r) {
                  converter::Fsel& d = r.app.fsel();
-                 d.txtFileName.setText(u"flower.ico"_s);
+                 d.txtFileName.setText(u"sunny.ico"_s);
                  return window(d);
              }),
         page(u"Picsmith-Form22"_s,
              [](ConverterRun& r) {
                  converter::Form22& s = r.app.form22();
-                 s.Picture1.setPicture(flower());
-                 s.Picture1.userMouseDown(forms::mouse::Left, 0, 40, 30);
+                 s.Picture1.setPicture(samplePicture());
+                 s.Picture1.userMouseDown(forms::mouse::Left, 0, 36, 10);
                  return window(s);
              }),
         page(u"Picsmith-Form22-preview"_s,
              [](ConverterRun& r) {
                  converter::Form22& s = r.app.form22();
-                 s.Picture1.setPicture(flower());
+                 s.Picture1.setPicture(samplePicture());
                  s.Picture1.userMouseDown(forms::mouse::Left, 0, 4, 4);
                  s.Command3.userClick();
                  return window(s);
