@@ -1,14 +1,18 @@
 #!/usr/bin/python3
-"""Drives the real VastoInstall through the accessibility interface, as a new user would.
+"""Drives the real programs through the accessibility interface, as a new user would.
 
     atspi_drive.py BUILD_DIR
 
-It starts its own X server and D-Bus session, prepares a fresh data folder with a few pictures and
-documents in C:\\PICS, starts VastoInstall in C:\\VASTO, chooses 2 VASTO-TILEs, presses "Proceed",
-browses a picture and a target for both rows and presses "OK". Then it reads the settings file and
-checks Image1, Oper1, Image2 and Oper2. In the image-sizing window that follows it sizes, names and
-titles both pictures with the keyboard alone, and checks the prepared images and the slot settings.
-Exit status 0 on success.
+It starts its own X server with a window manager (openbox, where it is installed) and its own D-Bus
+session, prepares a fresh data folder with a few pictures and documents in C:\\PICS, starts
+VastoInstall in C:\\VASTO, chooses 2 VASTO-TILEs, presses "Proceed", browses a picture and a target
+for both rows and presses "OK", then checks Image1, Oper1, Image2 and Oper2 in the settings file. It
+does this once with the mouse and once with the keyboard alone (Tab, arrows, Enter). After the mouse
+run's OK it sizes, names and titles both pictures in the image-sizing window with the keyboard alone,
+and checks the prepared images and the slot settings. With the window manager, the keyboard run also
+presses Alt+F4 on the browser (which must stay open); a further run closes the assignment and the
+main window with Alt+F4 (the program must end), and Picsmith and Support must end when their main
+window is closed. Exit status 0 on success.
 """
 
 import os
@@ -21,25 +25,43 @@ import tempfile
 import time
 
 INNER = "VASTO_ATSPI_INNER"
+WITH_WM = "VASTO_ATSPI_WM"
 
 
 def outer(build_dir):
-    """Starts Xvfb on a free display and runs the drive inside a private D-Bus session."""
+    """Starts Xvfb on a free display and a window manager, and runs the drive inside a private D-Bus
+    session."""
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                             pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
     os.close(write_fd)
     with os.fdopen(read_fd) as r:
         display = r.readline().strip()
+    wm = None
+    scratch = tempfile.mkdtemp(prefix="vasto-atspi-wm-")
     try:
         env = dict(os.environ, DISPLAY=":" + display, **{INNER: "1"})
         env.pop("QT_QPA_PLATFORM", None)
+        if shutil.which("openbox"):
+            # openbox runs the start-up command once it manages the screen.
+            ready = os.path.join(scratch, "ready")
+            wm = subprocess.Popen(["openbox", "--startup", "touch " + ready], env=dict(env, HOME=scratch),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            end = time.time() + 30
+            while not os.path.exists(ready) and time.time() < end and wm.poll() is None:
+                time.sleep(0.1)
+            if os.path.exists(ready):
+                env[WITH_WM] = "1"
         return subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                            os.path.abspath(build_dir)],
-                               env=env, timeout=240)
+                                os.path.abspath(build_dir)],
+                               env=env, timeout=270)
     finally:
+        if wm is not None:
+            wm.terminate()
+            wm.wait()
         xvfb.terminate()
         xvfb.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def bmp(width, height, rgb):
@@ -68,15 +90,21 @@ def dump(acc, depth):
         pass
 
 
-def inner(build_dir):
-    import pyatspi
+# Key symbols.
+TAB, RETURN, ESCAPE, UP, DOWN, F4 = 0xFF09, 0xFF0D, 0xFF1B, 0xFF52, 0xFF54, 0xFFC1
 
-    data_home = tempfile.mkdtemp(prefix="vasto-atspi-")
-    env = dict(os.environ, XDG_DATA_HOME=data_home, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-    program = None
-    try:
-        install = subprocess.check_output([os.path.join(build_dir, "tools", "vasto-prepare"), "C:\\VASTO"],
-                                          env=env, text=True).strip()
+
+class Drive:
+    """One program started on a fresh data folder, and what a user does to it."""
+
+    def __init__(self, build_dir, exe, args=()):
+        import pyatspi
+        self.pyatspi = pyatspi
+        self.data_home = tempfile.mkdtemp(prefix="vasto-atspi-")
+        self.env = dict(os.environ, XDG_DATA_HOME=self.data_home, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                        QT_ACCESSIBILITY="1")
+        self.install = install = subprocess.check_output([os.path.join(build_dir, "tools", "vasto-prepare"), "C:\\VASTO"],
+                                          env=self.env, text=True).strip()
         drive_c = os.path.dirname(install)
         pics = os.path.join(drive_c, "PICS")
         os.makedirs(pics)
@@ -86,170 +114,373 @@ def inner(build_dir):
         for name in ("NOTES.TXT", "README.DOC"):
             with open(os.path.join(pics, name), "w") as f:
                 f.write("a document\n")
+        self.name = os.path.basename(exe)
+        self.used = set()
+        self.program = subprocess.Popen([os.path.join(build_dir, exe)] + list(args), cwd=install, env=self.env)
 
-        program = subprocess.Popen([os.path.join(build_dir, "installer", "VastoInstall")], cwd=install, env=env)
+    def close(self):
+        if self.program.poll() is None:
+            self.program.terminate()
+            self.program.wait()
+        shutil.rmtree(self.data_home, ignore_errors=True)
 
-        def wait_for(what, find, seconds=20):
-            end = time.time() + seconds
-            while time.time() < end:
-                if program.poll() is not None:
-                    raise Failure("VastoInstall ended while waiting for " + what)
-                found = find()
-                if found is not None:
-                    return found
-                time.sleep(0.2)
-            raise Failure("not found: " + what)
-
-        def application():
-            desktop = pyatspi.Registry.getDesktop(0)
-            for i in range(desktop.childCount):
-                app = desktop.getChildAtIndex(i)
-                if app is not None and app.name == "VastoInstall":
-                    return app
-            return None
-
-        def search(root, test, depth=0):
-            if root is None or depth > 14:
-                return None
-            try:
-                if test(root):
-                    return root
-                for i in range(root.childCount):
-                    found = search(root.getChildAtIndex(i), test, depth + 1)
-                    if found is not None:
-                        return found
-            except Exception:  # a widget that went away while it was read
-                return None
-            return None
-
-        def window(title):
-            return wait_for("window " + title, lambda: search(application(), lambda a: a.getRoleName() in (
-                "frame", "dialog", "window", "alert", "filler") and a.name == title and
-                a.getState().contains(pyatspi.STATE_SHOWING), 0))
-
-        def control(root, name, roles, what=None):
-            return wait_for(what or name, lambda: search(root, lambda a: a.name.strip() == name and
-                                                         a.getRoleName() in roles and
-                                                         a.getState().contains(pyatspi.STATE_SHOWING)))
-
-        def button(root, name):
-            return control(root, name, ("push button",))
-
-        def press(acc):
-            wait_for("enabled " + acc.name, lambda: acc if acc.getState().contains(pyatspi.STATE_ENABLED) else None)
-            acc.queryAction().doAction(0)
-            time.sleep(0.3)
-
-        def mouse(acc, event):
-            box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, event)
-            time.sleep(0.4)
-
-        def key_down(acc, times):
-            acc.queryComponent().grabFocus()
+    def wait_for(self, what, find, seconds=20):
+        end = time.time() + seconds
+        while time.time() < end:
+            if self.program.poll() is not None:
+                raise Failure(self.name + " ended while waiting for " + what)
+            found = find()
+            if found is not None:
+                return found
             time.sleep(0.2)
-            for _ in range(times):
-                pyatspi.Registry.generateKeyboardEvent(0xFF54, None, pyatspi.KEY_SYM)  # Down
-                time.sleep(0.2)
+        raise Failure("not found: " + what)
 
-        def answer_box(title, answer):
-            box = window(title)
-            press(button(box, answer))
+    def wait_for_end(self, what, seconds=10):
+        try:
+            self.program.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            raise Failure(self.name + " still runs after " + what)
 
-        main = window("Welcome to the VASTO-TILE Installation Program")
-        combo = wait_for("Combo1", lambda: search(main, lambda a: a.getRoleName() == "combo box"))
-        key_down(combo, 2)  # "0" -> "2"
-        press(button(main, "Proceed"))
+    def application(self):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                if app is not None and app.get_process_id() == self.program.pid:
+                    return app
+            except Exception:
+                pass
+        return None
 
-        assign = window("Assignment of preferences")
-        browses = wait_for("four Browse buttons", lambda: (lambda found: found if len(found) >= 4 else None)(
-            [a for a in pyatspi.findAllDescendants(assign, lambda a: a.name == "Browse" and a.getState().contains(
-                pyatspi.STATE_SHOWING))]))
-        # In the order of the window: row 1 picture, row 1 target, row 2 picture, row 2 target.
-        browses.sort(key=lambda a: (a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y,
-                                    a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x))
+    def search(self, root, test, depth=0):
+        if root is None or depth > 14:
+            return None
+        try:
+            if test(root):
+                return root
+            count = root.childCount
+        except Exception:  # a widget that went away while it was read
+            return None
+        for i in range(count):
+            try:
+                child = root.getChildAtIndex(i)
+            except Exception:
+                continue
+            found = self.search(child, test, depth + 1)
+            if found is not None:
+                return found
+        return None
 
-        def browse(browse_button, file_name, is_target):
-            press(browse_button)
-            chooser = window("Select File")
-            mouse(control(chooser, "c:\\", ("list item",), "the root in the folder list"), "b1d")
-            mouse(control(chooser, "PICS", ("list item",), "PICS in the folder list"), "b1d")
-            mouse(control(chooser, file_name, ("list item",), file_name + " in the file list"), "b1c")
-            press(button(chooser, "OK"))
-            if is_target:
-                answer_box("Just checking?", "Yes")
+    def showing(self, acc):
+        return acc.getState().contains(self.pyatspi.STATE_SHOWING)
 
-        browse(browses[0], "ONE.BMP", False)
-        browse(browses[1], "NOTES.TXT", True)
-        browse(browses[2], "TWO.BMP", False)
-        browse(browses[3], "README.DOC", True)
-        press(button(assign, "OK"))
-        time.sleep(0.5)
+    def find_window(self, title=None, fresh=False):
+        return self.search(self.application(), lambda a: a.getRoleName() in (
+            "frame", "dialog", "window", "alert", "filler") and (title is None or a.name == title) and
+            self.showing(a) and not (fresh and a.path in self.used), 0)
 
-        def check_settings(expected):
-            db = sqlite3.connect(os.path.join(data_home, "vasto-tile", "settings.db"))
-            values = {k.lower(): v for k, v in db.execute("SELECT key, value FROM entry")}
-            db.close()
-            wrong = {k: values.get(k) for k, v in expected.items() if values.get(k) != v}
-            if wrong:
-                raise Failure("settings differ: " + repr(wrong))
+    def window(self, title=None, fresh=False):
+        """A shown window; fresh: one not met before (a closed window may be told as shown a while)."""
+        found = self.wait_for("window " + (title or "of " + self.name), lambda: self.find_window(title, fresh))
+        self.used.add(found.path)
+        return found
 
-        check_settings({"image1": "C:\\PICS\\ONE.BMP", "oper1": "C:\\PICS\\NOTES.TXT",
-                        "image2": "C:\\PICS\\TWO.BMP", "oper2": "C:\\PICS\\README.DOC"})
+    def window_gone(self, title):
+        self.wait_for("window " + title + " to close", lambda: True if self.find_window(title) is None else None)
 
-        # The image sizing, by keyboard: the horizontal bar has the focus; each arrow key gives the
-        # picture the value the bar held before the key.
-        sizing = window("Processing your images for VASTO-TILE     Image:  1")
-        hbar = control(sizing, "HScroll1", ("scroll bar",))
-        hbar.queryComponent().grabFocus()
+    def control(self, root, name, roles, what=None):
+        return self.wait_for(what or name, lambda: self.search(root, lambda a: a.name.strip() == name and
+                                                               a.getRoleName() in roles and self.showing(a)))
+
+    def button(self, root, name):
+        return self.control(root, name, ("push button",))
+
+    def press(self, acc):
+        self.wait_for("enabled " + acc.name,
+                      lambda: acc if acc.getState().contains(self.pyatspi.STATE_ENABLED) else None)
+        acc.queryAction().doAction(0)
         time.sleep(0.3)
 
-        def keys(*syms):
-            for sym in syms:
-                pyatspi.Registry.generateKeyboardEvent(sym, None, pyatspi.KEY_SYM)
-                time.sleep(0.15)
+    def mouse(self, acc, event):
+        # The window manager may still be framing and moving a new window: aim once it stays put.
+        def extents():
+            b = acc.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+            return (b.x, b.y, b.width, b.height)
+        last = [None]
 
-        def typed(text):
-            pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
-            time.sleep(0.3)
+        def settled():
+            now = extents()
+            stable, last[0] = now == last[0], now
+            return now if stable else None
+        self.wait_for("a settled place for " + acc.name, settled)
+        box = acc.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        self.pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, event)
+        time.sleep(0.4)
 
-        right, down, enter = 0xFF53, 0xFF54, 0xFF0D
-        keys(right, right, right, right, down, down, down, down)  # 176 wide; to the vertical bar; 175 high
-        keys(enter)  # to the name box
-        typed("first")
-        keys(enter)  # to the title box
-        typed("Lake View")
-        keys(enter, enter)  # Process Image is chosen, and pressed
-        keys(enter)  # Next Image
-        window("Processing your images for VASTO-TILE     Image:  2")
-        keys(enter)
-        typed("second")
-        keys(enter)
-        typed("Documents")
-        keys(enter, enter)
-        wait_for("FINISHED", lambda: search(sizing, lambda a: a.name == "FINISHED"))
+    def pick(self, root, name, what, double):
+        """Clicks an entry until it is highlighted (a window that the window manager still moves may
+        take the first click elsewhere), then double-clicks it when asked."""
+        for _ in range(5):
+            item = self.control(root, name, ("list item",), what)
+            self.mouse(item, "b1c")
+            try:
+                self.wait_for(name + " highlighted", lambda: True if item.getState().contains(
+                    self.pyatspi.STATE_SELECTED) else None, 3)
+            except Failure:
+                continue
+            if double:
+                self.mouse(item, "b1d")
+            return
+        raise Failure("a click does not highlight " + what)
 
-        for name in ("FIRST.VTI", "SECOND.VTI"):
-            with open(os.path.join(install, name), "rb") as f:
-                head = f.read(54)
-            width, height = struct.unpack("<ii", head[18:26])
-            (bits,) = struct.unpack("<H", head[28:30])
-            if head[:2] != b"BM" or (width, height, bits) != (176, 175, 24):
-                raise Failure("%s is no 176 x 175 bitmap: %r" % (name, (head[:2], width, height, bits)))
-        check_settings({"image1": "C:\\VASTO\\FIRST.VTI", "tit1": "Lake View", "hh1": "176", "vh1": "175",
-                        "image2": "C:\\VASTO\\SECOND.VTI", "tit2": "Documents", "hh2": "176", "vh2": "175"})
-        print("atspi_drive: 1 passed, 0 failed")
-        return 0
-    except Failure as e:
-        print("atspi_drive: " + str(e), file=sys.stderr)
-        dump(pyatspi.Registry.getDesktop(0), 0)
-        print("atspi_drive: 0 passed, 1 failed")
-        return 1
-    finally:
-        if program is not None and program.poll() is None:
-            program.terminate()
-            program.wait()
-        shutil.rmtree(data_home, ignore_errors=True)
+    def key(self, sym):
+        self.pyatspi.Registry.generateKeyboardEvent(sym, None, self.pyatspi.KEY_SYM)
+
+    def alt_f4(self):
+        from gi.repository import Atspi
+        alt = 1 << int(Atspi.ModifierType.ALT)
+        Atspi.generate_keyboard_event(alt, None, Atspi.KeySynthType.LOCKMODIFIERS)
+        self.key(F4)
+        Atspi.generate_keyboard_event(alt, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
+
+    def wait_focus(self, root, name):
+        """Waits until the control of that name (or caption) has the focus. A list's entry may go on
+        saying it has the focus after the list lost it, so every focused object counts."""
+        def check():
+            return self.search(root, lambda a: (a.name.strip() == name or a.description == name) and
+                               a.getState().contains(self.pyatspi.STATE_FOCUSED))
+        return self.wait_for("the focus on " + name, check)
+
+    def selected(self, lst):
+        for i in range(lst.childCount):
+            item = lst.getChildAtIndex(i)
+            if item is not None and item.getState().contains(self.pyatspi.STATE_SELECTED):
+                return item.name.strip()
+        return None
+
+    def key_until_selected(self, lst, sym, wanted):
+        """Presses the key until the list's selected entry is the one wanted, as a user reading it does."""
+        for _ in range(12):
+            if self.selected(lst) == wanted:
+                return
+            before = self.selected(lst)
+            self.key(sym)
+            self.wait_for("the selection in " + lst.name + " to move",
+                          lambda: True if self.selected(lst) != before else None, 5)
+        if self.selected(lst) != wanted:
+            raise Failure(wanted + " is not reached in " + lst.name)
+
+    def settings(self):
+        db = sqlite3.connect(os.path.join(self.data_home, "vasto-tile", "settings.db"))
+        try:
+            return {k.lower(): v for k, v in db.execute("SELECT key, value FROM entry")}
+        finally:
+            db.close()
+
+
+EXPECTED = {"image1": "C:\\PICS\\ONE.BMP", "oper1": "C:\\PICS\\NOTES.TXT", "image2": "C:\\PICS\\TWO.BMP",
+            "oper2": "C:\\PICS\\README.DOC"}
+MAIN = "Welcome to the VASTO-TILE Installation Program"
+ASSIGN = "Assignment of preferences"
+
+
+def check_settings(d, expected=EXPECTED):
+    values = d.settings()
+    wrong = {k: values.get(k) for k, v in expected.items() if values.get(k) != v}
+    if wrong:
+        raise Failure("settings differ: " + repr(wrong))
+
+
+def by_mouse(d):
+    pyatspi = d.pyatspi
+    main = d.window(MAIN)
+    combo = d.wait_for("Combo1", lambda: d.search(main, lambda a: a.getRoleName() == "combo box"))
+    combo.queryComponent().grabFocus()
+    time.sleep(0.2)
+    for _ in range(2):  # "0" -> "2"
+        d.key(DOWN)
+        time.sleep(0.2)
+    d.press(d.button(main, "Proceed"))
+
+    assign = d.window(ASSIGN)
+    browses = d.wait_for("four Browse buttons", lambda: (lambda found: found if len(found) >= 4 else None)(
+        [a for a in pyatspi.findAllDescendants(assign, lambda a: a.name == "Browse" and d.showing(a))]))
+    # In the order of the window: row 1 picture, row 1 target, row 2 picture, row 2 target.
+    browses.sort(key=lambda a: (a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y,
+                                a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x))
+
+    def browse(browse_button, file_name, is_target):
+        d.press(browse_button)
+        chooser = d.window("Select File", fresh=True)
+        d.pick(chooser, "c:\\", "the root in the folder list", True)
+        d.pick(chooser, "PICS", "PICS in the folder list", True)
+        d.pick(chooser, file_name, file_name + " in the file list", False)
+        d.press(d.button(chooser, "OK"))
+        if is_target:
+            d.press(d.button(d.window("Just checking?", fresh=True), "Yes"))
+
+    browse(browses[0], "ONE.BMP", False)
+    browse(browses[1], "NOTES.TXT", True)
+    browse(browses[2], "TWO.BMP", False)
+    browse(browses[3], "README.DOC", True)
+    d.press(d.button(assign, "OK"))
+    d.wait_for("the settings written", lambda: True if d.settings().get("oper2") else None)
+    check_settings(d)
+    size_images(d)
+
+
+def size_images(d):
+    """The image sizing, by keyboard: the horizontal bar has the focus; each arrow key gives the
+    picture the value the bar held before the key."""
+    pyatspi = d.pyatspi
+    sizing = d.window("Processing your images for VASTO-TILE     Image:  1")
+    hbar = d.control(sizing, "HScroll1", ("scroll bar",))
+    hbar.queryComponent().grabFocus()
+    time.sleep(0.3)
+
+    def keys(*syms):
+        for sym in syms:
+            d.key(sym)
+            time.sleep(0.15)
+
+    def typed(text):
+        pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+        time.sleep(0.3)
+
+    right = 0xFF53
+    keys(right, right, right, right, DOWN, DOWN, DOWN, DOWN)  # 176 wide; to the vertical bar; 175 high
+    keys(RETURN)  # to the name box
+    typed("first")
+    keys(RETURN)  # to the title box
+    typed("Lake View")
+    keys(RETURN, RETURN)  # Process Image is chosen, and pressed
+    keys(RETURN)  # Next Image
+    d.window("Processing your images for VASTO-TILE     Image:  2")
+    keys(RETURN)
+    typed("second")
+    keys(RETURN)
+    typed("Documents")
+    keys(RETURN, RETURN)
+    d.wait_for("FINISHED", lambda: d.search(sizing, lambda a: a.name == "FINISHED"))
+
+    for name in ("FIRST.VTI", "SECOND.VTI"):
+        with open(os.path.join(d.install, name), "rb") as f:
+            head = f.read(54)
+        width, height = struct.unpack("<ii", head[18:26])
+        (bits,) = struct.unpack("<H", head[28:30])
+        if head[:2] != b"BM" or (width, height, bits) != (176, 175, 24):
+            raise Failure("%s is no 176 x 175 bitmap: %r" % (name, (head[:2], width, height, bits)))
+    check_settings(d, {"image1": "C:\\VASTO\\FIRST.VTI", "tit1": "Lake View", "hh1": "176", "vh1": "175",
+                       "image2": "C:\\VASTO\\SECOND.VTI", "tit2": "Documents", "hh2": "176", "vh2": "175"})
+
+
+def by_keyboard(d, with_wm):
+    main = d.window(MAIN)
+    d.wait_focus(main, "Combo1")
+    d.key(DOWN)
+    d.key(DOWN)
+    d.wait_for("Proceed enabled", lambda: d.search(main, lambda a: a.name == "Proceed" and a.getState().contains(
+        d.pyatspi.STATE_ENABLED)))
+    d.key(RETURN)  # Proceed, the default button
+
+    assign = d.window(ASSIGN)
+    d.wait_focus(assign, "Text1")
+    d.key(TAB)
+
+    def browse(file_name, is_target, try_alt_f4=False):
+        d.wait_focus(assign, "Browse")
+        d.key(RETURN)
+        chooser = d.window("Select File", fresh=True)
+        d.wait_focus(chooser, "Drive1")
+        d.key(TAB)
+        folders = d.wait_focus(chooser, "Dir1")
+        d.key_until_selected(folders, UP, "c:\\")
+        d.key(RETURN)
+        d.wait_for("the root open", lambda: True if folders.childCount > 0 and
+                   folders.getChildAtIndex(0).getState().contains(d.pyatspi.STATE_SELECTED) and
+                   d.selected(folders) == "c:\\" and folders.childCount > 2 else None)
+        d.key_until_selected(folders, DOWN, "PICS")
+        d.key(RETURN)
+        d.wait_for("OK enabled", lambda: d.search(chooser, lambda a: a.name == "OK" and a.getState().contains(
+            d.pyatspi.STATE_ENABLED)))
+        d.key(TAB)
+        files = d.wait_focus(chooser, "File1")
+        d.wait_for("the files of PICS", lambda: True if d.search(files, lambda a: a.name == file_name) else None)
+        d.key_until_selected(files, DOWN, file_name)
+        if try_alt_f4:
+            # The browser has no control box: the window manager's close is refused, so no question and
+            # no answer; OK below must still ask.
+            d.alt_f4()
+        d.key(RETURN)  # OK, the default button
+        if is_target:
+            question = d.window("Just checking?", fresh=True)
+            d.wait_focus(question, "Yes")
+            d.key(RETURN)
+
+    browse("ONE.BMP", False)
+    browse("NOTES.TXT", True, try_alt_f4=with_wm)
+    browse("TWO.BMP", False)
+    browse("README.DOC", True)
+    d.wait_focus(assign, "Browse")
+    d.key(TAB)
+    d.wait_focus(assign, "OK")
+    d.key(RETURN)
+    d.wait_for("the settings written", lambda: True if d.settings().get("oper2") else None)
+    check_settings(d)
+
+
+def installer_closes(d):
+    """The assignment closes with Alt+F4 and the main window stays; Alt+F4 on the main window ends
+    the program."""
+    main = d.window(MAIN)
+    d.wait_focus(main, "Combo1")
+    d.key(DOWN)
+    d.wait_for("Proceed enabled", lambda: d.search(main, lambda a: a.name == "Proceed" and a.getState().contains(
+        d.pyatspi.STATE_ENABLED)))
+    d.key(RETURN)
+    assign = d.window(ASSIGN)
+    d.wait_focus(assign, "Text1")
+    d.alt_f4()
+    d.window_gone(ASSIGN)
+    d.wait_focus(main, "Combo1")
+    d.alt_f4()
+    d.wait_for_end("its main window was closed")
+
+
+def closes_with_main_window(d):
+    main = d.window()
+    d.wait_for("the window active", lambda: True if main.getState().contains(d.pyatspi.STATE_ACTIVE) else None)
+    d.alt_f4()
+    d.wait_for_end("its main window was closed")
+
+
+def inner(build_dir):
+    with_wm = bool(os.environ.get(WITH_WM))
+    runs = [("installer by mouse", "installer/VastoInstall", (), by_mouse),
+            ("installer by keyboard", "installer/VastoInstall", (), lambda d: by_keyboard(d, with_wm))]
+    if with_wm:
+        runs += [("installer closes", "installer/VastoInstall", (), installer_closes),
+                 ("Picsmith closes", "converter/Picsmith", (), closes_with_main_window),
+                 ("Support closes", "support/Support", ("9",), closes_with_main_window)]
+    else:
+        print("atspi_drive: no window manager: the closing runs are left out", file=sys.stderr)
+    only = os.environ.get("VASTO_ATSPI_ONLY")  # a part of a run's name, to run that one alone
+    runs = [r for r in runs if not only or only in r[0]]
+    passed = failed = 0
+    for what, exe, args, run in runs:
+        d = Drive(build_dir, exe, args)
+        try:
+            run(d)
+            passed += 1
+            print("atspi_drive: ok: " + what)
+        except Failure as e:
+            failed += 1
+            print("atspi_drive: FAILED: %s: %s" % (what, e), file=sys.stderr)
+            dump(d.pyatspi.Registry.getDesktop(0), 0)
+        finally:
+            d.close()
+    print("atspi_drive: %d passed, %d failed" % (passed, failed))
+    return 0 if failed == 0 else 1
 
 
 if __name__ == "__main__":
