@@ -158,21 +158,35 @@ void Form::setWindowState(WindowState s) {
     }
 }
 
+namespace {
+bool isToolWindow(BorderStyle b) {
+    return b == BorderStyle::FixedToolWindow || b == BorderStyle::SizableToolWindow;
+}
+} // namespace
+
+bool Form::hasCloseBox() const {
+    return controlBox_ && border_ != BorderStyle::None && !fullScreen_;
+}
+
+bool Form::hasMinimizeBox() const {
+    return hasCloseBox() && minButton_ && !isToolWindow(border_);
+}
+
+bool Form::hasMaximizeBox() const {
+    return hasCloseBox() && maxButton_ && border_ == BorderStyle::Sizable;
+}
+
 void Form::applyWindowFlags() {
     const bool wasVisible = window_->isVisible();
-    const bool tool = border_ == BorderStyle::FixedToolWindow || border_ == BorderStyle::SizableToolWindow;
-    Qt::WindowFlags f = (tool || !taskbar_) ? Qt::Tool : Qt::Window;
+    Qt::WindowFlags f = (isToolWindow(border_) || !taskbar_) ? Qt::Tool : Qt::Window;
     if (border_ == BorderStyle::FixedDialog && taskbar_) f = Qt::Dialog;
     if (border_ == BorderStyle::None || fullScreen_) {
         f |= Qt::FramelessWindowHint;
     } else {
         f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (controlBox_) {
-            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            const bool sizable = border_ == BorderStyle::Sizable;
-            if (minButton_ && !tool) f |= Qt::WindowMinimizeButtonHint;
-            if (maxButton_ && sizable) f |= Qt::WindowMaximizeButtonHint;
-        }
+        if (hasCloseBox()) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (hasMinimizeBox()) f |= Qt::WindowMinimizeButtonHint;
+        if (hasMaximizeBox()) f |= Qt::WindowMaximizeButtonHint;
     }
     window_->setWindowFlags(f);
     applyGeometry();
@@ -296,10 +310,6 @@ void Form::hide() {
 
 bool Form::close() {
     return closeWith(unload::Code);
-}
-
-bool Form::hasCloseBox() const {
-    return controlBox_ && border_ != BorderStyle::None && !fullScreen_;
 }
 
 void Form::userClose() {

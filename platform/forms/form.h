@@ -63,8 +63,12 @@ public:
     void setBorderStyle(BorderStyle s);
     bool controlBox() const { return controlBox_; }
     void setControlBox(bool on);
-    // A control box on a frame: a borderless window has none, whatever ControlBox says.
+    // The caption buttons the window's frame has: a close box needs a control box and a frame (a
+    // borderless window has none, whatever ControlBox says); minimise and maximise boxes also need
+    // their property, a window that is no tool window, and for maximise a sizable border.
     bool hasCloseBox() const;
+    bool hasMinimizeBox() const;
+    bool hasMaximizeBox() const;
     bool minButton() const { return minButton_; }
     void setMinButton(bool on);
     bool maxButton() const { return maxButton_; }

@@ -332,19 +332,51 @@ QImage framed(QWidget* window) {
     QFont f = QApplication::font();
     f.setBold(!tool);
     p.setFont(f);
+    // The caption buttons the window has, right to left: the close box, then maximise and minimise
+    // side by side, the one the window lacks greyed while it has the other.
+    const bool closeBox = form ? form->hasCloseBox() : true;
+    const bool minBox = form ? form->hasMinimizeBox() : true, maxBox = form ? form->hasMaximizeBox() : true;
+    const int button = bar.height() - 4; // square less two pixels across
+    const QSize size(button + 2, button);
+    QRect next(QPoint(bar.right() - 1 - size.width(), bar.top() + 2), size);
+    int textRight = bar.right();
+    auto face = [&](const QRect& b, bool enabled, auto glyph) {
+        p.fillRect(b, QColor(192, 192, 192));
+        bevel(b, Qt::white, Qt::black);
+        bevel(b.adjusted(0, 0, -1, -1), Qt::white, QColor(128, 128, 128));
+        if (!enabled) {
+            p.setPen(Qt::white); // etched: a white copy one pixel down and right
+            glyph(b.translated(1, 1));
+        }
+        p.setPen(enabled ? Qt::black : QColor(128, 128, 128));
+        glyph(b);
+        textRight = b.left() - 3;
+    };
+    if (closeBox) {
+        face(next, true, [&](const QRect& b) {
+            const QRect x = b.adjusted(4, 3, -5, -4);
+            p.drawLine(x.topLeft(), x.bottomRight());
+            p.drawLine(x.topRight(), x.bottomLeft());
+        });
+        next.translate(-size.width() - 2, 0);
+    }
+    if (minBox || maxBox) {
+        face(next, maxBox, [&](const QRect& b) {
+            const QRect box = b.adjusted(3, 2, -4, -3);
+            p.drawRect(box);
+            p.drawLine(box.topLeft() + QPoint(0, 1), box.topRight() + QPoint(0, 1));
+        });
+        next.translate(-size.width(), 0);
+        face(next, minBox, [&](const QRect& b) {
+            const int y = b.bottom() - 3;
+            p.drawLine(b.left() + 4, y, b.left() + 9, y);
+            p.drawLine(b.left() + 4, y - 1, b.left() + 9, y - 1);
+        });
+    }
+    const QRect text(bar.left() + 3, bar.top(), std::max(0, textRight - bar.left() - 3), bar.height());
     p.setPen(Qt::white);
-    const int button = bar.height() - 4; // the close box, square less two pixels across
-    const QRect text = bar.adjusted(3, 0, -button - 6, 0);
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                p.fontMetrics().elidedText(window->windowTitle(), Qt::ElideRight, text.width()));
-    const QRect close(bar.right() - 1 - (button + 2), bar.top() + 2, button + 2, button);
-    p.fillRect(close, QColor(192, 192, 192));
-    bevel(close, Qt::white, Qt::black);
-    bevel(close.adjusted(0, 0, -1, -1), Qt::white, QColor(128, 128, 128));
-    p.setPen(Qt::black);
-    const QRect x = close.adjusted(4, 3, -5, -4);
-    p.drawLine(x.topLeft(), x.bottomRight());
-    p.drawLine(x.topRight(), x.bottomLeft());
     return out;
 }
 
