@@ -560,16 +560,17 @@ void Control::sendToBack() {
     widget_->lower();
 }
 
-void Control::updateAccessibleName(Mnemonic mnemonic) {
-    QString c = caption();
-    if (mnemonic == Mnemonic::Marked) {
-        QString shown;
-        for (qsizetype i = 0; i < c.size(); ++i) {
-            if (c[i] == QLatin1Char('&') && ++i == c.size()) break;
-            shown += c[i];
-        }
-        c = shown;
+QString captionShown(const QString& caption) {
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && ++i == caption.size()) break;
+        shown += caption[i];
     }
+    return shown;
+}
+
+void Control::updateAccessibleName(Mnemonic mnemonic) {
+    const QString c = mnemonic == Mnemonic::Marked ? captionShown(caption()) : caption();
     widget_->setAccessibleName(c.isEmpty() ? name() : c);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/forms/desktop.h"
 #include "platform/forms/toolkit.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -84,8 +85,32 @@ private:
     bool syncPending_ = false, firstPaint_ = false;
 };
 
+namespace {
+// A form is a window to a screen reader, and a dialog while it is shown modally.
+class FormAccessible : public QAccessibleWidget {
+public:
+    explicit FormAccessible(FormWindow* w) : QAccessibleWidget(w, QAccessible::Window) {}
+    QAccessible::Role role() const override {
+        const FormWindow* w = static_cast<FormWindow*>(widget());
+        return w && w->form && w->form->shownModally() ? QAccessible::Dialog : QAccessible::Window;
+    }
+};
+
+QAccessibleInterface* formAccessible(const QString&, QObject* object) {
+    auto* w = dynamic_cast<FormWindow*>(object);
+    return w ? new FormAccessible(w) : nullptr;
+}
+
+// Known to the accessibility layer before the first window exists, which may be asked about at once.
+FormWindow* newFormWindow() {
+    static const bool accessible = (QAccessible::installFactory(formAccessible), true);
+    Q_UNUSED(accessible);
+    return new FormWindow;
+}
+} // namespace
+
 Form::Form(Desktop& desktop, const QString& name)
-    : Control(nullptr, name, -1, new FormWindow), desktop_(desktop) {
+    : Control(nullptr, name, -1, newFormWindow()), desktop_(desktop) {
     window_ = static_cast<FormWindow*>(qtWidget());
     window_->form = this;
     client_ = new QWidget(window_);

@@ -2,22 +2,134 @@
 
 #include "platform/forms/desktop.h"
 #include "platform/forms/form.h"
+#include "platform/forms/toolkit.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace platform::forms {
 
+namespace {
+
+constexpr const char* MenuProperty = "vastoMenu";
+
+// A menu item as a screen reader sees it: its caption as the name and, as every control has, its
+// control name as the description.
+class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit MenuItemAccessible(QAction* action) : action_(action) {
+        for (QObject* o : action->associatedObjects())
+            if (qobject_cast<QMenu*>(o) || qobject_cast<QMenuBar*>(o)) owner_ = static_cast<QWidget*>(o);
+    }
+
+    bool isValid() const override { return action_ && owner_; }
+    QObject* object() const override { return action_; }
+    QWindow* window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner_); }
+    int childCount() const override { return action_ && action_->menu() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && childCount() == 1 ? QAccessible::queryAccessibleInterface(action_->menu())
+                                               : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        return c && childCount() == 1 && c->object() == action_->menu() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override {
+        if (!action_) return {};
+        switch (t) {
+        case QAccessible::Name:
+            return captionShown(action_->text());
+        case QAccessible::Description:
+            return action_->objectName();
+        case QAccessible::Accelerator:
+            return QKeySequence::mnemonic(action_->text()).toString(QKeySequence::NativeText);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        if (!isValid()) return {};
+        QRect r;
+        if (auto* menu = qobject_cast<QMenu*>(owner_.data()))
+            r = menu->actionGeometry(action_);
+        else if (auto* bar = qobject_cast<QMenuBar*>(owner_.data()))
+            r = bar->actionGeometry(action_);
+        return QRect(owner_->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    QAccessible::Role role() const override {
+        return action_ && action_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) return s;
+        s.invisible = !owner_->isVisible() || !action_->isVisible();
+        if (auto* menu = qobject_cast<QMenu*>(owner_.data())) s.focused = menu->activeAction() == action_;
+        if (auto* bar = qobject_cast<QMenuBar*>(owner_.data())) s.focused = bar->activeAction() == action_;
+        s.disabled = action_->isSeparator() || !action_->isEnabled();
+        s.checkable = action_->isCheckable();
+        s.checked = action_->isChecked();
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override {
+        if (!action_ || action_->isSeparator()) return {};
+        return {action_->menu() ? showMenuAction() : pressAction()};
+    }
+    void doAction(const QString& name) override {
+        if (!isValid() || !action_->isEnabled()) return;
+        if (name == pressAction() && !action_->menu()) {
+            action_->trigger();
+        } else if (name == showMenuAction() && action_->menu()) {
+            if (auto* bar = qobject_cast<QMenuBar*>(owner_.data())) bar->setActiveAction(action_);
+            if (auto* menu = qobject_cast<QMenu*>(owner_.data())) menu->setActiveAction(action_);
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QAction> action_;
+    QPointer<QWidget> owner_;
+};
+
+QAccessibleInterface* menuItemAccessible(const QString& key, QObject* object) {
+    auto* action = qobject_cast<QAction*>(object);
+    if (key != QLatin1String("QAction") || !action || !action->property(MenuProperty).isValid())
+        return nullptr;
+    return new MenuItemAccessible(action);
+}
+
+void markForAccessibility(QAction* action) {
+    static const bool installed = (QAccessible::installFactory(menuItemAccessible), true);
+    Q_UNUSED(installed);
+    action->setProperty(MenuProperty, true);
+}
+
+} // namespace
+
 Menu::Menu(Form* form, const QString& name, const QString& caption)
     : form_(*form), parent_(nullptr), name_(name) {
     menu_ = new QMenu(caption, form->menuBar());
     menu_->setObjectName(name);
+    menu_->menuAction()->setObjectName(name);
+    markForAccessibility(menu_->menuAction());
     action_ = form->menuBar()->addMenu(menu_);
-    action_->setObjectName(name);
 }
 
 Menu::Menu(Menu* parent, const QString& name, const QString& caption)
@@ -25,6 +137,7 @@ Menu::Menu(Menu* parent, const QString& name, const QString& caption)
     action_ = new QAction(caption, parent->qtMenu());
     action_->setObjectName(name);
     action_->setSeparator(caption == u"-"_s);
+    markForAccessibility(action_);
     parent->qtMenu()->addAction(action_);
     parent->items_.push_back(this);
     QObject::connect(action_, &QAction::triggered, [this] { userClick(); });

@@ -2,6 +2,7 @@
 // Helpers shared by the toolkit's own sources; not for window code.
 
 #include <QListWidget>
+#include <QString>
 #include <Qt>
 #include <functional>
 
@@ -13,6 +14,8 @@ class Control;
 
 // The control that a widget (or an inner widget of it) belongs to, or null.
 Control* controlOf(QWidget* w);
+// A caption as shown: "&" marks the underlined letter, "&&" stands for "&".
+QString captionShown(const QString& caption);
 // The Qt cursor of a classic mouse pointer number.
 Qt::CursorShape qtCursorShape(int pointer);
 

@@ -13,7 +13,8 @@ import time
 import pyatspi
 
 CAPTIONS = ["Proceed", "Icon #4", "Choices"]
-DESCRIPTIONS = ["Text1", "Option1(3)", "Command1", "Combo1"]
+DESCRIPTIONS = ["Text1", "Option1(3)", "Command1", "Combo1", "mnuQuit"]
+ROLES = [("frame", "Test window"), ("dialog", "Modal window"), ("menu item", "Quit")]
 
 
 def start_xvfb():
@@ -68,7 +69,7 @@ def main():
             if app is not None:
                 nodes = list(walk(app))
                 names = {n.name for n in nodes}
-                if all(c in names for c in CAPTIONS):
+                if all(c in names for c in CAPTIONS) and "Modal window" in names:
                     break
             time.sleep(0.3)
         ok = app is not None
@@ -80,6 +81,15 @@ def main():
         for d in DESCRIPTIONS:
             print(("found" if d in descriptions else "missing") + " description " + d)
             ok = ok and d in descriptions
+        roles = set()
+        for n in nodes:
+            try:
+                roles.add((n.getRoleName(), n.name))
+            except Exception:
+                pass
+        for role, name in ROLES:
+            print(("found" if (role, name) in roles else "missing") + " " + role + " " + name)
+            ok = ok and (role, name) in roles
         return 0 if ok else 1
     finally:
         window.stdin.close()

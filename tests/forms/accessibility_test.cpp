@@ -1,4 +1,5 @@
-// A real window under Xvfb: an accessibility client finds its controls by caption and by control name.
+// A real window under Xvfb: an accessibility client finds its controls by caption and by control name,
+// and the window as a frame (a dialog while it is modal).
 
 #include "tests/forms/fixture.h"
 
@@ -23,7 +24,13 @@ TEST(AccessibilityWindow, DISABLED_Serve) {
     forms::ComboBox combo(&f, "Combo1");
     combo.addItem(u"Select"_s);
     combo.setBounds(120, 3000, 1500, 300);
+    forms::Menu mnuFile(&f, u"mnuFile"_s, u"&File"_s);
+    forms::Menu mnuQuit(&mnuFile, u"mnuQuit"_s, u"&Quit"_s);
     f.show();
+    TestForm modal(p.desktop, p.log, u"Modal"_s);
+    modal.setCaption(u"Modal window"_s);
+    modal.markModal(true); // as while it is shown modally
+    modal.show();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
     QTimer::singleShot(30000, [] { QCoreApplication::quit(); });
@@ -51,8 +58,10 @@ TEST(Accessibility, AClientFindsControlsByCaptionAndByControlName) {
     ASSERT_TRUE(run.waitForFinished(90000)) << "the client did not finish";
     const QString out = QString::fromUtf8(run.readAll());
     EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
-    for (const char* line : {"found caption Proceed", "found caption Icon #4", "found description Text1",
-                             "found description Option1(3)", "found description Combo1"})
+    for (const char* line :
+         {"found caption Proceed", "found caption Icon #4", "found description Text1",
+          "found description Option1(3)", "found description Combo1", "found description mnuQuit",
+          "found frame Test window", "found dialog Modal window", "found menu item Quit"})
         EXPECT_TRUE(out.contains(QLatin1String(line))) << line << "\n" << out.toStdString();
 }
 

@@ -176,7 +176,7 @@ class Drive:
 
     def find_window(self, title=None, fresh=False):
         return self.search(self.application(), lambda a: a.getRoleName() in (
-            "frame", "dialog", "window", "alert", "filler") and (title is None or a.name == title) and
+            "frame", "dialog", "window", "alert") and (title is None or a.name == title) and
             self.showing(a) and not (fresh and a.path in self.used), 0)
 
     def window(self, title=None, fresh=False):
