@@ -217,21 +217,30 @@ class Drive:
         self.pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, event)
         time.sleep(0.4)
 
-    def pick(self, root, name, what, double):
-        """Clicks an entry until it is highlighted (a window that the window manager still moves may
-        take the first click elsewhere), then double-clicks it when asked."""
+    def pick(self, root, name, what):
+        """Clicks an entry until it is highlighted: a window that the window manager still moves may
+        take a click elsewhere."""
         for _ in range(5):
             item = self.control(root, name, ("list item",), what)
             self.mouse(item, "b1c")
             try:
                 self.wait_for(name + " highlighted", lambda: True if item.getState().contains(
                     self.pyatspi.STATE_SELECTED) else None, 3)
+                return
             except Failure:
                 continue
-            if double:
-                self.mouse(item, "b1d")
-            return
         raise Failure("a click does not highlight " + what)
+
+    def open_entry(self, root, name, what, opened):
+        """Double-clicks an entry until `opened` holds."""
+        for _ in range(5):
+            self.mouse(self.control(root, name, ("list item",), what), "b1d")
+            try:
+                self.wait_for(what + " opened", lambda: True if opened() else None, 3)
+                return
+            except Failure:
+                continue
+        raise Failure("a double click does not open " + what)
 
     def key(self, sym):
         self.pyatspi.Registry.generateKeyboardEvent(sym, None, self.pyatspi.KEY_SYM)
@@ -312,9 +321,13 @@ def by_mouse(d):
     def browse(browse_button, file_name, is_target):
         d.press(browse_button)
         chooser = d.window("Select File", fresh=True)
-        d.pick(chooser, "c:\\", "the root in the folder list", True)
-        d.pick(chooser, "PICS", "PICS in the folder list", True)
-        d.pick(chooser, file_name, file_name + " in the file list", False)
+        folders = d.control(chooser, "Dir1", ("list",))
+        files = d.control(chooser, "File1", ("list",))
+        d.open_entry(chooser, "c:\\", "the root in the folder list",
+                     lambda: d.search(folders, lambda a: a.name.strip() == "PICS") is not None)
+        d.open_entry(chooser, "PICS", "PICS in the folder list",
+                     lambda: d.search(files, lambda a: a.name == file_name) is not None)
+        d.pick(chooser, file_name, file_name + " in the file list")
         d.press(d.button(chooser, "OK"))
         if is_target:
             d.press(d.button(d.window("Just checking?", fresh=True), "Yes"))
@@ -448,8 +461,24 @@ def installer_closes(d):
 
 
 def closes_with_main_window(d):
-    main = d.window()
-    d.wait_for("the window active", lambda: True if main.getState().contains(d.pyatspi.STATE_ACTIVE) else None)
+    """A notice that a program shows at its start is dismissed with Escape; then Alt+F4 on the main
+    window ends the program."""
+    dismissed = set()
+
+    def main_active_or_notice():
+        notice = d.search(d.application(), lambda a: a.getRoleName() == "dialog" and d.showing(a) and
+                          a.path not in dismissed and a.getState().contains(d.pyatspi.STATE_ACTIVE), 0)
+        if notice is not None:
+            return notice
+        return d.search(d.application(), lambda a: a.getRoleName() == "frame" and d.showing(a) and
+                        a.getState().contains(d.pyatspi.STATE_ACTIVE), 0)
+
+    for _ in range(5):
+        w = d.wait_for("the main window active", main_active_or_notice)
+        if w.getRoleName() == "frame":
+            break
+        dismissed.add(w.path)
+        d.key(ESCAPE)
     d.alt_f4()
     d.wait_for_end("its main window was closed")
 
