@@ -2,6 +2,7 @@
 
 #include "installer/assignment_window.h"
 #include "installer/finishing_window.h"
+#include "installer/image_sizing_window.h"
 #include "installer/main_window.h"
 #include "platform/core/error.h"
 #include "platform/pictures/loader.h"
@@ -134,6 +135,7 @@ void Form6::Form_Load() {
 void Form6::HideEarlierWindows() {
     if (app.form1Loaded()) app.form1().hide();
     if (app.form2Loaded()) app.form2().hide();
+    if (app.form4Loaded()) app.form4().hide();
 }
 
 void Form6::ReadSlotBlock(int n) {

@@ -8,7 +8,10 @@ documents in C:\\PICS, starts VastoInstall in C:\\VASTO, chooses 2 VASTO-TILEs, 
 browses a picture and a target for both rows and presses "OK". Then it reads the settings file and
 checks Image1, Oper1, Image2 and Oper2. In the image-sizing window that follows it sizes, names and
 titles both pictures with the keyboard alone, and checks the prepared images and the slot settings.
-Exit status 0 on success.
+Then it chooses a quick pick for each title strip, takes the snapshot, drags each block with the
+real mouse and fixes it with a double click, and quits the finishing window; the settings then hold
+the colours, the positions where the blocks were dropped and the Startup shortcuts, which are in
+the Startup folder. Exit status 0 on success.
 """
 
 import os
@@ -238,6 +241,54 @@ def inner(build_dir):
                 raise Failure("%s is no 176 x 175 bitmap: %r" % (name, (head[:2], width, height, bits)))
         check_settings({"image1": "C:\\VASTO\\FIRST.VTI", "tit1": "Lake View", "hh1": "176", "vh1": "175",
                         "image2": "C:\\VASTO\\SECOND.VTI", "tit2": "Documents", "hh2": "176", "vh2": "175"})
+
+        # The label colours: a quick pick for each slot.
+        press(button(sizing, "Done"))
+        colours = window("Set Colors for Icon Label")
+        for pick in ("Option1(2)", "Option1(6)"):
+            radio = wait_for(pick, lambda: search(colours, lambda a: a.description == pick and
+                                                  a.getState().contains(pyatspi.STATE_SHOWING)))
+            mouse(radio, "b1c")
+            press(button(colours, "OK-Continue"))
+
+        # The placement, with the real mouse: a press on the snapshot, a drag, a release, then a
+        # double click on the block's face.
+        placement = window("Form6")
+        press(button(placement, "START"))
+        set_image = button(placement, "Set Image 1")
+        drops = ((1, 300, 200), (2, 700, 150))
+        for n, x, y in drops:
+            press(set_image)
+            pyatspi.Registry.generateMouseEvent(600, 500, "abs")
+            time.sleep(0.2)
+            pyatspi.Registry.generateMouseEvent(600, 500, "b1p")
+            time.sleep(0.2)
+            for step in (0.5, 1.0):
+                pyatspi.Registry.generateMouseEvent(int(600 + (x - 600) * step), int(500 + (y - 500) * step), "abs")
+                time.sleep(0.2)
+            pyatspi.Registry.generateMouseEvent(x, y, "b1r")
+            time.sleep(0.3)
+            pyatspi.Registry.generateMouseEvent(x + 20, y + 20, "b1d")
+            time.sleep(0.5)
+            set_image = button(placement, "Set Image 2" if n == 1 else "All Images Set")
+        press(button(placement, "QUIT"))
+
+        finishing = window("Processing your Preferences..............")
+        press(button(finishing, "QUIT"))
+        try:
+            program.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            raise Failure("VastoInstall did not end after QUIT")
+
+        startup = os.path.join(drive_c, "WINDOWS", "Start Menu", "Programs", "StartUp")
+        for name in ("Vasto1.exe.lnk", "Vasto2.exe.lnk"):
+            if not os.path.isfile(os.path.join(startup, name)):
+                raise Failure("no %s in the Startup folder: %r" % (name, os.listdir(startup)))
+        short = "C:\\WINDOWS\\start menu\\programs\\startup\\Vasto%d.exe.lnk"
+        check_settings({"ifc1": "16777215", "ibc1": "16711680", "ifc2": "16711680", "ibc2": "16776960",
+                        "x1": "4500", "y1": "3000", "x2": "10500", "y2": "2250",
+                        "short1": short % 1, "short2": short % 2,
+                        "oper1": "C:\\PICS\\NOTES.TXT", "oper2": "C:\\PICS\\README.DOC"})
         print("atspi_drive: 1 passed, 0 failed")
         return 0
     except Failure as e:

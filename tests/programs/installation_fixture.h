@@ -14,19 +14,12 @@ class InstallationTest : public InstallerTest {
 protected:
     void SetUp() override { start(); }
 
-    // A bitmap of one colour at a Windows path, as the image-sizing step saves it.
-    void writeBitmap(const QString& windowsPath, QSize size, QColor colour) {
-        QImage img(size, QImage::Format_RGB32);
-        img.fill(colour);
-        const QString host = data.hostPath(windowsPath);
-        QDir().mkpath(QFileInfo(host).absolutePath());
-        ASSERT_TRUE(img.save(host, "BMP")) << host.toStdString();
-    }
-
     // Slot n's prepared image C:\VASTO\SLOTn.VTI of that size and its title "Tile n".
     void prepareSlot(int n, QSize size = {40, 30}) {
         const QString path = QString("C:\\VASTO\\SLOT%1.VTI").arg(n);
-        writeBitmap(path, size, QColor::fromHsv(n * 70, 200, 220));
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(QColor::fromHsv(n * 70, 200, 220));
+        makeBitmap(path, img);
         setSlot(QString("Image%1").arg(n), path);
         setSlot(QString("Tit%1").arg(n), QString("Tile %1").arg(n));
     }

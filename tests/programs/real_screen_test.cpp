@@ -58,8 +58,10 @@ TEST(RealScreen, DISABLED_PlaceOnTheDesktop) {
     QImage tile(40, 30, QImage::Format_RGB32);
     tile.fill(Qt::white);
     ASSERT_TRUE(tile.save(data.hostPath(u"C:\\VASTO\\TILE.VTI"_s), "BMP"));
-    for (const auto& [key, value] : {std::pair{u"Image1"_s, u"C:\\VASTO\\TILE.VTI"_s}, {u"Tit1"_s, u"Tile"_s},
-                                     {u"IFC1"_s, u"0"_s}, {u"IBC1"_s, u"16777215"_s}})
+    for (const auto& [key, value] : {std::pair{u"Image1"_s, u"C:\\VASTO\\TILE.VTI"_s},
+                                     {u"Tit1"_s, u"Tile"_s},
+                                     {u"IFC1"_s, u"0"_s},
+                                     {u"IBC1"_s, u"16777215"_s}})
         store.write(installer::SlotApp, installer::SlotSection, key, value);
     app.slotCount = 1;
 
