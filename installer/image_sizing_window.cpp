@@ -1,6 +1,7 @@
 #include "installer/image_sizing_window.h"
 
 #include "common/center_form.h"
+#include "installer/label_colour_window.h"
 
 using namespace Qt::StringLiterals;
 
@@ -229,7 +230,7 @@ void Form4::SSCommand1_Click() {
 }
 
 void Form4::Command1_Click() {
-    // The label colours follow here once their window exists.
+    desktop().show(app.form8());
 }
 
 void Form4::Command4_Click() {

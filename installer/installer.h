@@ -20,8 +20,11 @@ namespace forms = platform::forms;
 
 class Form1;
 class Form2;
+class Form3;
 class Form4;
+class Form6;
 class Form7;
+class Form8;
 class Form9;
 class frmBrowse;
 
@@ -31,6 +34,10 @@ using common::SlotSection;
 inline const QString Absent = u"Z"_s;
 
 using common::inFolder;
+
+// The slot that a slot value names: 1..4, or the codes 10, 20, 30, 40 of single-slot mode; 0 for any
+// other value.
+int slotOf(int value);
 
 class Installer {
 public:
@@ -54,10 +61,11 @@ public:
     void writeSlot(const QString& key, const QString& value);
 
     // Program-wide values of the installation.
-    qint16 slotCount = 0;      // slots in play
-    qint16 currentSlot = 0;    // the slot being worked on, from 1
-    qint16 singleSlotCode = 0; // ten times the chosen slot in single-slot mode, else 0
-    qint16 singleSlot = 0;     // the slot of single-slot mode, 0 when none
+    qint16 slotCount = 0;        // slots in play
+    qint16 currentSlot = 0;      // the slot being worked on, from 1
+    qint16 singleSlotCode = 0;   // ten times the chosen slot in single-slot mode, else 0
+    qint16 singleSlot = 0;       // the slot of single-slot mode, 0 when none
+    qint16 restoredFromDisk = 0; // 1 while the settings just came from the backup file
     QString helpFilePath;
     bool helpFilePresent = false;
 
@@ -73,11 +81,15 @@ public:
     // The forms: made (and loaded) on first touch, fresh again after a close.
     Form1& form1();
     Form2& form2();
+    Form3& form3();
     Form4& form4();
+    Form6& form6();
     Form7& form7();
+    Form8& form8();
     Form9& form9();
     frmBrowse& browse();
     // Whether a form is loaded now, without loading one.
+    bool form1Loaded() const;
     bool form2Loaded() const;
     bool form4Loaded() const;
     bool browseLoaded() const;
@@ -85,8 +97,11 @@ public:
 private:
     forms::FormSlot<Form1> form1_;
     forms::FormSlot<Form2> form2_;
+    forms::FormSlot<Form3> form3_;
     forms::FormSlot<Form4> form4_;
+    forms::FormSlot<Form6> form6_;
     forms::FormSlot<Form7> form7_;
+    forms::FormSlot<Form8> form8_;
     forms::FormSlot<Form9> form9_;
     forms::FormSlot<frmBrowse> browse_;
 };

@@ -30,4 +30,12 @@ private:
 // The classic text for an error number ("File not found" for 53).
 QString standardErrorText(int number);
 
+// One step of a handler that runs with errors ignored: a step that fails is skipped.
+template <class Step> void skipOnError(Step&& step) {
+    try {
+        step();
+    } catch (const PlatformError&) {
+    }
+}
+
 } // namespace platform

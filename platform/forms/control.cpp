@@ -270,6 +270,8 @@ public:
 
 private:
     bool mouseEvent(QWidget* w, QMouseEvent* e) {
+        // A disabled control raises no mouse events; Qt hands them to its container.
+        if (!w->isEnabled()) return false;
         const QPoint p = w->mapTo(control.qtWidget(), e->position().toPoint());
         const QPoint at = p - control.mouseOrigin();
         const double scale = control.eventScale() == ScaleMode::Twips ? TwipsPerPixel : 1;

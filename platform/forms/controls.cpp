@@ -39,6 +39,17 @@ template <class W> W* make(Container* c) {
     return new W(c->containerWidget());
 }
 
+// The box or circle of a check box or option button stays white with a black mark, whatever the
+// control's own colours.
+void keepIndicatorClassic(QWidget* w) {
+    QPalette p = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Base, toQColor(syscolor::WindowBackground));
+        p.setColor(group, QPalette::Text, toQColor(syscolor::WindowText));
+    }
+    w->setPalette(p);
+}
+
 } // namespace
 
 // ---- Label
@@ -279,6 +290,11 @@ void CheckBox::setValue(int v) {
     fire(onClick);
 }
 
+void CheckBox::applyColors() {
+    Control::applyColors();
+    keepIndicatorClassic(qtWidget());
+}
+
 void CheckBox::userClick() {
     setValue(value_ == 1 ? 0 : 1);
 }
@@ -336,6 +352,11 @@ void OptionButton::setValue(bool on) {
     }
     setGroupTabStop(*container());
     if (on) fire(onClick);
+}
+
+void OptionButton::applyColors() {
+    Control::applyColors();
+    keepIndicatorClassic(qtWidget());
 }
 
 void OptionButton::userClick() {

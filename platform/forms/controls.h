@@ -96,6 +96,9 @@ public:
     void setValue(int v);                // Click when it changes
     void userClick() override;           // ticks or clears it
 
+protected:
+    void applyColors() override;
+
 private:
     int value_ = 0;
 };
@@ -111,6 +114,9 @@ public:
     void userClick() override;
     // The arrows move to the next or previous option button of the group and select it.
     bool userKeyAction(int keyCode, int shiftState) override;
+
+protected:
+    void applyColors() override;
 
 private:
     bool value_ = false;

@@ -17,6 +17,12 @@ protected:
         QPainter p(this);
         p.drawImage(contentsRect().topLeft(), box.shownImage());
     }
+    // The box takes its own mouse: none of it reaches the container below (a disabled box takes
+    // none, and Qt then hands it on).
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
 
 private:
     PictureBox& box;

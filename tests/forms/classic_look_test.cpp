@@ -167,6 +167,42 @@ TEST_F(ClassicLook, DisabledCaptionsAreGreyWhateverTheirColour) {
     }
 }
 
+// An option button or check box in colours of its own keeps the classic white circle or box with a
+// black mark, as without colours; the rest takes the control's back colour.
+TEST_F(ClassicLook, IndicatorsKeepTheirClassicLookWhateverTheControlsColours) {
+    form.setBounds(0, 0, 4000, 3000);
+    forms::OptionButton option(&form, u"Option1"_s);
+    forms::CheckBox check(&form, u"Check1"_s);
+    const struct {
+        const char* kind;
+        forms::Control& control;
+    } cases[] = {{"option button", option}, {"check box", check}};
+    option.setValue(true);
+    check.setValue(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        c.control.setBounds(150, 150, 1500, 300);
+        // The indicator's square at the left, as high as the control.
+        const int side = c.control.qtWidget()->height();
+        const QImage plain = c.control.qtWidget()->grab().toImage().copy(0, 0, side, side);
+        c.control.setBackColor(Navy);
+        c.control.setForeColor(White);
+        const QImage shown = c.control.qtWidget()->grab().toImage();
+        EXPECT_GT(count(shown, shown.rect(), Navy), shown.width() * shown.height() / 2) << "its own back";
+        int marks = 0, insides = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const Color was = at(plain, x, y);
+                if (was != White && was != Black) continue; // the face around it and the shaded edges
+                ASSERT_EQ(at(shown, x, y), was) << x << "," << y;
+                ++(was == White ? insides : marks);
+            }
+        EXPECT_GT(insides, 0);
+        EXPECT_GT(marks, 0);
+        c.control.setVisible(false);
+    }
+}
+
 // A disabled scroll bar has no thumb (the track shows where it was) and grey arrows.
 TEST_F(ClassicLook, DisabledScrollBarsHaveNoThumbAndGreyArrows) {
     form.setBounds(0, 0, 4000, 3000);

@@ -331,6 +331,42 @@ TEST_F(PictureBoxTest, ControlsInTheBoxArePlacedFromInsideTheBorder) {
     EXPECT_EQ(b->scaleWidth(), 60 * TwipsPerPixel);
 }
 
+// A box inside a box takes its own mouse events, so the box below sees none of them; once disabled it
+// takes none, and they reach the box below at the place they happened there.
+TEST_F(PictureBoxTest, AnInnerBoxTakesItsOwnMouseUntilItIsDisabled) {
+    auto outer = box(100, 100, true);
+    PictureBox inner(outer.get(), u"Pic1"_s);
+    inner.setBorderStyle(0);
+    inner.setBounds(10, 20, 30, 30); // in the outer box's pixels
+    QStringList seen;
+    const auto logMouse = [&](const QString& who) {
+        return [&seen, who](int button, int, double x, double y) {
+            seen << u"%1 %2 %3,%4"_s.arg(who).arg(button).arg(x).arg(y);
+        };
+    };
+    outer->onMouseMove = logMouse(u"outer move"_s);
+    outer->onMouseDown = logMouse(u"outer down"_s);
+    outer->onDblClick = [&] { seen << u"outer dblclick"_s; };
+    inner.onDblClick = [&] { seen << u"inner dblclick"_s; };
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+        const QPointF at(5, 6);
+        QMouseEvent e(type, at, inner.qtWidget()->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(inner.qtWidget(), &e);
+    };
+
+    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(seen, QStringList{u"inner dblclick"_s});
+
+    seen.clear();
+    inner.setEnabled(false);
+    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(seen, (QStringList{u"outer move 0 15,26"_s, u"outer dblclick"_s}));
+}
+
 TEST_F(PictureBoxTest, ImageControlStretchesItsPictureToItsOwnSize) {
     QImage twoTone(2, 1, QImage::Format_ARGB32);
     twoTone.setPixel(0, 0, qRgb(255, 0, 0));

@@ -1,5 +1,6 @@
 #include "tests/harness/scripted_desktop.h"
 
+#include "platform/core/error.h"
 #include "platform/forms/form.h"
 #include "platform/forms/menu.h"
 
@@ -160,6 +161,19 @@ QImage ScriptedDesktop::snapshot() {
 void ScriptedDesktop::setScreenPointer(int pointer) {
     pointer_ = pointer;
     pointers_.push_back(pointer);
+}
+
+void ScriptedDesktop::startProgram(const QString& hostPath) {
+    if (refusedStarts_.contains(hostPath))
+        throw platform::PlatformError(platform::err::FileNotFound, u"File not found: %1"_s.arg(hostPath));
+    started_ << hostPath;
+}
+
+void ScriptedDesktop::restartComputer() {
+    if (restartRefused_)
+        throw platform::PlatformError(platform::err::DeviceUnavailable,
+                                      u"The computer cannot be restarted: not allowed"_s);
+    ++restarts_;
 }
 
 void ScriptedDesktop::showHelp(const QString& hostPath, forms::HelpCommand command) {

@@ -77,10 +77,14 @@ public:
     bool clipboardHasImage() const override { return !clipboard_.isNull(); }
     QImage clipboardImage() const override { return clipboard_; }
 
-    void startProgram(const QString& hostPath) override { started_ << hostPath; }
+    // Records the start; a refused path fails as a missing program does (error 53) and is not recorded.
+    void startProgram(const QString& hostPath) override;
     QStringList startedPrograms() const { return started_; }
-    void restartComputer() override { ++restarts_; }
+    void refuseStart(const QString& hostPath) { refusedStarts_ << hostPath; }
+    // Counts the restarts asked for; once refused, asking fails as the login manager's refusal does (68).
+    void restartComputer() override;
     int restarts() const { return restarts_; }
+    void refuseRestart() { restartRefused_ = true; }
     void showHelp(const QString& hostPath, forms::HelpCommand command) override;
     const std::vector<std::pair<QString, forms::HelpCommand>>& helpRequests() const { return help_; }
     void showHelpTopic(const QString& hostPath, const QString& topic) override;
@@ -118,7 +122,9 @@ private:
     int beeps_ = 0;
     QImage clipboard_;
     QStringList started_;
+    QStringList refusedStarts_;
     int restarts_ = 0;
+    bool restartRefused_ = false;
     std::vector<std::pair<QString, forms::HelpCommand>> help_;
     std::vector<std::pair<QString, QString>> helpTopics_;
 };

@@ -9,7 +9,10 @@ VastoInstall in C:\\VASTO, chooses 2 VASTO-TILEs, presses "Proceed", browses a p
 for both rows and presses "OK", then checks Image1, Oper1, Image2 and Oper2 in the settings file. It
 does this once with the mouse and once with the keyboard alone (Tab, arrows, Enter). After the mouse
 run's OK it sizes, names and titles both pictures in the image-sizing window with the keyboard alone,
-and checks the prepared images and the slot settings. With the window manager, the keyboard run also
+and checks the prepared images and the slot settings. Then it chooses a quick pick for each title
+strip, takes the snapshot, drags each block with the real mouse and fixes it with a double click, and
+quits the finishing window; the settings then hold the colours, the positions where the blocks were
+dropped and the Startup shortcuts, which are in the Startup folder. With the window manager, the keyboard run also
 presses Alt+F4 on the browser (which must stay open); a further run closes the assignment and the
 main window with Alt+F4 (the program must end), and Picsmith and Support must end when their main
 window is closed. Exit status 0 on success.
@@ -339,7 +342,8 @@ def by_mouse(d):
     d.press(d.button(assign, "OK"))
     d.wait_for("the settings written", lambda: True if d.settings().get("oper2") else None)
     check_settings(d)
-    size_images(d)
+    sizing = size_images(d)
+    finish_installation(d, sizing)
 
 
 def size_images(d):
@@ -385,6 +389,54 @@ def size_images(d):
             raise Failure("%s is no 176 x 175 bitmap: %r" % (name, (head[:2], width, height, bits)))
     check_settings(d, {"image1": "C:\\VASTO\\FIRST.VTI", "tit1": "Lake View", "hh1": "176", "vh1": "175",
                        "image2": "C:\\VASTO\\SECOND.VTI", "tit2": "Documents", "hh2": "176", "vh2": "175"})
+    return sizing
+
+
+def finish_installation(d, sizing):
+    """The label colours, a quick pick for each slot; the placement with the real mouse (a press on
+    the snapshot, a drag, a release, then a double click on the block's face); the finishing window's
+    QUIT."""
+    pyatspi = d.pyatspi
+    d.press(d.button(sizing, "Done"))
+    colours = d.window("Set Colors for Icon Label")
+    for pick in ("Option1(2)", "Option1(6)"):
+        radio = d.wait_for(pick, lambda: d.search(colours, lambda a: a.description == pick and d.showing(a)))
+        d.mouse(radio, "b1c")
+        d.press(d.button(colours, "OK-Continue"))
+
+    placement = d.window("Form6")
+    d.press(d.button(placement, "START"))
+    set_image = d.button(placement, "Set Image 1")
+    drops = ((1, 300, 200), (2, 700, 150))
+    for n, x, y in drops:
+        d.press(set_image)
+        pyatspi.Registry.generateMouseEvent(600, 500, "abs")
+        time.sleep(0.2)
+        pyatspi.Registry.generateMouseEvent(600, 500, "b1p")
+        time.sleep(0.2)
+        for step in (0.5, 1.0):
+            pyatspi.Registry.generateMouseEvent(int(600 + (x - 600) * step), int(500 + (y - 500) * step), "abs")
+            time.sleep(0.2)
+        pyatspi.Registry.generateMouseEvent(x, y, "b1r")
+        time.sleep(0.3)
+        pyatspi.Registry.generateMouseEvent(x + 20, y + 20, "b1d")
+        time.sleep(0.5)
+        set_image = d.button(placement, "Set Image 2" if n == 1 else "All Images Set")
+    d.press(d.button(placement, "QUIT"))
+
+    finishing = d.window("Processing your Preferences..............")
+    d.press(d.button(finishing, "QUIT"))
+    d.wait_for_end("QUIT in the finishing window", 20)
+
+    startup = os.path.join(os.path.dirname(d.install), "WINDOWS", "Start Menu", "Programs", "StartUp")
+    for name in ("Vasto1.exe.lnk", "Vasto2.exe.lnk"):
+        if not os.path.isfile(os.path.join(startup, name)):
+            raise Failure("no %s in the Startup folder: %r" % (name, os.listdir(startup)))
+    short = "C:\\WINDOWS\\start menu\\programs\\startup\\Vasto%d.exe.lnk"
+    check_settings(d, {"ifc1": "16777215", "ibc1": "16711680", "ifc2": "16711680", "ibc2": "16776960",
+                       "x1": "4500", "y1": "3000", "x2": "10500", "y2": "2250",
+                       "short1": short % 1, "short2": short % 2,
+                       "oper1": "C:\\PICS\\NOTES.TXT", "oper2": "C:\\PICS\\README.DOC"})
 
 
 def by_keyboard(d, with_wm):

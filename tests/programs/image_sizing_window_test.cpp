@@ -1,5 +1,6 @@
 #include "installer/assignment_window.h"
 #include "installer/image_sizing_window.h"
+#include "installer/label_colour_window.h"
 #include "installer/main_window.h"
 #include "tests/programs/program_fixture.h"
 
@@ -173,9 +174,11 @@ TEST_F(ImageSizingTest, TwoSlotsAreSizedNamedTitledAndSaved) {
     EXPECT_EQ(slot("tit2"), "Games and such");
     EXPECT_EQ(slot("Oper1"), "C:\\GAMES") << "the targets stay as assigned";
 
-    // Done leads on to the label colours once they exist; until then the window stays.
+    // Done leads on to the label colours; this window stays open behind them.
     user.click(f.Command1);
-    EXPECT_TRUE(app->form4Loaded());
+    EXPECT_TRUE(app->form8().visible());
+    EXPECT_EQ(app->form8().Text1.text(), "My Pictures");
+    EXPECT_TRUE(f.visible());
 }
 
 struct Refusal {

@@ -288,16 +288,18 @@ TEST_F(MainWindowTest, TheShippedHelpFileHasKeywordsForItsWindows) {
     forms::HelpWindow help;
     ASSERT_TRUE(help.load(QStringLiteral(VASTO_SOURCE_DIR "/installer/vasto.hlp")));
     const QStringList keywords = help.keywords();
-    for (const char* k : {"Selection Box", "assignment of preferences", "Select File"})
-        EXPECT_TRUE(keywords.contains(k)) << k;
-    ASSERT_TRUE(help.chooseKeyword("Select File"));
-    EXPECT_EQ(help.currentTopic(), "browse");
-    ASSERT_TRUE(help.chooseKeyword("Proceed"));
-    EXPECT_EQ(help.currentTopic(), "main");
-    ASSERT_TRUE(help.chooseKeyword("Process Image"));
-    EXPECT_EQ(help.currentTopic(), "size");
-    ASSERT_TRUE(help.chooseKeyword("Prepare Images"));
-    EXPECT_EQ(help.currentTopic(), "prepare");
+    const struct {
+        const char* keyword;
+        const char* topic;
+    } entries[] = {
+        {"Selection Box", "main"},    {"Proceed", "main"},        {"assignment of preferences", "assign"},
+        {"Select File", "browse"},    {"Process Image", "size"},  {"Prepare Images", "prepare"},
+        {"label colours", "colours"}, {"placement", "placement"}, {"Startup folder", "finishing"}};
+    for (const auto& e : entries) {
+        EXPECT_TRUE(keywords.contains(e.keyword)) << e.keyword;
+        ASSERT_TRUE(help.chooseKeyword(e.keyword)) << e.keyword;
+        EXPECT_EQ(help.currentTopic(), e.topic) << e.keyword;
+    }
 }
 
 TEST_F(MainWindowTest, AboutShowsTheSuiteAndClosesWithOk) {

@@ -1,12 +1,16 @@
 #include "tools/gallery/installer_pages.h"
 
+#include "common/draw_progress.h"
 #include "installer/about_window.h"
 #include "installer/assignment_window.h"
 #include "installer/file_browser.h"
+#include "installer/finishing_window.h"
 #include "installer/image_preparation_window.h"
 #include "installer/image_sizing_window.h"
 #include "installer/installer.h"
+#include "installer/label_colour_window.h"
 #include "installer/main_window.h"
+#include "installer/placement_window.h"
 #include "platform/settings/store.h"
 #include "platform/shell_links/shell_links.h"
 
@@ -109,6 +113,52 @@ installer::Form4& sizing(forms::Desktop& d, platform::files::Files& f, std::shar
     return app.form4();
 }
 
+// Prepared images and titles for slots 1 .. count, as the image-sizing step leaves them; with the
+// title strips' colours when `coloured`.
+std::shared_ptr<InstallerRun> preparedSlots(forms::Desktop& d, platform::files::Files& files, int count,
+                                            bool coloured) {
+    const QColor skies[] = {QColor(96, 160, 224), QColor(240, 160, 64), QColor(160, 96, 200)};
+    for (int n = 1; n <= count; ++n) {
+        QImage img(72 + 24 * n, 64, QImage::Format_RGB32);
+        img.fill(skies[(n - 1) % 3]);
+        QPainter p(&img);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 224, 0));
+        p.drawEllipse(img.width() - 28, 6, 18, 18);
+        p.setBrush(QColor(0, 128, 0));
+        p.drawEllipse(-20, 36, img.width() + 40, 60);
+        p.end();
+        img.save(files.toHost(u"C:\\VASTO\\TILE%1.VTI"_s.arg(n)), "BMP");
+    }
+    auto run = std::make_shared<InstallerRun>(d, files, std::vector<int>{});
+    const QString titles[] = {u"My Letters"_s, u"Games"_s, u"Pictures"_s};
+    const char* colours[][2] = {{"16777215", "16711680"}, {"255", "65535"}, {"0", "65280"}};
+    for (int n = 1; n <= count; ++n) {
+        const auto write = [&](const QString& key, const QString& value) {
+            run->store.write(installer::SlotApp, installer::SlotSection, key.arg(n), value);
+        };
+        write(u"Image%1"_s, u"C:\\VASTO\\TILE%1.VTI"_s.arg(n));
+        write(u"Tit%1"_s, titles[(n - 1) % 3]);
+        if (coloured) {
+            write(u"IFC%1"_s, QString::fromLatin1(colours[(n - 1) % 3][0]));
+            write(u"IBC%1"_s, QString::fromLatin1(colours[(n - 1) % 3][1]));
+        }
+    }
+    run->app.slotCount = qint16(count);
+    run->app.currentSlot = 1;
+    return run;
+}
+
+QWidget* labelColours(forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& holder,
+                      int quickPick) {
+    auto run = preparedSlots(d, f, 1, false);
+    holder = run;
+    installer::Form8& w = run->app.form8();
+    if (quickPick >= 0) w.Option1[quickPick].userClick();
+    d.show(w);
+    return w.qtWidget()->window();
+}
+
 } // namespace
 
 std::vector<ProgramPage> installerPages() {
@@ -177,6 +227,34 @@ std::vector<ProgramPage> installerPages() {
              // The gallery's browser does not wait: the answer is there before it opens.
              run->app.browsePath = u"C:\\VASTO\\Pictures\\LAKE.BMP"_s;
              installer::Form7& w = run->app.form7();
+             d.show(w);
+             return w.qtWidget()->window();
+         }},
+        {u"Form8-start"_s, [](forms::Desktop& d, platform::files::Files& f,
+                              std::shared_ptr<void>& h) { return labelColours(d, f, h, -1); }},
+        {u"Form8-quick-pick"_s, [](forms::Desktop& d, platform::files::Files& f,
+                                   std::shared_ptr<void>& h) { return labelColours(d, f, h, 2); }},
+        {u"Form6-two-blocks"_s,
+         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) -> QWidget* {
+             auto run = preparedSlots(d, f, 2, true);
+             h = run;
+             installer::Form6& w = run->app.form6();
+             d.show(w);
+             w.Command1.userClick();
+             // Block 1 dragged to (150, 90) and fixed; block 2 on its way.
+             w.Command3.userClick();
+             w.Picture1.userMouseMove(forms::mouse::Left, 0, 150 * 15, 90 * 15);
+             w.Pic1.userDblClick();
+             w.Command3.userClick();
+             w.Picture1.userMouseMove(forms::mouse::Left, 0, 330 * 15, 200 * 15);
+             return w.qtWidget()->window();
+         }},
+        {u"Form3-half"_s,
+         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) -> QWidget* {
+             auto run = preparedSlots(d, f, 2, true);
+             h = run;
+             installer::Form3& w = run->app.form3();
+             common::DrawProgress(w.pic, 0.5f, true);
              d.show(w);
              return w.qtWidget()->window();
          }},

@@ -39,6 +39,29 @@ using forms::rgb;
 
 namespace {
 
+// What the screen shows behind the windows: the classic teal desktop, a few icons and a task bar.
+QImage sampleDesktop() {
+    QImage img(640, 480, QImage::Format_RGB32);
+    img.fill(QColor(0, 128, 128));
+    QPainter p(&img);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 4; ++i) {
+        p.setBrush(QColor(255, 255, 160 - 30 * i));
+        p.drawRect(24, 20 + 70 * i, 32, 32);
+        p.setBrush(QColor(0, 0, 128));
+        p.drawRect(14, 56 + 70 * i, 52, 12);
+    }
+    p.setBrush(QColor(192, 192, 192));
+    p.drawRect(0, 452, 640, 28);
+    p.setBrush(Qt::white);
+    p.drawRect(0, 452, 640, 1);
+    p.setBrush(QColor(192, 192, 192));
+    p.setPen(Qt::black);
+    p.drawRect(3, 456, 54, 20);
+    p.drawText(QRect(3, 456, 54, 20), Qt::AlignCenter, u"Start"_s);
+    return img;
+}
+
 // A desktop that shows windows and asks nothing.
 class GalleryDesktop : public forms::Desktop {
 public:
@@ -46,7 +69,7 @@ public:
     void doEvents() override { QCoreApplication::processEvents(); }
     int screenWidthTwips() const override { return 640 * forms::TwipsPerPixel; }
     int screenHeightTwips() const override { return 480 * forms::TwipsPerPixel; }
-    QImage snapshot() override { return {}; }
+    QImage snapshot() override { return sampleDesktop(); }
     void setScreenPointer(int p) override { pointer_ = p; }
     int screenPointer() const override { return pointer_; }
     void beep() override {}

@@ -1,0 +1,143 @@
+#include "installer/finishing_window.h"
+
+#include "common/center_form.h"
+#include "common/draw_progress.h"
+#include "platform/core/error.h"
+#include "platform/pictures/loader.h"
+#include "platform/system/windows_folder.h"
+
+using namespace Qt::StringLiterals;
+
+namespace installer {
+
+using forms::rgb;
+using platform::skipOnError;
+
+Form3::Form3(Installer& app) : Form(app.desktop, u"Form3"_s), app(app) {
+    setCaption(u"Processing your Preferences.............."_s);
+    setBorderStyle(forms::BorderStyle::FixedSingle);
+    setMaxButton(false);
+    setClientSize(7200, 5160);
+
+    Label1.setBounds(240, 180, 6720, 255);
+    Label1.setCaption(u"We are now processing your selections... Please wait"_s);
+    Label1.setAlignment(forms::Alignment::Center);
+    pic.setBounds(1612, 540, 3975, 345);
+    pic.setAutoRedraw(true);
+    Image1.setBounds(480, 1140, 1440, 1080);
+    Image1.setStretch(true);
+    // The picture is built into the program.
+    skipOnError([&] { Image1.setPicture(platform::pictures::loadPicture(u":/installer/finishing.bmp"_s)); });
+    SSCommand1.setBounds(2400, 1440, 4080, 495);
+    SSCommand1.setCaption(u"Save your setting(s) to disk?"_s);
+    SSCommand1.setForeColor(rgb(0, 128, 0));
+    Label2.setBounds(240, 2460, 6720, 975);
+    Label2.setCaption(u"Your new Icons will appear on your Desktop by pressing either of the numbered "
+                      "buttons below"_s);
+    Label2.setAlignment(forms::Alignment::Center);
+    Label2.setWordWrap(true);
+    Label2.setForeColor(0x000000C0);
+    Label2.setFontSize(12);
+    Label2.setFontBold(true);
+    Command2.setBounds(240, 3600, 3120, 495);
+    Command2.setCaption(u"1. Re-Boot your Computer"_s);
+    Command2.setEnabled(false);
+    Command1.setBounds(3600, 3600, 3360, 495);
+    Command1.setCaption(u"2. Show me my VASTO-TILE's NOW"_s);
+    Command1.setEnabled(false);
+    Command1.setFontBold(true);
+    Command3.setBounds(2760, 4380, 1680, 495);
+    Command3.setCaption(u"QUIT"_s);
+
+    onLoad = [this] { Form_Load(); };
+    SSCommand1.onClick = [this] { SSCommand1_Click(); };
+    Command2.onClick = [this] { Command2_Click(); };
+    Command1.onClick = [this] { Command1_Click(); };
+    Command3.onClick = [this] { Command3_Click(); };
+}
+
+int Form3::FirstSlot() const {
+    const bool chosen = app.singleSlotCode > 0 && app.singleSlot >= 2 && app.singleSlot <= 4;
+    return chosen ? app.singleSlot : 1;
+}
+
+// Every step runs with errors ignored: a shortcut that cannot be copied is passed over.
+void Form3::Form_Load() {
+    skipOnError([&] { common::CenterForm(*this); });
+    if (app.restoredFromDisk == 1) {
+        app.restoredFromDisk = 0;
+        SSCommand1.setEnabled(false);
+    }
+    app.currentSlot = app.singleSlotCode != 0 ? app.singleSlot : 1;
+    startupFolder =
+        (platform::system::windowsFolder() + u"\\"_s).toUpper() + u"start menu\\programs\\startup\\"_s;
+    const QString address = app.readSlot(u"Address"_s);
+    if (address == Absent) return;
+    skipOnError([&] { app.files.chDir(address); });
+
+    for (int s = FirstSlot();; ++s, ++app.currentSlot) {
+        // No slots in play leaves the bar as it is, as a division by zero would.
+        if (app.slotCount != 0)
+            skipOnError(
+                [&] { common::DrawProgress(pic, float(app.currentSlot) / float(app.slotCount), true); });
+        const QString link = u"Vasto%1.exe.lnk"_s.arg(s);
+        skipOnError([&] { app.files.copyFile(inFolder(app.files.curDir(), link), startupFolder + link); });
+        app.writeSlot(u"Short%1"_s.arg(s), startupFolder + link);
+        if (app.currentSlot == app.slotCount || s == 4) break;
+    }
+    Command1.setEnabled(true);
+    Command2.setEnabled(true);
+}
+
+// The backup writer comes here; until then the button does nothing.
+void Form3::SSCommand1_Click() {}
+
+void Form3::Command2_Click() {
+    const QString text = QStringList{u"Please be sure that all other programs"_s,
+                                     u"are closed before proceeding"_s,
+                                     u"As this will re-boot your Computer"_s,
+                                     u"and close ALL programs"_s,
+                                     QString(),
+                                     u"If you are in doubt, CANCEL and minimize this"_s,
+                                     u"form and check before proceeding"_s}
+                             .join(u"\r\n"_s);
+    const int style = forms::mb::OkCancel + forms::mb::Critical + forms::mb::DefaultButton2;
+    if (desktop().msgBox(text, style, u"Please check..."_s) != forms::mb::Ok) return;
+    try {
+        desktop().restartComputer();
+    } catch (const platform::PlatformError& e) {
+        // Ending now would look like a restart that is on its way; the window stays for the other choices.
+        desktop().msgBox(e.text(), forms::mb::Exclamation);
+        return;
+    }
+    desktop().endProgram();
+}
+
+// Starts each slot's desktop icon program in slot order, then ends; a program that cannot be started
+// is named, and the others start all the same.
+void Form3::Command1_Click() {
+    const QString address = app.readSlot(u"address"_s);
+    if (address == Absent) desktop().endProgram();
+    const int first = FirstSlot();
+    if (first == 1 && !(app.singleSlotCode > 0 && app.singleSlot == 1)) app.currentSlot = 1;
+    QStringList failed;
+    for (int s = first;; ++s, ++app.currentSlot) {
+        const QString program = inFolder(address, u"Vasto%1.exe"_s.arg(s));
+        try {
+            desktop().startProgram(app.files.toHost(program));
+        } catch (const platform::PlatformError& e) {
+            failed << program + u" ("_s + platform::standardErrorText(e.number()) + u")"_s;
+        }
+        if (app.currentSlot == app.slotCount || s == 4) break;
+    }
+    if (!failed.isEmpty())
+        desktop().msgBox(u"These VASTO-TILE programs could not be started:\r\n"_s + failed.join(u"\r\n"_s),
+                         forms::mb::Exclamation);
+    desktop().endProgram();
+}
+
+void Form3::Command3_Click() {
+    desktop().endProgram();
+}
+
+} // namespace installer

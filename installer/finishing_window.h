@@ -1,0 +1,42 @@
+#pragma once
+// Finishing the installation: each slot's shortcut into the Startup folder, then a restart, the
+// VASTO-TILEs at once, or quit.
+
+#include "installer/installer.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/image_control.h"
+#include "platform/forms/picture_box.h"
+
+namespace installer {
+
+using namespace Qt::StringLiterals;
+
+class Form3 : public forms::Form {
+public:
+    explicit Form3(Installer& app);
+
+    forms::Label Label1{this, u"Label1"_s};
+    forms::PictureBox pic{this, u"pic"_s};
+    forms::Image Image1{this, u"Image1"_s};
+    forms::CommandButton SSCommand1{this, u"SSCommand1"_s};
+    forms::Label Label2{this, u"Label2"_s};
+    forms::CommandButton Command2{this, u"Command2"_s};
+    forms::CommandButton Command1{this, u"Command1"_s};
+    forms::CommandButton Command3{this, u"Command3"_s};
+
+private:
+    Installer& app;
+    QString startupFolder;
+
+    void Form_Load();
+    void SSCommand1_Click();
+    void Command2_Click();
+    void Command1_Click();
+    void Command3_Click();
+
+    // The first slot in play: the chosen one in single-slot mode, else slot 1.
+    int FirstSlot() const;
+};
+
+} // namespace installer
