@@ -25,29 +25,52 @@ std::vector<AreaAverage::Tap> AreaAverage::taps(int full, int scale, int size) {
 
 AreaAverage::AreaAverage(QSize fullSize, int scale, QSize size, std::optional<quint32> maskColor)
     : size_(size), area_(quint64(fullSize.width()) * quint64(fullSize.height())),
-      columns_(taps(fullSize.width(), scale, size.width())),
-      rows_(taps(fullSize.height(), scale, size.height())), line_(size_t(size.width())),
-      sums_(size_t(size.width()) * size_t(size.height())) {
-    if (maskColor) mask_ = rgbOf(*maskColor) & 0xFFFFFF;
+      mask_(maskColor ? rgbOf(*maskColor) & 0xFFFFFF : 0xFFFFFFFFu), columns_(size_t(size.width())),
+      wholeWeight_(quint32(scale * size.width())), rows_(taps(fullSize.height(), scale, size.height())),
+      line_(size_t(size.width())), sums_(size_t(size.width()) * size_t(size.height())) {
+    for (const Tap& tap : taps(fullSize.width(), scale, size.width())) { // in the order of the pixels read
+        Span& span = columns_[size_t(tap.to)];
+        if (span.first < 0) span = {tap.from, tap.from, tap.weight, tap.weight};
+        span.last = tap.from;
+        span.lastWeight = tap.weight;
+    }
     const int readRows = (fullSize.height() + scale - 1) / scale;
     firstRowTap_.assign(size_t(readRows) + 1, rows_.size());
     for (size_t i = rows_.size(); i-- > 0;) // every row read falls somewhere, so each has taps
         firstRowTap_[size_t(rows_[i].from)] = i;
 }
 
-void AreaAverage::add(int y, const QRgb* row) {
-    std::fill(line_.begin(), line_.end(), Sum{});
-    const quint32 mask = mask_.value_or(0xFFFFFFFFu); // no pixel's colour part matches this
-    for (const Tap& tap : columns_) {
-        const QRgb px = row[tap.from];
-        const quint32 cover = (px & 0xFFFFFF) == mask ? 0 : tap.weight * quint32(qAlpha(px));
-        Sum& sum = line_[size_t(tap.to)];
-        sum.red += quint64(cover) * quint32(qRed(px));
-        sum.green += quint64(cover) * quint32(qGreen(px));
-        sum.blue += quint64(cover) * quint32(qBlue(px));
-        sum.cover += cover;
+// Each channel times the pixel's cover (its alpha; none for the mask colour), added up. However long the
+// row, this fits in 32 bits: 16384 x 255 x 255 < 2^32.
+AreaAverage::Sum AreaAverage::sumOf(const QRgb* pixels, int count) const {
+    quint32 red = 0, green = 0, blue = 0, cover = 0;
+    for (int i = 0; i < count; ++i) {
+        const QRgb px = pixels[i];
+        const quint32 alpha = (px & 0xFFFFFF) == mask_ ? 0 : px >> 24;
+        red += alpha * ((px >> 16) & 0xFF);
+        green += alpha * ((px >> 8) & 0xFF);
+        blue += alpha * (px & 0xFF);
+        cover += alpha;
     }
+    return {red, green, blue, cover};
+}
+
+void AreaAverage::add(int y, const QRgb* row) {
+    const auto weigh = [](Sum s, quint64 weight) {
+        return Sum{s.red * weight, s.green * weight, s.blue * weight, s.cover * weight};
+    };
     const int width = size_.width();
+    for (int x = 0; x < width; ++x) {
+        const Span& span = columns_[size_t(x)];
+        Sum sum = weigh(sumOf(row + span.first, 1), span.firstWeight);
+        if (span.last > span.first) {
+            const Sum last = weigh(sumOf(row + span.last, 1), span.lastWeight),
+                      between = weigh(sumOf(row + span.first + 1, span.last - span.first - 1), wholeWeight_);
+            sum = {sum.red + last.red + between.red, sum.green + last.green + between.green,
+                   sum.blue + last.blue + between.blue, sum.cover + last.cover + between.cover};
+        }
+        line_[size_t(x)] = sum;
+    }
     for (size_t i = firstRowTap_[size_t(y)]; i < firstRowTap_[size_t(y) + 1]; ++i) {
         const quint64 weight = rows_[i].weight;
         Sum* sums = &sums_[size_t(rows_[i].to) * size_t(width)];

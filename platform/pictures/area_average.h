@@ -31,16 +31,24 @@ private:
         int from, to;   // a pixel read and a pixel of the result it falls in
         quint32 weight; // how much of it falls there
     };
+    // The pixels of a row that fall in one result column: the first and last partly, those between wholly.
+    struct Span {
+        int first = -1, last = -1;
+        quint32 firstWeight = 0, lastWeight = 0;
+    };
     struct Sum {
         quint64 red = 0, green = 0, blue = 0, cover = 0;
     };
 
     static std::vector<Tap> taps(int full, int scale, int size);
+    Sum sumOf(const QRgb* pixels, int count) const;
 
     QSize size_;
     quint64 area_; // a result pixel's area in the units of the weights
-    std::optional<QRgb> mask_;
-    std::vector<Tap> columns_, rows_; // ordered by the pixel read
+    quint32 mask_; // the mask's colour part, or a value no pixel's colour part has
+    std::vector<Span> columns_;
+    quint32 wholeWeight_;             // of a pixel read that falls wholly in one result column
+    std::vector<Tap> rows_;           // ordered by the row read
     std::vector<size_t> firstRowTap_; // where each row's taps start in rows_
     std::vector<Sum> line_, sums_;
 };

@@ -176,36 +176,38 @@ qint64 strideOf(qint64 width, int bpp) {
 // One stored row of uncompressed pixels. `rawAlpha`: the fourth byte of a 32-bit pixel is alpha (icons); in a
 // plain bitmap it is unused. Returns whether any pixel came out with a non-zero alpha.
 bool decodeRow(const DibHeader& h, const uint8_t* src, QRgb* dst, bool rawAlpha) {
+    // One loop for each depth: the depth is the same all along the row.
+    switch (h.bpp) {
+    case 1:
+        for (qint64 x = 0; x < h.width; ++x)
+            dst[x] = h.palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
+        return false;
+    case 4:
+        for (qint64 x = 0; x < h.width; ++x)
+            dst[x] = h.palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+        return false;
+    case 8:
+        for (qint64 x = 0; x < h.width; ++x)
+            dst[x] = h.palette[src[x]];
+        return false;
+    case 24:
+        for (qint64 x = 0; x < h.width; ++x)
+            dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+        return false;
+    }
     bool alphaUsed = false;
     const bool alphaMask = h.alpha.mask != 0;
     for (qint64 x = 0; x < h.width; ++x) {
-        switch (h.bpp) {
-        case 1:
-            dst[x] = h.palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
-            break;
-        case 4:
-            dst[x] = h.palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
-            break;
-        case 8:
-            dst[x] = h.palette[src[x]];
-            break;
-        case 24:
-            dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
-            break;
-        default: {
-            const uint32_t px = h.bpp == 16
-                                    ? uint32_t(src[2 * x] | src[2 * x + 1] << 8)
-                                    : uint32_t(src[4 * x]) | uint32_t(src[4 * x + 1]) << 8 |
-                                          uint32_t(src[4 * x + 2]) << 16 | uint32_t(src[4 * x + 3]) << 24;
-            uint32_t a = 255;
-            if (alphaMask)
-                a = h.alpha.value(px);
-            else if (rawAlpha)
-                a = px >> 24;
-            if ((alphaMask || rawAlpha) && a != 0) alphaUsed = true;
-            dst[x] = qRgba(int(h.red.value(px)), int(h.green.value(px)), int(h.blue.value(px)), int(a));
-        }
-        }
+        const uint32_t px = h.bpp == 16 ? uint32_t(src[2 * x] | src[2 * x + 1] << 8)
+                                        : uint32_t(src[4 * x]) | uint32_t(src[4 * x + 1]) << 8 |
+                                              uint32_t(src[4 * x + 2]) << 16 | uint32_t(src[4 * x + 3]) << 24;
+        uint32_t a = 255;
+        if (alphaMask)
+            a = h.alpha.value(px);
+        else if (rawAlpha)
+            a = px >> 24;
+        if ((alphaMask || rawAlpha) && a != 0) alphaUsed = true;
+        dst[x] = qRgba(int(h.red.value(px)), int(h.green.value(px)), int(h.blue.value(px)), int(a));
     }
     return alphaUsed;
 }
