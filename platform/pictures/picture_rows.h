@@ -1,7 +1,7 @@
 #pragma once
 // A picture read a row at a time, for work that looks at each pixel once (an icon's area average):
-// a JPEG is decoded only as far as that work needs, an uncompressed BMP is read straight from the file,
-// and anything else is loaded whole. None of them holds the file and the whole picture at once.
+// a JPEG is decoded only as far as that work needs and an uncompressed BMP is read straight from the file,
+// neither ever whole; anything else is loaded whole, and its file's bytes let go before its rows are read.
 
 #include <QIODevice>
 #include <QImage>

@@ -1,5 +1,6 @@
 // picsmith-batch: Picsmith's picture work from the command line, for many pictures at once.
-// It goes through the very loaders, image list and writers that the windows use.
+// It goes through the very loaders and writers that the windows use; its icons are the area average of the
+// whole picture (the converter's image list keeps the nearest stretch its window describes).
 
 #include "platform/core/error.h"
 #include "platform/pictures/area_average.h"
@@ -185,7 +186,7 @@ std::optional<QString> makeIcon(const QString& in, const QString& out, const Opt
 // The count of pictures done, on one line that is rewritten as they finish; the lines of failures in between.
 class Progress {
 public:
-    Progress(int total) : total(total), shown(::isatty(STDERR_FILENO)) { clock.start(); }
+    explicit Progress(int total) : total(total), shown(::isatty(STDERR_FILENO)) { clock.start(); }
 
     void finished(const std::optional<QString>& failure) {
         const std::lock_guard lock(mutex);
