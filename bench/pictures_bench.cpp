@@ -1,40 +1,80 @@
-// The picture paths that must stay quick: decoding a large photo, making its icon, the halftone stretch.
+// The picture paths that must stay quick: decoding a large photo, making its icon, the halftone stretch; and
+// picsmith-batch's icons, each beside the bare decode of the same pictures, with the goals they must meet.
 
 #include "bench/photo.h"
+#include "platform/pictures/area_average.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/image_list.h"
 #include "platform/pictures/loader.h"
+#include "platform/pictures/picture_rows.h"
 #include "platform/pictures/stretch.h"
 #include "platform/pictures/writers.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern char** environ;
 
 namespace pics = platform::pictures;
 
+using namespace Qt::StringLiterals;
+
 namespace {
+
+QByteArray jpegOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    if (!writer.write(image)) std::abort();
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) std::abort();
+}
+
+constexpr int folderSize = 200;
 
 struct Fixture {
     QTemporaryDir dir;
-    QByteArray jpeg;
-    QString jpegPath;
     QImage large = photo(4000, 3000), small = photo(400, 300);
+    QByteArray jpeg = jpegOf(large);
+    QString jpegPath = dir.filePath("photo.jpg"), bmpPath = dir.filePath("photo.bmp");
+    QStringList folder; // 1000 x 750 parts of the photo
+    QString icons = dir.filePath("icons");
 
     Fixture() {
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setQuality(90);
-        if (!writer.write(large)) std::abort();
-        jpegPath = dir.filePath("photo.jpg");
-        QFile file(jpegPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size()) std::abort();
+        writeFile(jpegPath, jpeg);
+        pics::saveBmp(large, bmpPath);
+        QDir().mkpath(dir.filePath("folder"));
+        QDir().mkpath(icons);
+        for (int i = 0; i < folderSize; ++i) {
+            folder << dir.filePath(u"folder/part%1.jpg"_s.arg(i));
+            writeFile(folder.last(), jpegOf(large.copy((i * 137) % 3000, (i * 71) % 2250, 1000, 750)));
+        }
     }
 };
 
@@ -49,7 +89,7 @@ void decodeJpegAlone(benchmark::State& state) {
 }
 BENCHMARK(decodeJpegAlone)->Unit(benchmark::kMillisecond);
 
-// What "picsmith-batch icon" and Convert do: load, add to the image list at 32 x 32, extract, write.
+// What Convert does: load, add to the image list at 32 x 32, extract, write.
 void loadAndWriteIcon(benchmark::State& state) {
     const QString out = fixture().dir.filePath("photo.ico");
     for (auto _ : state) {
@@ -70,6 +110,182 @@ void halftoneStretch(benchmark::State& state, bool large) {
 BENCHMARK_CAPTURE(halftoneStretch, from4000x3000, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(halftoneStretch, from400x300, false)->Unit(benchmark::kMicrosecond);
 
+// picsmith-batch's icons. Each floor is the bare decode of the same picture at full size, every row once.
+
+constexpr int everyPixel = 1 << 20; // more than any picture has each way: read at full size
+constexpr int iconReads = 32 * 8;   // what picsmith-batch asks of a JPEG
+
+void decodeWhole(const QString& path) {
+    const auto rows = pics::openPictureRows(path, everyPixel);
+    int y = 0;
+    while (const QRgb* row = rows->next(y))
+        benchmark::DoNotOptimize(row);
+}
+
+void writeIcon(const QString& picture, const QString& out) {
+    const auto rows = pics::openPictureRows(picture, iconReads);
+    pics::saveIco(pics::areaAverage(*rows, QSize(32, 32), std::nullopt), out);
+}
+
+// Runs `work(i)` for i in [0, count) on every core.
+template <typename Work> void onAllCores(int count, Work work) {
+    std::atomic<int> next = 0;
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < QThread::idealThreadCount(); ++t)
+        threads.emplace_back([&] {
+            for (int i; (i = next++) < count;)
+                work(i);
+        });
+}
+
+void jpegBareDecode(benchmark::State& state) {
+    for (auto _ : state)
+        decodeWhole(fixture().jpegPath);
+}
+BENCHMARK(jpegBareDecode)->Unit(benchmark::kMillisecond);
+
+void jpegIcon(benchmark::State& state) {
+    for (auto _ : state)
+        writeIcon(fixture().jpegPath, fixture().dir.filePath("jpeg.ico"));
+}
+BENCHMARK(jpegIcon)->Unit(benchmark::kMillisecond);
+
+void bmpBareDecode(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pics::loadPicture(fixture().bmpPath));
+}
+BENCHMARK(bmpBareDecode)->Unit(benchmark::kMillisecond);
+
+void bmpIcon(benchmark::State& state) {
+    for (auto _ : state)
+        writeIcon(fixture().bmpPath, fixture().dir.filePath("bmp.ico"));
+}
+BENCHMARK(bmpIcon)->Unit(benchmark::kMillisecond);
+
+void folderBareDecode(benchmark::State& state) {
+    for (auto _ : state)
+        onAllCores(folderSize, [](int i) { decodeWhole(fixture().folder[i]); });
+}
+BENCHMARK(folderBareDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// picsmith-batch, started as a user starts it (through vasto-peak, which tells its peak memory in kilobytes);
+// its standard error is not shown.
+struct Started {
+    long peakKilobytes = 0;
+    int status = -1;
+};
+
+Started startBatch(const QStringList& args) {
+    std::vector<QByteArray> words{QByteArrayLiteral(VASTO_PEAK),
+                                  QByteArrayLiteral(VASTO_TOOLS_DIR "/picsmith-batch")};
+    for (const QString& a : args)
+        words.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int told[2];
+    if (pipe(told) != 0) return {};
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, told[1], 1);
+    posix_spawn_file_actions_addclose(&files, told[0]);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    Started s;
+    pid_t child = 0;
+    const bool spawned = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&files);
+    close(told[1]);
+    char text[32] = {};
+    const ssize_t got = read(told[0], text, sizeof text - 1);
+    close(told[0]);
+    int status = 0;
+    if (spawned && waitpid(child, &status, 0) == child && WIFEXITED(status) && got > 0) {
+        s.status = WEXITSTATUS(status);
+        s.peakKilobytes = std::atol(text);
+    }
+    return s;
+}
+
+void folderIcons(benchmark::State& state) {
+    for (auto _ : state)
+        if (startBatch(QStringList{"icon", "--out", fixture().icons, "--force"} + fixture().folder).status !=
+            0)
+            state.SkipWithError("picsmith-batch failed");
+}
+BENCHMARK(folderIcons)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peak memory of picsmith-batch above its own floor (its peak on a missing file), against the decoded
+// picture: width x height x 4 bytes.
+void peakMemory(benchmark::State& state) {
+    const QString missing = fixture().dir.filePath("missing.jpg"), out = fixture().dir.filePath("peak.ico");
+    const double picture = 4000.0 * 3000 * 4 / 1024;
+    long floor = 0, jpeg = 0, bmp = 0;
+    for (auto _ : state) {
+        floor = startBatch({"icon", missing, out}).peakKilobytes;
+        jpeg = startBatch({"icon", fixture().jpegPath, out, "--force"}).peakKilobytes;
+        bmp = startBatch({"icon", fixture().bmpPath, out, "--force"}).peakKilobytes;
+    }
+    if (!floor || !jpeg || !bmp) state.SkipWithError("picsmith-batch did not run");
+    state.counters["floorMB"] = floor / 1024.0;
+    state.counters["jpegVsPicture"] = (jpeg - floor) / picture;
+    state.counters["bmpVsPicture"] = (bmp - floor) / picture;
+}
+BENCHMARK(peakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Remembers each run's times and counters, to hold them against the goals at the end. Work on one thread is
+// compared by its processor time, which a busy machine disturbs least; work on all cores by the time it took.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    GoalReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                const bool onAllCores = run.run_name.time_type == "real_time";
+                times[run.run_name.function_name] =
+                    onAllCores ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+                for (const auto& [name, counter] : run.counters)
+                    counters[name] = counter.value;
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printGoals() const {
+        bool first = true;
+        auto heading = [&] {
+            if (std::exchange(first, false)) std::printf("\nGoals, each against its floor in this run:\n");
+        };
+        // `goal` 0: no goal, the figure is shown for its own sake.
+        auto against = [&](const char* what, const std::string& work, const std::string& floor, double goal) {
+            if (!times.count(work) || !times.count(floor)) return;
+            heading();
+            const double ratio = times.at(work) / times.at(floor);
+            std::printf("  %-40s %8.1f ms, floor %8.1f ms: %5.2f x", what, times.at(work), times.at(floor),
+                        ratio);
+            if (goal > 0)
+                std::printf("  (at most %.1f x) %s\n", goal, ratio <= goal ? "met" : "MISSED");
+            else
+                std::printf("  (each icon also written and synced to disk)\n");
+        };
+        against("icon of the 4000 x 3000 JPEG", "jpegIcon", "jpegBareDecode", 1.0);
+        against("icon of the 4000 x 3000 BMP", "bmpIcon", "bmpBareDecode", 1.0);
+        against("200 icons of 1000 x 750 JPEGs (--out)", "folderIcons", "folderBareDecode", 0);
+        auto memory = [&](const char* what, const std::string& counter, double goal) {
+            if (!counters.count(counter)) return;
+            heading();
+            const double ratio = counters.at(counter);
+            std::printf("  %-40s peak above its floor %5.3f x the picture  (at most %.1f x) %s\n", what,
+                        ratio, goal, ratio <= goal ? "met" : "MISSED");
+        };
+        memory("picsmith-batch icon, 4000 x 3000 JPEG", "jpegVsPicture", 0.1);
+        memory("picsmith-batch icon, 4000 x 3000 BMP", "bmpVsPicture", 1.1);
+    }
+
+private:
+    std::map<std::string, double> times, counters;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -77,9 +293,11 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argv[0], platformOption, offscreen, nullptr};
     int qtArgc = 3;
     QApplication app(qtArgc, qtArgv); // the windows' benchmarks need widgets
-    fixture();                        // made once, outside every timing
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    fixture(); // made once, outside every timing
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printGoals();
     benchmark::Shutdown();
     return 0;
 }

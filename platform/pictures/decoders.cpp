@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -46,9 +47,7 @@ public:
 };
 
 void checkDimensions(qint64 width, qint64 height) {
-    if (width <= 0 || height <= 0 || width > maxPictureSide || height > maxPictureSide ||
-        width * height > maxPicturePixels)
-        invalid();
+    if (!withinPictureLimits(width, height)) invalid();
 }
 
 enum Compression : uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
@@ -174,46 +173,54 @@ qint64 strideOf(qint64 width, int bpp) {
     return (width * bpp + 31) / 32 * 4;
 }
 
-// Uncompressed rows. `rawAlpha`: the fourth byte of a 32-bit pixel is alpha (icons); in a plain bitmap it is
-// unused. Returns whether any pixel came out with a non-zero alpha.
+// One stored row of uncompressed pixels. `rawAlpha`: the fourth byte of a 32-bit pixel is alpha (icons); in a
+// plain bitmap it is unused. Returns whether any pixel came out with a non-zero alpha.
+bool decodeRow(const DibHeader& h, const uint8_t* src, QRgb* dst, bool rawAlpha) {
+    // One loop for each depth: the depth is the same all along the row.
+    switch (h.bpp) {
+    case 1:
+        for (qint64 x = 0; x < h.width; ++x)
+            dst[x] = h.palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
+        return false;
+    case 4:
+        for (qint64 x = 0; x < h.width; ++x)
+            dst[x] = h.palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+        return false;
+    case 8:
+        for (qint64 x = 0; x < h.width; ++x)
+            dst[x] = h.palette[src[x]];
+        return false;
+    case 24:
+        for (qint64 x = 0; x < h.width; ++x)
+            dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+        return false;
+    }
+    bool alphaUsed = false;
+    const bool alphaMask = h.alpha.mask != 0;
+    for (qint64 x = 0; x < h.width; ++x) {
+        const uint32_t px = h.bpp == 16 ? uint32_t(src[2 * x] | src[2 * x + 1] << 8)
+                                        : uint32_t(src[4 * x]) | uint32_t(src[4 * x + 1]) << 8 |
+                                              uint32_t(src[4 * x + 2]) << 16 | uint32_t(src[4 * x + 3]) << 24;
+        uint32_t a = 255;
+        if (alphaMask)
+            a = h.alpha.value(px);
+        else if (rawAlpha)
+            a = px >> 24;
+        if ((alphaMask || rawAlpha) && a != 0) alphaUsed = true;
+        dst[x] = qRgba(int(h.red.value(px)), int(h.green.value(px)), int(h.blue.value(px)), int(a));
+    }
+    return alphaUsed;
+}
+
+// Uncompressed rows. Returns whether any pixel came out with a non-zero alpha.
 bool readRows(const Bytes& b, const DibHeader& h, qint64 pixels, QImage& out, bool rawAlphaWanted) {
     const qint64 stride = strideOf(h.width, h.bpp);
     if (!b.has(pixels, stride * h.height)) invalid();
     bool alphaUsed = false;
-    const bool alphaMask = h.alpha.mask != 0;
     const bool rawAlpha = rawAlphaWanted && h.bpp == 32 && h.compression == Rgb;
     for (qint64 row = 0; row < h.height; ++row) {
-        const uint8_t* src = b.data + pixels + row * stride;
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(int(h.topDown ? row : h.height - 1 - row)));
-        for (qint64 x = 0; x < h.width; ++x) {
-            switch (h.bpp) {
-            case 1:
-                dst[x] = h.palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
-                break;
-            case 4:
-                dst[x] = h.palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
-                break;
-            case 8:
-                dst[x] = h.palette[src[x]];
-                break;
-            case 24:
-                dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
-                break;
-            default: {
-                const uint32_t px = h.bpp == 16
-                                        ? uint32_t(src[2 * x] | src[2 * x + 1] << 8)
-                                        : uint32_t(src[4 * x]) | uint32_t(src[4 * x + 1]) << 8 |
-                                              uint32_t(src[4 * x + 2]) << 16 | uint32_t(src[4 * x + 3]) << 24;
-                uint32_t a = 255;
-                if (alphaMask)
-                    a = h.alpha.value(px);
-                else if (rawAlpha)
-                    a = px >> 24;
-                if ((alphaMask || rawAlpha) && a != 0) alphaUsed = true;
-                dst[x] = qRgba(int(h.red.value(px)), int(h.green.value(px)), int(h.blue.value(px)), int(a));
-            }
-            }
-        }
+        alphaUsed |= decodeRow(h, b.data + pixels + row * stride, dst, rawAlpha);
     }
     return alphaUsed;
 }
@@ -263,9 +270,15 @@ void readRle(const Bytes& b, const DibHeader& h, qint64 pos, QImage& out) {
     }
 }
 
+// Where the pixels of a bitmap start: the file header's offset, unless that points into the header or past
+// the end of the file.
+qint64 pixelStart(const DibHeader& h, qint64 pixelOff, qint64 fileSize) {
+    return pixelOff < h.end || pixelOff >= fileSize ? h.end : pixelOff;
+}
+
 QImage decodeDibAt(const Bytes& b, qint64 headerOff, qint64 pixelOff, bool icon) {
     const DibHeader h = readDibHeader(b, headerOff, icon);
-    if (pixelOff < h.end || pixelOff >= b.size) pixelOff = h.end;
+    pixelOff = pixelStart(h, pixelOff, b.size);
     const bool rle = h.compression == Rle4 || h.compression == Rle8;
     // Uncompressed rows must all be there before anything is allocated for them.
     if (!rle && !b.has(pixelOff, strideOf(h.width, h.bpp) * h.height)) invalid();
@@ -301,8 +314,43 @@ QImage decodeDibAt(const Bytes& b, qint64 headerOff, qint64 pixelOff, bool icon)
 
 Picture bitmap(QImage image) {
     if (image.isNull()) invalid();
-    return Picture{image.convertToFormat(QImage::Format_ARGB32), Picture::Kind::Bitmap};
+    // In place where the formats allow it: a large photo is not held twice.
+    return Picture{std::move(image).convertToFormat(QImage::Format_ARGB32), Picture::Kind::Bitmap};
 }
+
+// An uncompressed bitmap, a block of rows read at a time.
+class BmpRows final : public PictureRows {
+public:
+    BmpRows(QIODevice& device, const DibHeader& h)
+        : device(device), h(h), stride(strideOf(h.width, h.bpp)),
+          rowsPerBlock(int(std::clamp<qint64>((256 << 10) / stride, 1, h.height))),
+          block(stride * rowsPerBlock), line(size_t(h.width)) {
+        setGeometry(QSize(int(h.width), int(h.height)), 1);
+    }
+
+    const QRgb* next(int& y) override {
+        if (row == h.height) return nullptr;
+        if (row % rowsPerBlock == 0) {
+            const qint64 wanted = std::min<qint64>(rowsPerBlock, h.height - row) * stride;
+            const qint64 got = device.read(reinterpret_cast<char*>(block.data()), wanted);
+            if (got < 0) throw PlatformError(err::PathFileAccess, standardErrorText(err::PathFileAccess));
+            if (got != wanted) invalid();
+        }
+        decodeRow(h, block.data() + (row % rowsPerBlock) * stride, line.data(), false);
+        y = int(h.topDown ? row : h.height - 1 - row);
+        ++row;
+        return line.data();
+    }
+
+private:
+    QIODevice& device;
+    const DibHeader h;
+    const qint64 stride;
+    const int rowsPerBlock;
+    std::vector<uint8_t> block;
+    std::vector<QRgb> line;
+    qint64 row = 0;
+};
 
 // Qt's reader for one format, refusing absurd sizes before it allocates anything.
 QImage readWithQt(const QByteArray& bytes, const char* format) {
@@ -321,25 +369,38 @@ QImage readWithQt(const QByteArray& bytes, const char* format) {
     return image;
 }
 
-// True when the JPEG stream reaches its end-of-image marker after the first scan of the main picture.
-// libjpeg pads a cut-off stream with grey and calls it a picture; we call it damaged.
-bool jpegComplete(const Bytes& b) {
+// Walks the markers in front of a JPEG's first scan, from just after its start marker: where the scan's
+// marker is, or -1 when the markers do not follow one another. `read4(pos, bytes)` gives the four bytes at
+// pos.
+template <typename Read4> qint64 firstScanMarker(Read4 read4) {
     qint64 pos = 2;
-    while (b.has(pos, 4)) {
-        if (b.data[pos] != 0xFF) return false;
-        const uint8_t marker = b.data[pos + 1];
+    uint8_t m[4];
+    while (read4(pos, m)) {
+        if (m[0] != 0xFF) return -1;
+        const uint8_t marker = m[1];
         if (marker == 0xFF) {
             ++pos;
             continue;
         }
-        if (marker == 0xDA) break; // start of scan: entropy data follows
+        if (marker == 0xDA) return pos; // start of scan: entropy data follows
         if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
             pos += 2;
             continue;
         }
-        pos += 2 + (qint64(b.data[pos + 2]) << 8 | b.data[pos + 3]); // lengths are big-endian
+        pos += 2 + (qint64(m[2]) << 8 | m[3]); // lengths are big-endian
     }
-    if (!b.has(pos, 4)) return false;
+    return -1;
+}
+
+// True when the JPEG stream reaches its end-of-image marker after the first scan of the main picture.
+// libjpeg pads a cut-off stream with grey and calls it a picture; we call it damaged.
+bool jpegComplete(const Bytes& b) {
+    const qint64 pos = firstScanMarker([&](qint64 at, uint8_t* m) {
+        if (!b.has(at, 4)) return false;
+        std::copy_n(b.data + at, 4, m);
+        return true;
+    });
+    if (pos < 0) return false;
     for (qint64 i = b.size - 2; i > pos; --i)
         if (b.data[i] == 0xFF && b.data[i + 1] == 0xD9) return true;
     return false;
@@ -386,6 +447,21 @@ Picture decodeBmp(const QByteArray& bytes) {
     return bitmap(decodeDibAt(b, 14, b.u32(10), false));
 }
 
+std::unique_ptr<PictureRows> openBmpRows(QIODevice& device) {
+    // The file header, info header, masks and colour table come first; the largest of them ends well inside
+    // this.
+    const qint64 start = device.pos(), size = device.size() - start;
+    const QByteArray head = device.read(2048);
+    const Bytes b(head);
+    if (!b.has(0, 18) || b.data[0] != 'B' || b.data[1] != 'M') invalid();
+    const DibHeader h = readDibHeader(b, 14, false);
+    if (h.compression == Rle4 || h.compression == Rle8 || h.alpha.mask) return nullptr;
+    const qint64 pixels = pixelStart(h, b.u32(10), size);
+    // Every row must be there before the first is read, as when the file is decoded whole.
+    if (pixels > size - strideOf(h.width, h.bpp) * h.height || !device.seek(start + pixels)) invalid();
+    return std::make_unique<BmpRows>(device, h);
+}
+
 Picture decodeDib(const QByteArray& bytes) {
     const Bytes b(bytes);
     return bitmap(decodeDibAt(b, 0, 0, false));
@@ -402,6 +478,14 @@ Picture decodeJpeg(const QByteArray& bytes) {
     if (!b.has(0, 3) || b.data[0] != 0xFF || b.data[1] != 0xD8 || b.data[2] != 0xFF || !jpegComplete(b))
         invalid();
     return bitmap(readWithQt(bytes, "jpeg"));
+}
+
+qint64 jpegFirstScan(QIODevice& device) {
+    const qint64 start = device.pos();
+    const qint64 scan = firstScanMarker([&](qint64 at, uint8_t* m) {
+        return device.seek(start + at) && device.read(reinterpret_cast<char*>(m), 4) == 4;
+    });
+    return device.seek(start) ? scan : -1;
 }
 
 Picture decodeIco(const QByteArray& bytes) {

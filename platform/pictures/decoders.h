@@ -4,8 +4,12 @@
 // bounds.
 
 #include "platform/pictures/picture.h"
+#include "platform/pictures/picture_rows.h"
 
 #include <QByteArray>
+#include <QIODevice>
+
+#include <memory>
 
 namespace platform::pictures {
 
@@ -15,9 +19,29 @@ namespace platform::pictures {
 inline constexpr int maxPictureSide = 16384;
 inline constexpr qint64 maxPicturePixels = 128LL * 1024 * 1024;
 
+constexpr bool withinPictureLimits(qint64 width, qint64 height) {
+    return width > 0 && height > 0 && width <= maxPictureSide && height <= maxPictureSide &&
+           width * height <= maxPicturePixels;
+}
+
 // A BMP file ("BM" file header): 1, 4, 8, 16, 24 and 32 bits per pixel, bottom-up or top-down, RLE4 and RLE8,
 // bit fields, Windows and OS/2 headers. Also what a .VTI, .DIB or .RLE file holds.
 Picture decodeBmp(const QByteArray& bytes);
+
+// The rows of a BMP file read straight from `device` (from its current position), in the order they are
+// stored, decoded exactly as decodeBmp decodes them; nullptr for one that only decodeBmp reads (RLE, an alpha
+// channel). The device must outlive the rows.
+std::unique_ptr<PictureRows> openBmpRows(QIODevice& device);
+
+// The rows of a JPEG file decoded by libjpeg at the smallest of 1/2, 1/4 and 1/8 that still leaves at least
+// `least` pixels each way (else at full size), read from `device` a block at a time; nullptr for one that
+// only decodeJpeg reads (CMYK). The device must outlive the rows.
+std::unique_ptr<PictureRows> openJpegRows(QIODevice& device, int least);
+
+// Where a JPEG's first scan starts (counted from the device's current position, to which it goes back), found
+// by walking the markers in front of it as decodeJpeg does; -1 when they do not follow one another, which
+// makes the file damaged.
+qint64 jpegFirstScan(QIODevice& device);
 
 // A packed DIB: the info header, colour table and pixels with no file header in front.
 Picture decodeDib(const QByteArray& bytes);

@@ -2,8 +2,11 @@
 
 #include "platform/core/error.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 
 namespace platform::pictures {
 
@@ -57,8 +60,12 @@ void requireImage(const QImage& image) {
 }
 
 void writeAtomically(const QString& hostPath, const QByteArray& bytes) {
+    // A file that is replaced keeps its permissions exactly (the new one takes its place by a rename).
+    struct stat old {};
+    const bool replacing = ::stat(QFile::encodeName(hostPath).constData(), &old) == 0;
     QSaveFile file(hostPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || (replacing && ::fchmod(file.handle(), old.st_mode & 0777) != 0) ||
+        file.write(bytes) != bytes.size() || !file.commit())
         throw PlatformError(err::PathFileAccess, standardErrorText(err::PathFileAccess));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Our own writers: BMP (24 bits per pixel, bottom-up) and ICO (one 32 x 32 image with its AND mask).
-// Files are written beside the target and renamed over it, so a failed write leaves the old file as it was.
+// Files are written beside the target and renamed over it, so a failed write leaves the old file as it was; a
+// file that is replaced keeps its permissions.
 
 #include <QByteArray>
 #include <QImage>

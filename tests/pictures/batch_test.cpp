@@ -1,7 +1,11 @@
 // picsmith-batch, run as a user runs it, and its icons read back by independent readers.
 
+#include "platform/pictures/area_average.h"
+#include "platform/pictures/image_list.h"
 #include "platform/pictures/loader.h"
+#include "platform/pictures/picture_rows.h"
 #include "platform/pictures/writers.h"
+#include "tests/pictures/gui_application.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +14,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -33,8 +44,56 @@ Outcome run(const QString& program, const QStringList& args) {
     return r;
 }
 
+const QString tool = QStringLiteral(VASTO_BUILD_DIR "/tools/picsmith-batch");
+
 Outcome batch(const QStringList& args) {
-    return run(QStringLiteral(VASTO_BUILD_DIR "/tools/picsmith-batch"), args);
+    return run(tool, args);
+}
+
+// picsmith-batch with a terminal of its own: what the terminal showed, and the exit status.
+Outcome onTerminal(const QStringList& args) {
+    std::vector<QByteArray> words{QFile::encodeName(tool)};
+    for (const QString& a : args)
+        words.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    Outcome r;
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0) return r;
+    if (child == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    QByteArray shown;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) // EIO once the child has gone
+        shown.append(buffer, got);
+    ::close(terminal);
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    r.err = QString::fromLocal8Bit(shown);
+    return r;
+}
+
+// The icon file picsmith-batch makes of a picture, made here.
+QByteArray iconBytesOf(const QString& picture, std::optional<quint32> mask = std::nullopt) {
+    ensureGuiApplication();
+    const auto rows = openPictureRows(picture, 256);
+    return encodeIco(areaAverage(*rows, QSize(32, 32), mask));
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+int modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -142,13 +201,17 @@ TEST_F(Batch, IconIsReadByIcotoolAndImageMagickWithExactlyTheMaskColourTranspare
     EXPECT_EQ(seen, 32 * 32);
 }
 
-TEST_F(Batch, IconWithoutMaskMakesBlackTransparent) {
-    const QString icon = path("black.ico");
-    ASSERT_EQ(batch({"icon", input, icon}).status, 0);
-    const QImage back = loadPicture(icon).image;
+TEST_F(Batch, BlackStaysOpaqueUnlessItIsTheMask) {
+    const QString plain = path("plain.ico"), masked = path("masked.ico");
+    ASSERT_EQ(batch({"icon", input, plain}).status, 0);
+    ASSERT_EQ(batch({"icon", input, masked, "--mask", "000000"}).status, 0);
+    const QImage opaque = loadPicture(plain).image, transparent = loadPicture(masked).image;
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            ASSERT_EQ(qAlpha(back.pixel(x, y)) == 0, maskedAt(x, y, qRgb(0, 0, 0))) << x << "," << y;
+        for (int x = 0; x < 32; ++x) {
+            const bool black = maskedAt(x, y, qRgb(0, 0, 0));
+            ASSERT_EQ(opaque.pixel(x, y), maskFixture().pixel(2 * x, 2 * y)) << x << "," << y;
+            ASSERT_EQ(qAlpha(transparent.pixel(x, y)) == 0, black) << x << "," << y;
+        }
 }
 
 TEST_F(Batch, DisplayIconIsABitmapWithTheBackgroundWhereTransparent) {
@@ -233,4 +296,152 @@ TEST_F(Batch, BadInputFailsWithOneLineAndWritesNothing) {
         EXPECT_TRUE(r.err.startsWith("picsmith-batch: ")) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(out));
     }
+}
+
+TEST_F(Batch, FolderModeMakesEveryIconAndReportsEachBadPictureOnALineOfItsOwn) {
+    const QString out = path("icons");
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_TRUE(QDir().mkpath(path("other")));
+    const QString data = QStringLiteral(VASTO_TEST_DATA "/");
+    // Good pictures of several formats; a metafile's text needs the fonts.
+    const QStringList good{input,
+                           data + "pic_progressive.jpg",
+                           data + "pic_transparent.gif",
+                           data + "wmf_text.wmf",
+                           data + "pic_cmyk.jpg",
+                           data + "pic_rle8.bmp"};
+    writeFile(path("notes.jpg"), "no picture");
+    writeFile(path("cut.jpg"), fileBytes(data + "pic_baseline.jpg").left(300));
+    ASSERT_TRUE(QFile::copy(data + "pic_baseline.jpg", path("other/picture.jpg"))); // picture.ico again
+    saveBmp(maskFixture(), path("keep.bmp"));
+    writeFile(out + "/keep.ico", "precious");
+    const QString bad[] = {path("notes.jpg"), path("cut.jpg"), path("missing.gif"), path("other/picture.jpg"),
+                           path("keep.bmp")};
+    QStringList said{
+        "picsmith-batch: " + bad[0] + ": not a picture (Invalid picture)",
+        "picsmith-batch: " + bad[1] + ": not a picture (Invalid picture)",
+        "picsmith-batch: " + bad[2] + ": File not found",
+        "picsmith-batch: " + bad[3] + ": " + out + "/picture.ico is the icon of " + input + " already",
+        "picsmith-batch: " + out + "/keep.ico exists; give --force to overwrite it",
+    };
+
+    const Outcome r =
+        batch(QStringList{"icon", "--out", out} + good + QStringList(std::begin(bad), std::end(bad)));
+    EXPECT_EQ(r.status, 1);
+    // One line for each, in the order they happened to finish, then the count.
+    QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.takeLast(), "picsmith-batch: 5 of 11 pictures failed");
+    lines.sort();
+    said.sort();
+    EXPECT_EQ(lines, said);
+
+    // Each good picture's icon is the one made here; the refused ones left nothing, and nothing else is
+    // there.
+    for (const QString& picture : good) {
+        SCOPED_TRACE(picture.toStdString());
+        EXPECT_EQ(fileBytes(out + "/" + QFileInfo(picture).completeBaseName() + ".ico"),
+                  iconBytesOf(picture));
+    }
+    QStringList expected{"keep.ico"};
+    for (const QString& picture : good)
+        expected << QFileInfo(picture).completeBaseName() + ".ico";
+    expected.sort();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), expected);
+    EXPECT_EQ(fileBytes(out + "/keep.ico"), "precious");
+
+    // All good, with --force over the icons already there: no line at all, off a terminal.
+    const Outcome again = batch(QStringList{"icon", "--out", out, "--force", "--mask", "00FF00"} + good);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(fileBytes(out + "/picture.ico"), iconBytesOf(input, classicColor(qRgb(0, 255, 0))));
+}
+
+TEST_F(Batch, FolderModeShowsItsProgressOnATerminal) {
+    const QString out = path("icons");
+    ASSERT_TRUE(QDir().mkpath(out));
+    saveBmp(maskFixture(), path("second.bmp"));
+    writeFile(path("bad.bmp"), "BM but no more");
+    const Outcome r = onTerminal({"icon", "--out", out, input, path("bad.bmp"), path("second.bmp")});
+    EXPECT_EQ(r.status, 1);
+    static const QRegularExpression count(u"3 / 3  [0-9.]+ files/s"_s);
+    EXPECT_TRUE(count.match(r.err).hasMatch()) << r.err.toStdString();
+    // The failure is a line of its own, the progress line cleared in front of it.
+    EXPECT_TRUE(r.err.contains("\r\033[Kpicsmith-batch: " + path("bad.bmp") + ": not a picture"))
+        << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(out + "/picture.ico") && QFile::exists(out + "/second.ico"));
+}
+
+TEST_F(Batch, AnOutputThatCannotBeMadeIsNamedAsTheOutput) {
+    writeFile(path("plain-file"), "not a folder");
+    struct Case {
+        QStringList args;
+        QString names;
+    };
+    const Case cases[] = {
+        {{"icon", input, path("nowhere/x.ico")},
+         path("nowhere/x.ico") + ": the folder it goes in does not exist"},
+        {{"vti", input, path("nowhere/X.VTI"), "--size", "8x8"},
+         path("nowhere/X.VTI") + ": the folder it goes in does not exist"},
+        {{"icon", input, path("plain-file/x.ico")},
+         path("plain-file/x.ico") + ": the folder it goes in does not exist"},
+        {{"icon", "--out", path("nowhere"), input}, path("nowhere") + " is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Outcome r = batch(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.trimmed(), "picsmith-batch: " + c.names);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("nowhere")));
+}
+
+TEST_F(Batch, VtiRefusesSizesThePictureLoaderCouldNotReadBack) {
+    for (const char* size : {"16385x10", "10x16385", "16384x8193", "12000x12000"}) {
+        SCOPED_TRACE(size);
+        const Outcome r = batch({"vti", input, path("BIG.VTI"), "--size", size});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.contains("each 1 to 16384") && r.err.contains("128 megapixels"))
+            << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("BIG.VTI")));
+    }
+}
+
+TEST_F(Batch, ForceReplacesWhatTheUserMayWriteAndKeepsItsMode) {
+    const bool root = ::geteuid() == 0;
+    for (const int mode : {0600, 0640, 0755, 0444}) {
+        SCOPED_TRACE(std::to_string(mode));
+        const QString out = path("replaced.ico");
+        QFile::remove(out);
+        writeFile(out, "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), mode_t(mode)), 0);
+        const Outcome r = batch({"icon", input, out, "--force"});
+        if (mode == 0444 && !root) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err.trimmed(), "picsmith-batch: " + out + " is read-only; it is not replaced");
+            EXPECT_EQ(fileBytes(out), "old");
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_EQ(fileBytes(out), iconBytesOf(input));
+        }
+        EXPECT_EQ(modeOf(out), mode);
+    }
+}
+
+TEST_F(Batch, ForceKeepsTheRefusalForAUserWhoMayNotWriteTheFile) {
+    // Run as a user who is not root, in a folder that user may write.
+    QStringList runAs;
+    if (::geteuid() == 0) runAs = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString out = path("theirs.ico");
+    writeFile(out, "theirs");
+    ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), 0444), 0);
+    const QStringList args{"icon", input, out, "--force"};
+    const Outcome r = runAs.isEmpty() ? batch(args) : run(runAs[0], runAs.mid(1) + QStringList{tool} + args);
+    if (r.status == 126 || r.status == 127) GTEST_SKIP() << "picsmith-batch cannot run as another user here";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.trimmed(), "picsmith-batch: " + out + " is read-only; it is not replaced");
+    EXPECT_EQ(fileBytes(out), "theirs");
+    EXPECT_EQ(modeOf(out), 0444);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"picture.bmp", "theirs.ico"}));
 }
