@@ -262,6 +262,16 @@ TEST(KeyboardLists, TheFolderListOpensTheHighlightedFolderOnEnterAndTheFileListF
     QTest::keyClick(files.qtWidget(), Qt::Key_Return);
     EXPECT_EQ(seen, (QStringList{"Dir1_Change:C:\\VASTO\\Pics", "File1_Click:a.bmp", "File1_Click:b.bmp",
                                  "OK_Click"}));
+
+    forms::DriveList drives(&f, "Drive1", data.files());
+    ASSERT_GE(drives.listCount(), 2);
+    QStringList chosen;
+    drives.onChange = [&] { chosen << drives.drive(); };
+    drives.setFocus();
+    QTest::keyClick(drives.qtWidget(), Qt::Key_End);
+    QTest::keyClick(drives.qtWidget(), Qt::Key_Home);
+    QTest::keyClick(drives.qtWidget(), Qt::Key_Down);
+    EXPECT_EQ(chosen, (QStringList{drives.list(drives.listCount() - 1), drives.list(0), drives.list(1)}));
 }
 
 } // namespace
