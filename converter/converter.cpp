@@ -1,6 +1,8 @@
 #include "converter/converter.h"
 
 #include "common/help.h"
+#include "converter/chopped_image.h"
+#include "converter/crop_tool.h"
 #include "converter/main_window.h"
 #include "converter/mask_selector.h"
 #include "converter/notice_window.h"
@@ -33,7 +35,9 @@ Converter::Converter(forms::Desktop& desktop, platform::files::Files& files, pla
       form2_([this] { return std::make_unique<Form2>(*this); }),
       form6_([this] { return std::make_unique<Form6>(*this); }),
       fsel_([this] { return std::make_unique<Fsel>(*this); }),
-      form22_([this] { return std::make_unique<Form22>(*this); }) {}
+      form22_([this] { return std::make_unique<Form22>(*this); }),
+      form1_([this] { return std::make_unique<Form1>(*this); }),
+      form5_([this] { return std::make_unique<Form5>(*this); }) {}
 
 Converter::~Converter() = default;
 
@@ -70,6 +74,15 @@ Form22& Converter::form22() {
 }
 Fsel* Converter::fselIfLoaded() const {
     return fsel_.peek();
+}
+Form1& Converter::form1() {
+    return form1_.get();
+}
+Form1* Converter::form1IfLoaded() const {
+    return form1_.peek();
+}
+Form5& Converter::form5() {
+    return form5_.get();
 }
 
 } // namespace converter

@@ -16,7 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace forms = platform::forms;
 
+class Form1;
 class Form2;
+class Form5;
 class Form6;
 class Form22;
 class Fsel;
@@ -88,6 +90,14 @@ public:
     QString rememberedSaveFolder;
     QString noticeSetting;
 
+    // The crop tool and the cursor converter.
+    qint16 imageLoaded = 0; // the crop tool holds a picture that may be chopped
+    qint16 chopPending = 0; // a chopped result is not on the clipboard yet
+    qint16 chopAccepted = 0;
+    qint16 chopCancelled = 0;
+    QString chopFilePath; // the file last chosen in the crop tool; kept for the whole run
+    QString cursorFolder;
+
     // The forms: made (and loaded) on first touch, fresh again after a close.
     Form2& form2();
     Form6& form6();
@@ -95,12 +105,17 @@ public:
     Form22& form22();
     // The save-location dialog if it exists now (hidden after a Cancel), without making one.
     Fsel* fselIfLoaded() const;
+    Form1& form1();
+    Form1* form1IfLoaded() const; // the crop tool if it is open now, without making one
+    Form5& form5();
 
 private:
     forms::FormSlot<Form2> form2_;
     forms::FormSlot<Form6> form6_;
     forms::FormSlot<Fsel> fsel_;
     forms::FormSlot<Form22> form22_;
+    forms::FormSlot<Form1> form1_;
+    forms::FormSlot<Form5> form5_;
 };
 
 } // namespace converter

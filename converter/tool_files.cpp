@@ -1,0 +1,58 @@
+#include "converter/tool_files.h"
+
+#include "common/file_choice.h"
+#include "platform/core/error.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/file_lists.h"
+#include "platform/pictures/loader.h"
+
+using namespace Qt::StringLiterals;
+
+namespace converter {
+
+void ShowControls(std::initializer_list<forms::Control*> controls, bool on) {
+    for (forms::Control* c : controls)
+        c->setVisible(on);
+}
+
+void ForceFolderKeyPress(forms::TextBox& box, forms::FolderList& folders, int& ascii) {
+    if (ascii == ';') ascii = ':';
+    if (ascii == '/') ascii = '\\';
+    if (ascii != forms::key::Return) return;
+    ascii = 0;
+    const QString typed = box.text();
+    if (typed.isEmpty()) return;
+    try {
+        folders.setPath(typed.endsWith(QLatin1Char('/')) ? typed.toUpper() : typed.toUpper() + u"\\"_s);
+    } catch (const platform::PlatformError&) {
+    }
+    folders.refresh();
+    box.setText(QString());
+}
+
+QString ChosenFile(const forms::FileList& files, const QString& nameBoxText) {
+    const QString name = files.fileName();
+    return nameBoxText == name ? common::inFolder(files.path(), name) : nameBoxText;
+}
+
+bool RefuseTooBigFile(Converter& app, const QString& path) {
+    qint64 length = -1;
+    try {
+        length = app.files.fileLength(path);
+    } catch (const platform::PlatformError&) {
+    }
+    if (length >= 0 && length <= MaxToolFileSize) return false;
+    app.desktop.msgBox(u"This file is too big for this form\r\nTry and cut it's size down!"_s,
+                       forms::mb::OkOnly, u"Try another size"_s);
+    return true;
+}
+
+platform::pictures::Picture LoadToolPicture(Converter& app, const QString& path) {
+    try {
+        return platform::pictures::loadPicture(app.files.toHost(path));
+    } catch (const platform::PlatformError&) {
+        return {};
+    }
+}
+
+} // namespace converter
