@@ -3,6 +3,7 @@
 #include "common/help.h"
 #include "converter/chopped_image.h"
 #include "converter/crop_tool.h"
+#include "converter/cursor_converter.h"
 #include "converter/main_window.h"
 #include "converter/mask_selector.h"
 #include "converter/notice_window.h"
@@ -37,7 +38,8 @@ Converter::Converter(forms::Desktop& desktop, platform::files::Files& files, pla
       fsel_([this] { return std::make_unique<Fsel>(*this); }),
       form22_([this] { return std::make_unique<Form22>(*this); }),
       form1_([this] { return std::make_unique<Form1>(*this); }),
-      form5_([this] { return std::make_unique<Form5>(*this); }) {}
+      form5_([this] { return std::make_unique<Form5>(*this); }),
+      form3_([this] { return std::make_unique<Form3>(*this); }) {}
 
 Converter::~Converter() = default;
 
@@ -83,6 +85,9 @@ Form1* Converter::form1IfLoaded() const {
 }
 Form5& Converter::form5() {
     return form5_.get();
+}
+Form3& Converter::form3() {
+    return form3_.get();
 }
 
 } // namespace converter

@@ -18,6 +18,7 @@ namespace forms = platform::forms;
 
 class Form1;
 class Form2;
+class Form3;
 class Form5;
 class Form6;
 class Form22;
@@ -108,6 +109,7 @@ public:
     Form1& form1();
     Form1* form1IfLoaded() const; // the crop tool if it is open now, without making one
     Form5& form5();
+    Form3& form3();
 
 private:
     forms::FormSlot<Form2> form2_;
@@ -116,6 +118,7 @@ private:
     forms::FormSlot<Form22> form22_;
     forms::FormSlot<Form1> form1_;
     forms::FormSlot<Form5> form5_;
+    forms::FormSlot<Form3> form3_;
 };
 
 } // namespace converter
