@@ -1,6 +1,9 @@
 #include "tools/gallery/converter_pages.h"
 
+#include "converter/chopped_image.h"
 #include "converter/converter.h"
+#include "converter/crop_tool.h"
+#include "converter/cursor_converter.h"
 #include "converter/main_window.h"
 #include "converter/mask_selector.h"
 #include "converter/notice_window.h"
@@ -8,6 +11,7 @@
 #include "platform/pictures/writers.h"
 #include "platform/settings/store.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +58,54 @@ ProgramPage page(const QString& name, Build build, bool notice = false) {
 QWidget* window(forms::Form& form) {
     form.desktop().show(form);
     return form.qtWidget()->window();
+}
+
+// The sample picture, large enough to chop a part out of.
+QImage largeSample() {
+    return samplePicture().scaled(192, 144, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The crop tool with the large sample loaded from a file; chopped: a rectangle dragged over it, the
+// result beside it.
+QWidget* cropTool(ConverterRun& r, bool chopped) {
+    platform::pictures::saveBmp(largeSample(), r.app.files.toHost(u"C:\\VASTO\\Pictures\\large.bmp"_s));
+    converter::Form1& tool = r.app.form1();
+    tool.Dir2.setPath(u"C:\\VASTO\\Pictures"_s);
+    tool.File1.setFileName(u"large.bmp"_s);
+    if (chopped) {
+        tool.Picture1_MouseDown(forms::mouse::Left, 0, 20, 40);
+        tool.Picture1_MouseMove(forms::mouse::Left, 0, 80, 80);
+        tool.Picture1_MouseMove(forms::mouse::Left, 0, 124, 116);
+        tool.Picture1_MouseUp(forms::mouse::Left, 0, 124, 116);
+    }
+    return window(tool);
+}
+
+// A 32 x 32 arrow on a transparent ground, as a cursor holds it.
+QImage arrow() {
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygon({QPoint(2, 2), QPoint(2, 24), QPoint(8, 18), QPoint(13, 28), QPoint(17, 26),
+                            QPoint(12, 16), QPoint(20, 16)}));
+    return img;
+}
+
+enum class CursorState { Idle, Converted, Saved };
+
+QWidget* cursorConverter(ConverterRun& r, CursorState state) {
+    platform::pictures::saveIco(arrow(), r.app.files.toHost(u"C:\\VASTO\\Pictures\\arrow.ico"_s));
+    converter::Form3& w = r.app.form3();
+    w.Dir2.setPath(u"C:\\VASTO\\Pictures"_s);
+    if (state == CursorState::Idle) return window(w);
+    w.Combo2.setListIndex(1);
+    w.File1.setFileName(u"arrow.ico"_s);
+    w.SSCommand1_Click();
+    w.Text3.setText(u"arrow"_s);
+    if (state == CursorState::Saved) w.SSCommand4_Click();
+    return window(w);
 }
 
 } // namespace
@@ -105,6 +157,19 @@ std::vector<ProgramPage> converterPages() {
                  s.Command3.userClick();
                  return window(s);
              }),
+        page(u"Picsmith-Form1-file"_s, [](ConverterRun& r) { return cropTool(r, false); }),
+        page(u"Picsmith-Form1-selection"_s, [](ConverterRun& r) { return cropTool(r, true); }),
+        page(u"Picsmith-Form5"_s,
+             [](ConverterRun& r) {
+                 converter::Form5& w = r.app.form5();
+                 w.Picture1.setPicture(largeSample().copy(20, 40, 150, 90));
+                 w.Picture1.setVisible(true);
+                 return window(w);
+             }),
+        page(u"Picsmith-Form3-idle"_s, [](ConverterRun& r) { return cursorConverter(r, CursorState::Idle); }),
+        page(u"Picsmith-Form3-converted"_s,
+             [](ConverterRun& r) { return cursorConverter(r, CursorState::Converted); }),
+        page(u"Picsmith-Form3-saved"_s, [](ConverterRun& r) { return cursorConverter(r, CursorState::Saved); }),
     };
 }
 
