@@ -16,6 +16,7 @@ Form5::Form5(Converter& app) : Form(app.desktop, u"Form5"_s), app(app) {
     setShowInTaskbar(false);
     setScaleMode(forms::ScaleMode::Pixels);
     setClientSize(321, 416);
+    setKeyPreview(true);
 
     // Room for the largest result a chop allows, 301 x 280, inside the border.
     Picture1.setBounds(8, 8, 305, 284);
@@ -43,8 +44,15 @@ Form5::Form5(Converter& app) : Form(app.desktop, u"Form5"_s), app(app) {
     SSCommand2.setCancel(true);
 
     onLoad = [this] { common::CenterForm(*this, common::CenterVariant::Converter); };
+    onKeyDown = [this](int& keyCode, int shift) { Form_KeyDown(keyCode, shift); };
     SSCommand1.onClick = [this] { SSCommand1_Click(); };
     SSCommand2.onClick = [this] { SSCommand2_Click(); };
+}
+
+void Form5::Form_KeyDown(int& keyCode, int) {
+    if (keyCode != forms::key::F1) return;
+    keyCode = 0;
+    app.helpOn(u"chopped"_s);
 }
 
 void Form5::SSCommand1_Click() {

@@ -21,6 +21,7 @@ public:
     forms::CommandButton SSCommand1{this, u"SSCommand1"_s};
     forms::CommandButton SSCommand2{this, u"SSCommand2"_s};
 
+    void Form_KeyDown(int& keyCode, int shift);
     void SSCommand1_Click();
     void SSCommand2_Click();
 

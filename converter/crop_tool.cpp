@@ -39,6 +39,7 @@ Form1::Form1(Converter& app)
     setMaxButton(false);
     setScaleMode(forms::ScaleMode::Pixels);
     setClientSize(700, 440);
+    setKeyPreview(true);
 
     Picture1.setBounds(8, 8, 254, 222);
     Picture1.setScaleMode(forms::ScaleMode::Pixels);
@@ -108,6 +109,7 @@ Form1::Form1(Converter& app)
     mnuMM.setVisible(false);
 
     onLoad = [this] { Form_Load(); };
+    onKeyDown = [this](int& keyCode, int shift) { Form_KeyDown(keyCode, shift); };
     SSCommand2.onClick = [this] { SSCommand2_Click(); };
     SSCommand4.onClick = [this] { SSCommand4_Click(); };
     Drive2.onChange = [this] { Drive2_Change(); };
@@ -142,6 +144,12 @@ void Form1::Form_Load() {
         app.pasteIntoChop = 0;
         SSCommand4_Click();
     }
+}
+
+void Form1::Form_KeyDown(int& keyCode, int) {
+    if (keyCode != forms::key::F1) return;
+    keyCode = 0;
+    app.helpOn(u"crop"_s);
 }
 
 void Form1::ClearX() {

@@ -56,6 +56,7 @@ public:
 
     // The handlers, by control and event.
     void Form_Load();
+    void Form_KeyDown(int& keyCode, int shift);
     void SSCommand2_Click();
     void SSCommand4_Click();
     void Drive2_Change();

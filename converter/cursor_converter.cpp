@@ -32,6 +32,7 @@ Form3::Form3(Converter& app)
     setMinButton(false);
     setMaxButton(false);
     setClientSize(8640, 4920);
+    setKeyPreview(true);
 
     const forms::Color white = forms::rgb(255, 255, 255);
     Picture1.setBounds(4560, 1140, 540, 540);
@@ -112,6 +113,7 @@ Form3::Form3(Converter& app)
     SSCommand3.setCancel(true);
 
     onLoad = [this] { Form_Load(); };
+    onKeyDown = [this](int& keyCode, int shift) { Form_KeyDown(keyCode, shift); };
     File1.onClick = [this] { File1_Click(); };
     SSCommand1.onClick = [this] { SSCommand1_Click(); };
     SSCommand4.onClick = [this] { SSCommand4_Click(); };
@@ -141,6 +143,12 @@ void Form3::Form_Load() {
     } else {
         SSCheck1.setValue(0);
     }
+}
+
+void Form3::Form_KeyDown(int& keyCode, int) {
+    if (keyCode != forms::key::F1) return;
+    keyCode = 0;
+    app.helpOn(u"cursor"_s);
 }
 
 void Form3::File1_Click() {
@@ -184,9 +192,11 @@ void Form3::SSCommand4_Click() {
         return;
     }
     // A name with a folder in it would put the bitmap somewhere else than the window says.
-    if (!platform::files::Files::isWindowsName(Text3.text())) {
+    using platform::files::Files;
+    if (!Files::isWindowsName(Text3.text()) || Files::isDeviceName(Text3.text())) {
         desktop().msgBox(u"A bitmap file cannot be named"_s + CrLf + u"  "_s + Text3.text() + CrLf + CrLf +
-                             u"A name may not hold any of  \\ / : * ? \" < > |"_s,
+                             u"A name may not hold any of  \\ / : * ? \" < > |"_s + CrLf +
+                             u"nor be a device name such as CON, PRN, AUX, NUL, COM1 or LPT1."_s,
                          forms::mb::Exclamation);
         Text3.setText(QString());
         Text3.setFocus();

@@ -49,6 +49,7 @@ public:
 
     // The handlers, by control and event.
     void Form_Load();
+    void Form_KeyDown(int& keyCode, int shift);
     void File1_Click();
     void SSCommand1_Click();
     void SSCommand4_Click();

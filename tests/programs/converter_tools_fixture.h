@@ -1,32 +1,11 @@
 #pragma once
-// The converter's tools opened on a fresh converter: pictures whose every pixel tells where it lies,
-// picture files of an exact length, and the mouse inside a picture box's border.
+// The converter's tools over its main window: pictures whose every pixel tells where it lies, picture
+// files of an exact length, and the mouse inside a picture box's border.
 
-#include "converter/converter.h"
 #include "platform/forms/picture_box.h"
-#include "platform/pictures/writers.h"
-#include "platform/settings/store.h"
-#include "tests/harness/data_folder.h"
-#include "tests/harness/scripted_desktop.h"
-#include "tests/harness/scripted_user.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QImage>
-#include <gtest/gtest.h>
-#include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "tests/programs/converter_fixture.h"
 
 namespace programs_test {
-
-using namespace Qt::StringLiterals;
-
-namespace forms = platform::forms;
 
 // A picture whose pixel (x, y) has a colour of its own.
 inline QImage patterned(int width, int height) {
@@ -37,31 +16,19 @@ inline QImage patterned(int width, int height) {
     return image;
 }
 
-class ToolsTest : public ::testing::Test {
+class ToolsTest : public ConverterTest {
 protected:
-    static void SetUpTestSuite() { harness::ensureQtApplication(); }
-    ToolsTest() : app(desktop, data.files(), store) {}
+    void SetUp() override {
+        data.files().writeAtomic(u"C:\\VASTO\\Picsmith.hlp"_s, "<html></html>");
+        start();
+    }
 
-    // A file in the data folder's drives, its folders made as needed.
-    void makeFile(const QString& windowsPath, const QByteArray& bytes) {
-        const QString host = data.hostPath(windowsPath);
-        QDir().mkpath(QFileInfo(host).absolutePath());
-        QFile f(host);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << host.toStdString();
-        f.write(bytes);
-    }
-    // A bitmap file, padded at its end to `length` bytes when that is given.
-    void makeBmp(const QString& windowsPath, const QImage& image, qint64 length = 0) {
+    // A bitmap file padded at its end to exactly `length` bytes.
+    void makeBmpOfLength(const QString& windowsPath, const QImage& image, qint64 length) {
         QByteArray bytes = platform::pictures::encodeBmp(image);
-        ASSERT_LE(bytes.size(), length ? length : bytes.size());
-        if (length) bytes.append(QByteArray(length - bytes.size(), '\0'));
+        ASSERT_LE(bytes.size(), length);
+        bytes.append(QByteArray(length - bytes.size(), '\0'));
         makeFile(windowsPath, bytes);
-    }
-    void setSetting(const converter::Setting& s, const QString& value) {
-        store.write(s.app, s.section, s.key, value);
-    }
-    QString setting(const converter::Setting& s) const {
-        return store.read(s.app, s.section, s.key, u"absent"_s);
     }
 
     // The mouse over a picture box at (x, y) of its drawing, which starts inside the border.
@@ -69,9 +36,9 @@ protected:
         const double border = (box.width() - box.insideWidth()) / 2;
         return {x + border, y + border};
     }
-    void press(forms::PictureBox& box, double x, double y, int button = forms::mouse::Left) {
+    void press(forms::PictureBox& box, double x, double y) {
         const QPointF p = at(box, x, y);
-        user.mouseDown(box, button, p.x(), p.y());
+        user.mouseDown(box, forms::mouse::Left, p.x(), p.y());
     }
     void moveTo(forms::PictureBox& box, double x, double y) {
         const QPointF p = at(box, x, y);
@@ -88,12 +55,6 @@ protected:
         moveTo(box, x2, y2);
         release(box, x2, y2);
     }
-
-    harness::TempDataFolder data;
-    harness::ScriptedDesktop desktop{u"Picsmith"_s};
-    harness::ScriptedUser user;
-    platform::settings::Store store{data.settingsPath()};
-    converter::Converter app;
 };
 
 } // namespace programs_test

@@ -22,7 +22,7 @@ class CropToolTest : public ToolsTest {
 protected:
     // The tool as "CHOP" opens it, without waiting here so that the test can act in it.
     Form1& open() {
-        Form1& tool = app.form1();
+        Form1& tool = app->form1();
         desktop.show(tool);
         return tool;
     }
@@ -64,7 +64,7 @@ TEST_F(CropToolTest, OpensEmptyWithItsListsAndSquareSizes) {
     EXPECT_EQ(tool.Picture1.width(), 254);
     EXPECT_EQ(tool.Picture1.height(), 222);
     EXPECT_EQ(tool.Dir2.path(), "C:\\VASTO");
-    EXPECT_EQ(app.imageLoaded, 0);
+    EXPECT_EQ(app->imageLoaded, 0);
     EXPECT_TRUE(desktop.boxes().empty());
 }
 
@@ -79,7 +79,7 @@ class RememberedFolder : public CropToolTest, public ::testing::WithParamInterfa
 // The main window's remembered picture folder; one that is gone leaves the list where it starts.
 TEST_P(RememberedFolder, OpensInTheFolderList) {
     QDir().mkpath(data.hostPath("C:\\PICS"));
-    app.pictureFolder = GetParam().remembered;
+    app->pictureFolder = GetParam().remembered;
     Form1& tool = open();
     EXPECT_EQ(tool.Dir2.path(), GetParam().opened);
     EXPECT_EQ(tool.File1.path(), GetParam().opened);
@@ -94,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(, RememberedFolder,
 
 TEST_F(CropToolTest, PastesAtOnceWhenTheMainWindowAsks) {
     desktop.clipboardSetImage(patterned(40, 30));
-    app.pasteIntoChop = 1;
+    app->pasteIntoChop = 1;
     Form1& tool = open();
-    EXPECT_EQ(app.pasteIntoChop, 0);
-    EXPECT_EQ(app.imageLoaded, 1);
+    EXPECT_EQ(app->pasteIntoChop, 0);
+    EXPECT_EQ(app->imageLoaded, 1);
     EXPECT_EQ(tool.Picture1.picture().image.convertToFormat(QImage::Format_RGB32), patterned(40, 30));
     EXPECT_EQ(tool.Picture1.width(), 44) << "the picture with its border";
     EXPECT_FALSE(fileGroupShown(tool));
@@ -114,7 +114,7 @@ TEST_F(CropToolTest, WithoutAPictureThePasteAndThePressAreTold) {
     EXPECT_EQ(desktop.boxes().back().style, 48);
     EXPECT_EQ(desktop.boxes().back().title, "NOTICE");
     EXPECT_TRUE(tool.SSCommand4.visible());
-    EXPECT_EQ(app.imageLoaded, 0);
+    EXPECT_EQ(app->imageLoaded, 0);
 
     desktop.answer(forms::mb::Ok, NoPicture);
     press(tool.Picture1, 10, 10);
@@ -131,7 +131,7 @@ TEST_F(CropToolTest, ADraggedRectangleIsCutOutPixelForPixel) {
     drag(tool.Picture1, 15, 25, 85, 65);
     EXPECT_EQ(result(tool), picture.copy(15, 25, 70, 40));
     EXPECT_TRUE(tool.Picture3.visible()) << "beside a small picture";
-    EXPECT_EQ(app.chopPending, 1);
+    EXPECT_EQ(app->chopPending, 1);
     EXPECT_TRUE(tool.SSCommand1.visible());
     EXPECT_TRUE(tool.SSCommand1.enabled());
     EXPECT_TRUE(tool.Label3.visible());
@@ -210,7 +210,7 @@ TEST_P(SelectionLimit, LargerThan301By280IsRefusedAndThePictureRestored) {
         EXPECT_EQ(tool.anchorX, 0);
         EXPECT_EQ(tool.cornerY, 0);
         EXPECT_TRUE(tool.SSCommand1.visible()) << "the chopped controls stay";
-        EXPECT_EQ(app.chopPending, 1);
+        EXPECT_EQ(app->chopPending, 1);
     }
     EXPECT_EQ(desktop.boxes().size(), c.refused ? 1u : 0u);
 }
@@ -274,8 +274,8 @@ TEST_F(CropToolTest, CancelInTheChoppedImageWindowGivesTheClipboardBack) {
     });
     drag(tool.Picture1, 20, 30, 120, 80);
     EXPECT_EQ(desktop.clipboardImage().convertToFormat(QImage::Format_RGB32), before);
-    EXPECT_EQ(app.chopCancelled, 0);
-    EXPECT_EQ(app.chopOnClipboard, 0);
+    EXPECT_EQ(app->chopCancelled, 0);
+    EXPECT_EQ(app->chopOnClipboard, 0);
     EXPECT_FALSE(tool.closed());
     EXPECT_EQ(tool.Picture1.shownImage(), picture) << "the picture without the selection";
     EXPECT_TRUE(tool.SSCommand1.visible());
@@ -291,10 +291,11 @@ TEST_F(CropToolTest, OkInTheChoppedImageWindowClosesBothWithTheResultOnTheClipbo
     });
     drag(tool.Picture1, 20, 30, 120, 80);
     EXPECT_TRUE(tool.closed());
-    EXPECT_TRUE(desktop.forms().empty());
-    EXPECT_EQ(app.chopOnClipboard, 1);
-    EXPECT_EQ(app.chopAccepted, 0);
-    EXPECT_EQ(app.chopPending, 0);
+    ASSERT_EQ(desktop.forms().size(), 1u) << "only the main window is left";
+    EXPECT_EQ(desktop.forms()[0], &main());
+    EXPECT_EQ(app->chopOnClipboard, 1);
+    EXPECT_EQ(app->chopAccepted, 0);
+    EXPECT_EQ(app->chopPending, 0);
     EXPECT_EQ(desktop.clipboardImage(), picture.copy(20, 30, 100, 50));
     EXPECT_TRUE(desktop.boxes().empty()) << "Return asks nothing once the result is on the clipboard";
 }
@@ -305,8 +306,8 @@ TEST_F(CropToolTest, PutOnClipboardHandsTheResultOverAndCloses) {
     drag(tool.Picture1, 30, 20, 62, 52);
     user.click(tool.SSCommand1);
     EXPECT_TRUE(tool.closed());
-    EXPECT_EQ(app.chopOnClipboard, 1);
-    EXPECT_EQ(app.chopPending, 0);
+    EXPECT_EQ(app->chopOnClipboard, 1);
+    EXPECT_EQ(app->chopPending, 0);
     EXPECT_EQ(desktop.clipboardImage(), picture.copy(30, 20, 32, 32));
     EXPECT_TRUE(desktop.boxes().empty());
 }
@@ -327,7 +328,7 @@ TEST_F(CropToolTest, ReturnWithAPendingResultAsksFirst) {
     desktop.answer(forms::mb::No, ReturnQuestion);
     user.click(tool.SSCommand3);
     EXPECT_TRUE(tool.closed());
-    EXPECT_EQ(app.chopOnClipboard, 0);
+    EXPECT_EQ(app->chopOnClipboard, 0);
     EXPECT_EQ(desktop.clipboardImage(), picture) << "the result is not put on the clipboard";
 }
 
@@ -336,7 +337,7 @@ TEST_F(CropToolTest, ReturnWithoutAResultClosesAtOnceAndEscapeIsReturn) {
     user.pressKey(tool, Qt::Key_Escape);
     EXPECT_TRUE(tool.closed());
     EXPECT_TRUE(desktop.boxes().empty());
-    EXPECT_EQ(app.chopOnClipboard, 0);
+    EXPECT_EQ(app->chopOnClipboard, 0);
 }
 
 TEST_F(CropToolTest, TheReturnButtonsMenuHidesItUntilARefusedSelection) {
@@ -372,7 +373,7 @@ TEST_F(CropToolTest, ADoubleClickTakesTheSelectionAwayAndResetEmptiesTheTool) {
 
     user.choose(tool.Combo1, "32");
     user.click(tool.SSCommand2);
-    EXPECT_EQ(app.imageLoaded, 0);
+    EXPECT_EQ(app->imageLoaded, 0);
     EXPECT_TRUE(tool.Picture1.picture().isNull());
     EXPECT_EQ(tool.Picture1.width(), 254);
     EXPECT_EQ(tool.Picture1.height(), 222);
@@ -394,20 +395,20 @@ TEST_P(FileSize, UpTo350000BytesLoads) {
     const FileSizeCase& c = GetParam();
     const QImage small = patterned(20, 10);
     makeBmp("C:\\VASTO\\SMALL.BMP", small);
-    makeBmp("C:\\VASTO\\EDGE.BMP", patterned(300, 200), c.length);
+    makeBmpOfLength("C:\\VASTO\\EDGE.BMP", patterned(300, 200), c.length);
     Form1& tool = open();
     user.choose(tool.File1, "SMALL.BMP");
     if (!c.loads) desktop.answer(forms::mb::Ok, TooBigFile);
     user.choose(tool.File1, "EDGE.BMP");
     EXPECT_EQ(tool.Text2.text(), "EDGE.BMP");
-    EXPECT_EQ(app.chopFilePath, "C:\\VASTO\\EDGE.BMP");
+    EXPECT_EQ(app->chopFilePath, "C:\\VASTO\\EDGE.BMP");
     EXPECT_EQ(tool.Picture1.picture().image.convertToFormat(QImage::Format_RGB32),
               c.loads ? patterned(300, 200) : small);
     if (!c.loads) {
         EXPECT_EQ(desktop.boxes().back().style, 0);
         EXPECT_EQ(desktop.boxes().back().title, "Try another size");
     }
-    EXPECT_EQ(app.imageLoaded, 1);
+    EXPECT_EQ(app->imageLoaded, 1);
     EXPECT_TRUE(fileGroupShown(tool)) << "until the first press";
 }
 
@@ -422,7 +423,7 @@ TEST_F(CropToolTest, AFileThatIsNoPictureLeavesThePicturesEmptyButChoppable) {
     user.choose(tool.File1, "NOTES.BMP");
     EXPECT_TRUE(tool.Picture1.picture().isNull());
     EXPECT_TRUE(desktop.boxes().empty());
-    EXPECT_EQ(app.imageLoaded, 1);
+    EXPECT_EQ(app->imageLoaded, 1);
 }
 
 TEST_F(CropToolTest, ForceFolderTurnsSeparatorsAndOpensTheFolderInCapitals) {

@@ -8,7 +8,6 @@ namespace {
 
 using converter::Form3;
 
-constexpr QRgb Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
 const QString TooBigFile = "This file is too big for this form\r\nTry and cut it's size down!";
 const QString PaintQuestion = "Are you sure you wish\r\nto open the Paint Program?\r\n\r\nTo close the Paint "
                               "Program,\r\nSelect EXIT for its FILE MENU";
@@ -68,9 +67,10 @@ protected:
         makeFile("C:\\CURSORS\\SMALL.ICO", iconFile(iconPicture(16)));
         makeFile("C:\\CURSORS\\HAND.CUR", iconFile(iconPicture(32), true));
         QDir().mkpath(data.hostPath("C:\\CURSORS\\SUB"));
+        ToolsTest::SetUp();
     }
     Form3& open() {
-        Form3& w = app.form3();
+        Form3& w = app->form3();
         desktop.show(w);
         return w;
     }
@@ -140,7 +140,7 @@ TEST_F(CursorConverterTest, ACursorBecomesA32By32BitmapWhiteWhereItWasTransparen
     EXPECT_EQ(w.Text2.text(), "ARROW.CUR");
     EXPECT_FALSE(w.Label4.visible());
     EXPECT_FALSE(w.Shape1.visible());
-    EXPECT_EQ(app.imageLoaded, 1);
+    EXPECT_EQ(app->imageLoaded, 1);
     EXPECT_TRUE(w.SSCommand1.enabled());
     user.click(w.SSCommand1);
     const QImage bitmap = w.Picture3.image();
