@@ -8,6 +8,7 @@
 #include "converter/mask_selector.h"
 #include "converter/notice_window.h"
 #include "converter/save_location.h"
+#include "converter/too_big_notice.h"
 
 namespace converter {
 
@@ -39,7 +40,8 @@ Converter::Converter(forms::Desktop& desktop, platform::files::Files& files, pla
       form22_([this] { return std::make_unique<Form22>(*this); }),
       form1_([this] { return std::make_unique<Form1>(*this); }),
       form5_([this] { return std::make_unique<Form5>(*this); }),
-      form3_([this] { return std::make_unique<Form3>(*this); }) {}
+      form3_([this] { return std::make_unique<Form3>(*this); }),
+      tooBigNotice_([this] { return std::make_unique<TooBigNotice>(*this); }) {}
 
 Converter::~Converter() = default;
 
@@ -88,6 +90,9 @@ Form5& Converter::form5() {
 }
 Form3& Converter::form3() {
     return form3_.get();
+}
+TooBigNotice& Converter::tooBigNotice() {
+    return tooBigNotice_.get();
 }
 
 } // namespace converter

@@ -23,6 +23,7 @@ class Form5;
 class Form6;
 class Form22;
 class Fsel;
+class TooBigNotice;
 
 // One value of the converter settings: each lives in an application of its own.
 struct Setting {
@@ -110,6 +111,7 @@ public:
     Form1* form1IfLoaded() const; // the crop tool if it is open now, without making one
     Form5& form5();
     Form3& form3();
+    TooBigNotice& tooBigNotice();
 
 private:
     forms::FormSlot<Form2> form2_;
@@ -119,6 +121,7 @@ private:
     forms::FormSlot<Form1> form1_;
     forms::FormSlot<Form5> form5_;
     forms::FormSlot<Form3> form3_;
+    forms::FormSlot<TooBigNotice> tooBigNotice_;
 };
 
 } // namespace converter

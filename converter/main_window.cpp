@@ -5,9 +5,12 @@
 #include "common/file_exists.h"
 #include "common/help.h"
 #include "common/version_check.h"
+#include "converter/crop_tool.h"
+#include "converter/cursor_converter.h"
 #include "converter/mask_selector.h"
 #include "converter/notice_window.h"
 #include "converter/save_location.h"
+#include "converter/too_big_notice.h"
 #include "platform/core/error.h"
 #include "platform/pictures/loader.h"
 #include "platform/pictures/writers.h"
@@ -167,8 +170,12 @@ Form2::Form2(Converter& app)
     SSCommand10.onClick = [this] { SaveIconFile(); };
     SSCommand14.onClick = [this] { SSCommand14_Click(); };
     Text2.onKeyPress = [this](int& ascii) { Text2_KeyPress(ascii); };
-    // "Contain", the clipboard buttons, a click on the view, "CHOP" and "Conv Icon/Cur" hand pictures
-    // to and from the clipboard and the tools; their handlers join here.
+    SSCommand8.onClick = [this] { SSCommand8_Click(); };
+    Command1.onClick = [this] { Command1_Click(); };
+    SSCommand13.onClick = [this] { SSCommand13_Click(); };
+    Picture1.onClick = [this] { Picture1_Click(); };
+    SSCommand9.onClick = [this] { SSCommand9_Click(); };
+    SSCommand12.onClick = [this] { SSCommand12_Click(); };
 }
 
 void Form2::Form_Load() {
@@ -328,7 +335,16 @@ void Form2::File1_Click() {
         Picture1.setWidth(230);
         Picture1.setHeight(211);
         app.pasteIntoChop = 1;
-        // The crop tool opens here, without waiting, and takes the picture from the clipboard.
+        // The crop tool opens without waiting and takes the picture from the clipboard as it loads;
+        // one that is open already starts again with the new picture.
+        const bool open = app.form1IfLoaded() != nullptr;
+        Form1& tool = app.form1();
+        if (open) {
+            app.pasteIntoChop = 0;
+            tool.SSCommand2_Click();
+            tool.SSCommand4_Click();
+        }
+        desktop().show(tool);
         clearBox(Picture1);
         Picture1.setVisible(true);
     } else {
@@ -447,6 +463,81 @@ void Form2::SSCommand4_Click() {
 
 void Form2::SSCommand1_Click() {
     close();
+}
+
+// ---- The clipboard and the tools
+
+void Form2::SSCommand8_Click() {
+    desktop().showModal(app.tooBigNotice());
+    if (app.containDeclined == 1) {
+        app.containDeclined = 0;
+        return;
+    }
+    // The view keeps the top-left part of the picture that fits the fit-mode view's box.
+    Picture1.setVisible(false);
+    Picture1.setAutoSize(false);
+    Picture1.setWidth(239);
+    Picture1.setHeight(212);
+    Picture1.setVisible(true);
+}
+
+void Form2::Command1_Click() {
+    desktop().clipboardClear();
+    desktop().clipboardSetImage(Picture1.image());
+    app.copiedToClipboard = 1;
+}
+
+void Form2::SSCommand13_Click() {
+    if (!desktop().clipboardHasImage()) {
+        desktop().msgBox(u"Clipboard DOES NOT contain an Image"_s, forms::mb::Exclamation, u"NOTICE"_s);
+        return;
+    }
+    Picture1.setPicture(desktop().clipboardImage());
+    SSCommand3.setEnabled(true);
+    SSCommand11.setEnabled(true);
+}
+
+void Form2::Picture1_Click() {
+    if (!desktop().clipboardHasImage()) {
+        desktop().msgBox(u"Clipboard DOES NOT contain an Image"_s, forms::mb::Exclamation, u"NOTICE"_s);
+        return;
+    }
+    ImageList1.clear();
+    Picture1.setAutoSize(true);
+    Picture1.setPicture(desktop().clipboardImage());
+    Picture1.setAutoSize(false);
+    ResizON();
+    app.iconUnsaved = 0;
+    for (forms::CommandButton* b : {&SSCommand3, &SSCommand2, &SSCommand8, &SSCommand11})
+        b->setEnabled(true);
+}
+
+void Form2::SSCommand9_Click() {
+    // The crop tool that the answer NO opened without waiting cannot be shown modally as well.
+    if (Form1* open = app.form1IfLoaded()) {
+        desktop().show(*open);
+        return;
+    }
+    if (!Picture1.picture().isNull() && app.copiedToClipboard == 0) {
+        const int answer = desktop().msgBox(u"If you wish to chop the picture"_s + CrLf +
+                                                u"shown above, then you MUST select"_s + CrLf +
+                                                u"\"Copy Image to Clipboard\" button below"_s + CrLf + CrLf +
+                                                u"Do you wish to do so NOW?"_s,
+                                            forms::mb::YesNo + forms::mb::Question);
+        if (answer == forms::mb::Yes) Command1_Click();
+    }
+    // A result left by an earlier opening without waiting is not this opening's.
+    app.chopOnClipboard = 0;
+    desktop().showModal(app.form1());
+    if (app.chopOnClipboard == 1) {
+        app.chopOnClipboard = 0;
+        SSCommand6_Click();
+        Picture1_Click();
+    }
+}
+
+void Form2::SSCommand12_Click() {
+    desktop().showModal(app.form3());
 }
 
 // ---- Building the icon

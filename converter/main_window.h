@@ -96,6 +96,13 @@ public:
     void SSCommand2_Click();
     void SSCommand14_Click();
     void Text2_KeyPress(int& ascii);
+    // The clipboard and the tools.
+    void SSCommand8_Click();
+    void Command1_Click();
+    void SSCommand13_Click();
+    void Picture1_Click();
+    void SSCommand9_Click();
+    void SSCommand12_Click();
 
     // The full path of the icon file being saved.
     QString iconPath;

@@ -204,7 +204,8 @@ TEST_F(ConverterMainWindow, TooBigAnsweredNoPutsThePictureOnTheClipboardAndCance
     ASSERT_TRUE(desktop.clipboardHasImage());
     EXPECT_EQ(desktop.clipboardImage().size(), QSize(300, 240));
     EXPECT_EQ(desktop.clipboardImage().pixel(10, 10), Blue);
-    EXPECT_EQ(app->pasteIntoChop, 1);
+    ASSERT_NE(app->form1IfLoaded(), nullptr) << "the crop tool opened";
+    EXPECT_EQ(app->pasteIntoChop, 0) << "and took the picture";
     EXPECT_EQ(QSize(w.Picture1.width(), w.Picture1.height()), QSize(230, 211));
     EXPECT_TRUE(w.Picture1.picture().isNull());
     EXPECT_TRUE(w.Picture1.visible());
