@@ -8,6 +8,7 @@
 #include "converter/mask_selector.h"
 #include "converter/notice_window.h"
 #include "converter/save_location.h"
+#include "converter/too_big_notice.h"
 #include "platform/pictures/writers.h"
 #include "platform/settings/store.h"
 
@@ -157,6 +158,7 @@ std::vector<ProgramPage> converterPages() {
                  s.Command3.userClick();
                  return window(s);
              }),
+        page(u"Picsmith-TooBigNotice"_s, [](ConverterRun& r) { return window(r.app.tooBigNotice()); }),
         page(u"Picsmith-Form1-file"_s, [](ConverterRun& r) { return cropTool(r, false); }),
         page(u"Picsmith-Form1-selection"_s, [](ConverterRun& r) { return cropTool(r, true); }),
         page(u"Picsmith-Form5"_s,
@@ -169,7 +171,8 @@ std::vector<ProgramPage> converterPages() {
         page(u"Picsmith-Form3-idle"_s, [](ConverterRun& r) { return cursorConverter(r, CursorState::Idle); }),
         page(u"Picsmith-Form3-converted"_s,
              [](ConverterRun& r) { return cursorConverter(r, CursorState::Converted); }),
-        page(u"Picsmith-Form3-saved"_s, [](ConverterRun& r) { return cursorConverter(r, CursorState::Saved); }),
+        page(u"Picsmith-Form3-saved"_s,
+             [](ConverterRun& r) { return cursorConverter(r, CursorState::Saved); }),
     };
 }
 
