@@ -32,6 +32,12 @@ bool PathExists(const platform::files::Files& files, const QString& path) {
     }
 }
 
+bool ClipboardHoldsPicture(forms::Desktop& desktop) {
+    if (desktop.clipboardHasImage()) return true;
+    desktop.msgBox(u"Clipboard DOES NOT contain an Image"_s, forms::mb::Exclamation, u"NOTICE"_s);
+    return false;
+}
+
 Converter::Converter(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store)
     : desktop(desktop), files(files), store(store),
       form2_([this] { return std::make_unique<Form2>(*this); }),

@@ -52,6 +52,9 @@ template <typename Step> void skipOnError(Step&& step) {
 // Whether any directory entry, a folder included, matches the path; its last part may hold * and ?.
 bool PathExists(const platform::files::Files& files, const QString& path);
 
+// Whether the clipboard holds a picture; when it does not, the user is told so.
+bool ClipboardHoldsPicture(forms::Desktop& desktop);
+
 class Converter {
 public:
     Converter(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store);

@@ -186,10 +186,7 @@ void Form1::SSCommand2_Click() {
 }
 
 void Form1::SSCommand4_Click() {
-    if (!desktop().clipboardHasImage()) {
-        desktop().msgBox(u"Clipboard DOES NOT contain an Image"_s, forms::mb::Exclamation, u"NOTICE"_s);
-        return;
-    }
+    if (!ClipboardHoldsPicture(desktop())) return;
     Label4.setVisible(false);
     Picture1.setAutoSize(true);
     Picture1.setPicture(desktop().clipboardImage());

@@ -488,20 +488,14 @@ void Form2::Command1_Click() {
 }
 
 void Form2::SSCommand13_Click() {
-    if (!desktop().clipboardHasImage()) {
-        desktop().msgBox(u"Clipboard DOES NOT contain an Image"_s, forms::mb::Exclamation, u"NOTICE"_s);
-        return;
-    }
+    if (!ClipboardHoldsPicture(desktop())) return;
     Picture1.setPicture(desktop().clipboardImage());
     SSCommand3.setEnabled(true);
     SSCommand11.setEnabled(true);
 }
 
 void Form2::Picture1_Click() {
-    if (!desktop().clipboardHasImage()) {
-        desktop().msgBox(u"Clipboard DOES NOT contain an Image"_s, forms::mb::Exclamation, u"NOTICE"_s);
-        return;
-    }
+    if (!ClipboardHoldsPicture(desktop())) return;
     ImageList1.clear();
     Picture1.setAutoSize(true);
     Picture1.setPicture(desktop().clipboardImage());

@@ -10,7 +10,6 @@ namespace {
 using converter::Form1;
 using converter::TooBigNotice;
 
-const QString NoImage = "Clipboard DOES NOT contain an Image";
 const QString CopyQuestion =
     "If you wish to chop the picture\r\nshown above, then you MUST select\r\n\"Copy Image to "
     "Clipboard\" button below\r\n\r\nDo you wish to do so NOW?";

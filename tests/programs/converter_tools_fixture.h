@@ -7,6 +7,10 @@
 
 namespace programs_test {
 
+// The messages that the main window and both tools give.
+inline const QString NoImage = u"Clipboard DOES NOT contain an Image"_s;
+inline const QString TooBigFile = u"This file is too big for this form\r\nTry and cut it's size down!"_s;
+
 // A picture whose pixel (x, y) has a colour of its own.
 inline QImage patterned(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);

@@ -8,12 +8,10 @@ namespace {
 using converter::Form1;
 using converter::Form5;
 
-const QString NoImage = "Clipboard DOES NOT contain an Image";
 const QString NoPicture =
     "You must input an image to use CHOP\r\nEither from the System Clipboard\r\nor the file "
     "selector";
 const QString TooLarge = "You have selected too large\r\nan area...\r\nTry selecting a smaller area";
-const QString TooBigFile = "This file is too big for this form\r\nTry and cut it's size down!";
 const QString ReturnQuestion =
     "Do you wish to put your chopped\r\nimage on the System Clipboard?\r\nBefore exiting "
     "to main Program?";

@@ -8,7 +8,6 @@ namespace {
 
 using converter::Form3;
 
-const QString TooBigFile = "This file is too big for this form\r\nTry and cut it's size down!";
 const QString PaintQuestion = "Are you sure you wish\r\nto open the Paint Program?\r\n\r\nTo close the Paint "
                               "Program,\r\nSelect EXIT for its FILE MENU";
 
