@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -85,8 +86,10 @@ public:
     virtual bool clipboardHasImage() const = 0;
     virtual QImage clipboardImage() const = 0;
 
-    // A program's host file, started directly with no arguments and never waited for.
-    virtual void startProgram(const QString& hostPath) = 0;
+    // A program's host file, started directly with these arguments (no shell) and never waited for.
+    virtual void startProgram(const QString& hostPath, const QStringList& arguments = {}) = 0;
+    // A host folder or document, opened with the desktop's own program for it; never waited for.
+    virtual void openDocument(const QString& hostPath) = 0;
     virtual void restartComputer() = 0;
     virtual void showHelp(const QString& hostPath, HelpCommand command) = 0;
     // The help file at one topic (an anchor name of the file); a desktop that knows no topics opens

@@ -168,8 +168,11 @@ QImage QtDesktop::clipboardImage() const {
     return platform::pictures::clipboardBitmap().image;
 }
 
-void QtDesktop::startProgram(const QString& hostPath) {
-    launcher_.startProgram(hostPath);
+void QtDesktop::startProgram(const QString& hostPath, const QStringList& arguments) {
+    launcher_.startProgram(hostPath, arguments);
+}
+void QtDesktop::openDocument(const QString& hostPath) {
+    launcher_.openDocument(hostPath);
 }
 void QtDesktop::restartComputer() {
     launcher_.restartComputer();

@@ -41,7 +41,8 @@ public:
     void clipboardSetImage(const QImage& image) override;
     bool clipboardHasImage() const override;
     QImage clipboardImage() const override;
-    void startProgram(const QString& hostPath) override;
+    void startProgram(const QString& hostPath, const QStringList& arguments = {}) override;
+    void openDocument(const QString& hostPath) override;
     void restartComputer() override;
     void showHelp(const QString& hostPath, HelpCommand command) override;
     void showHelpTopic(const QString& hostPath, const QString& topic) override;

@@ -1,5 +1,6 @@
 #pragma once
-// The real launcher: programs are started directly; a restart is asked of the login manager.
+// The real launcher: programs are started directly, documents are handed to the desktop's opener
+// (xdg-open), and a restart is asked of the login manager.
 
 #include "platform/system/launcher.h"
 
@@ -11,13 +12,19 @@ public:
     explicit HostLauncher(QString systemBusAddress = {}) : busAddress_(std::move(systemBusAddress)) {}
 
     // A missing file is PlatformError 53, one that cannot be run (a folder, not executable) 75.
-    void startProgram(const QString& hostPath) override;
+    void startProgram(const QString& hostPath, const QStringList& arguments = {}) override;
+    // A missing file or folder is PlatformError 53; no opener on this desktop is 68.
+    void openDocument(const QString& hostPath) override;
     // The login manager's Reboot, allowed to ask the user for authorisation. A refused or failed call
     // is PlatformError 68.
     void restartComputer() override;
 
+    // The program that opens documents, in place of xdg-open from the search path.
+    void setOpener(const QString& hostPath) { opener_ = hostPath; }
+
 private:
     QString busAddress_;
+    QString opener_;
 };
 
 } // namespace platform::system

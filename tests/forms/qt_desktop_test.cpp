@@ -3,7 +3,7 @@
 #include "tests/forms/fixture.h"
 
 #include "platform/forms/qt_desktop.h"
-#include "platform/system/launcher.h"
+#include "platform/system/recording_launcher.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,12 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct NoLauncher : platform::system::Launcher {
-    QStringList started;
-    void startProgram(const QString& hostPath) override { started << hostPath; }
-    void restartComputer() override {}
-};
 
 class Box : public forms::Form {
 public:
@@ -43,7 +37,7 @@ protected:
         desktop.setEndAction([this] { ++endActions; });
     }
     int endActions = 0;
-    NoLauncher launcher;
+    platform::system::RecordingLauncher launcher;
     forms::QtDesktop desktop{u"Real"_s, launcher};
     Log log;
     forms::FormSlot<TestForm> main{[this] { return std::make_unique<TestForm>(desktop, log); }};
@@ -99,9 +93,13 @@ TEST_F(RealDesktop, MessageBoxShowsTheStylesButtonsAndReturnsTheClassicAnswer) {
     EXPECT_EQ(title, u"Real"_s);
 }
 
-TEST_F(RealDesktop, StartingAProgramGoesToTheLauncher) {
+TEST_F(RealDesktop, StartingAProgramAndOpeningADocumentGoToTheLauncher) {
     desktop.startProgram(u"/opt/vasto/Vasto1.exe"_s);
-    EXPECT_EQ(launcher.started, QStringList{"/opt/vasto/Vasto1.exe"});
+    desktop.startProgram(u"/opt/vasto/Support"_s, {u"2"_s});
+    desktop.openDocument(u"/home/me/My Letters"_s);
+    EXPECT_EQ(launcher.started, (QStringList{"/opt/vasto/Vasto1.exe", "/opt/vasto/Support"}));
+    EXPECT_EQ(launcher.startedArguments, (QList<QStringList>{{}, {"2"}}));
+    EXPECT_EQ(launcher.opened, QStringList{"/home/me/My Letters"});
 }
 
 } // namespace

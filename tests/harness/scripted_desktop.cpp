@@ -163,10 +163,11 @@ void ScriptedDesktop::setScreenPointer(int pointer) {
     pointers_.push_back(pointer);
 }
 
-void ScriptedDesktop::startProgram(const QString& hostPath) {
+void ScriptedDesktop::startProgram(const QString& hostPath, const QStringList& arguments) {
     if (refusedStarts_.contains(hostPath))
         throw platform::PlatformError(platform::err::FileNotFound, u"File not found: %1"_s.arg(hostPath));
     started_ << hostPath;
+    startedArguments_ << arguments;
 }
 
 void ScriptedDesktop::restartComputer() {

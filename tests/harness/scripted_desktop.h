@@ -78,9 +78,12 @@ public:
     QImage clipboardImage() const override { return clipboard_; }
 
     // Records the start; a refused path fails as a missing program does (error 53) and is not recorded.
-    void startProgram(const QString& hostPath) override;
+    void startProgram(const QString& hostPath, const QStringList& arguments = {}) override;
     QStringList startedPrograms() const { return started_; }
+    QList<QStringList> startedArguments() const { return startedArguments_; } // of each, in order
     void refuseStart(const QString& hostPath) { refusedStarts_ << hostPath; }
+    void openDocument(const QString& hostPath) override { opened_ << hostPath; }
+    QStringList openedDocuments() const { return opened_; }
     // Counts the restarts asked for; once refused, asking fails as the login manager's refusal does (68).
     void restartComputer() override;
     int restarts() const { return restarts_; }
@@ -123,6 +126,8 @@ private:
     QImage clipboard_;
     QStringList started_;
     QStringList refusedStarts_;
+    QList<QStringList> startedArguments_;
+    QStringList opened_;
     int restarts_ = 0;
     bool restartRefused_ = false;
     std::vector<std::pair<QString, forms::HelpCommand>> help_;

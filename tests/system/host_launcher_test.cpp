@@ -103,6 +103,69 @@ TEST(HostLauncher, FilesThatCannotBeStartedAreErrors) {
     }
 }
 
+// A program that writes each of its arguments on a line of its own into the file `out`.
+QString argumentWriter(const QString& path, const QString& out) {
+    return writeFile(
+        path,
+        u"#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.part'\nmv '%1.part' '%1'\n"_s
+            .arg(out)
+            .toUtf8(),
+        executable);
+}
+
+TEST(HostLauncher, ArgumentsReachTheProgramAsTheyAreWithNoShellBetween) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("args");
+    const QString program = argumentWriter(dir.filePath("Support"), out);
+    const QStringList arguments = {"2", "two words", "$(touch hacked)", "a;b|c", "'quoted\"", ""};
+    HostLauncher launcher;
+    launcher.startProgram(program, arguments);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(out); }));
+    EXPECT_EQ(contents(out).toStdString(), (arguments.join('\n') + '\n').toStdString());
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath("hacked")));
+}
+
+TEST(HostLauncher, DocumentsGoToTheOpenerAsItsOneArgument) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("opened");
+    HostLauncher launcher;
+    launcher.setOpener(argumentWriter(dir.filePath("xdg-open"), out));
+    const QString folder = dir.filePath("My Letters");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    launcher.openDocument(folder);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(out); }));
+    EXPECT_EQ(contents(out).toStdString(), (folder + '\n').toStdString());
+}
+
+TEST(HostLauncher, DocumentsThatCannotBeOpenedAreErrors) {
+    QTemporaryDir dir;
+    const QString document = writeFile(dir.filePath("notes.txt"), "text", plain);
+    struct Case {
+        const char* what;
+        QString path;
+        QString opener;
+        int number;
+    };
+    const Case cases[] = {
+        {"missing", dir.filePath("gone.txt"), argumentWriter(dir.filePath("xdg-open"), dir.filePath("o")),
+         53},
+        {"no opener", document, dir.filePath("no-such-opener"), 68},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostLauncher launcher;
+        launcher.setOpener(c.opener);
+        try {
+            launcher.openDocument(c.path);
+            ADD_FAILURE() << "opened";
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(error.number(), c.number);
+            EXPECT_TRUE(error.text().contains(c.path)) << error.text().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("o")));
+}
+
 // A stand-in for the login manager on a private bus.
 class FakeLoginManager : public QObject, protected QDBusContext {
     Q_OBJECT

@@ -77,7 +77,8 @@ public:
     void clipboardSetImage(const QImage&) override {}
     bool clipboardHasImage() const override { return false; }
     QImage clipboardImage() const override { return {}; }
-    void startProgram(const QString&) override {}
+    void startProgram(const QString&, const QStringList&) override {}
+    void openDocument(const QString&) override {}
     void restartComputer() override {}
     void showHelp(const QString& hostPath, forms::HelpCommand command) override {
         forms::openHelp(hostPath, command);
