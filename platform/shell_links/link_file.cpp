@@ -1,5 +1,6 @@
 #include "platform/shell_links/link_file.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
 
@@ -12,12 +13,18 @@ constexpr quint32 headerSize = 0x4C;
 constexpr unsigned char linkClsid[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
                                          0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 
+constexpr quint32 hasTargetIdList = 0x01;
 constexpr quint32 hasLinkInfo = 0x02;
+constexpr quint32 hasName = 0x04;
+constexpr quint32 hasRelativePath = 0x08;
+constexpr quint32 hasWorkingDir = 0x10;
 constexpr quint32 hasArguments = 0x20;
+constexpr quint32 hasIconLocation = 0x40;
 constexpr quint32 isUnicode = 0x80;
 
 constexpr quint32 volumeIdAndLocalBasePath = 0x01;
-constexpr quint32 linkInfoHeaderSize = 0x1C; // no Unicode offsets
+constexpr quint32 linkInfoHeaderSize = 0x1C;        // no Unicode offsets
+constexpr quint32 linkInfoUnicodeHeaderSize = 0x24; // with them
 constexpr quint32 volumeIdHeaderSize = 0x10;
 constexpr quint32 driveFixed = 3;
 constexpr quint32 showNormal = 1;
@@ -89,7 +96,87 @@ QByteArray linkInfo(const QByteArray& localBasePath) {
     return out;
 }
 
+// Reads the little-endian fields of a link, every read checked against the end of the bytes.
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes) : bytes_(bytes) {}
+    bool has(qint64 at, qint64 n) const { return at >= 0 && n >= 0 && at + n <= bytes_.size(); }
+    std::optional<quint32> u16(qint64 at) const {
+        if (!has(at, 2)) return std::nullopt;
+        return qFromLittleEndian<quint16>(bytes_.constData() + at);
+    }
+    std::optional<quint32> u32(qint64 at) const {
+        if (!has(at, 4)) return std::nullopt;
+        return qFromLittleEndian<quint32>(bytes_.constData() + at);
+    }
+    // A string ended by a zero (one byte, or two for UTF-16) before `end`.
+    std::optional<QString> terminated(qint64 at, qint64 end, bool utf16) const {
+        const qint64 step = utf16 ? 2 : 1;
+        for (qint64 i = at; has(i, step) && i + step <= end; i += step) {
+            if (utf16 ? qFromLittleEndian<quint16>(bytes_.constData() + i) == 0 : bytes_[i] == '\0')
+                return text(at, i - at, utf16);
+        }
+        return std::nullopt;
+    }
+    QString text(qint64 at, qint64 n, bool utf16) const {
+        const QByteArray raw = bytes_.mid(at, n);
+        if (!utf16) return QStringDecoder("windows-1252").decode(raw);
+        QString s;
+        for (qint64 i = 0; i + 1 < raw.size(); i += 2)
+            s += QChar(qFromLittleEndian<quint16>(raw.constData() + i));
+        return s;
+    }
+
+private:
+    const QByteArray& bytes_;
+};
+
 } // namespace
+
+std::optional<ShellLink> decodeShellLink(const QByteArray& bytes) {
+    const Reader r(bytes);
+    if (r.u32(0) != headerSize || !r.has(0, headerSize) ||
+        bytes.mid(4, sizeof linkClsid) !=
+            QByteArray::fromRawData(reinterpret_cast<const char*>(linkClsid), sizeof linkClsid))
+        return std::nullopt;
+    const quint32 flags = *r.u32(20);
+    qint64 at = headerSize;
+    if (flags & hasTargetIdList) {
+        const auto size = r.u16(at);
+        if (!size) return std::nullopt;
+        at += 2 + *size;
+    }
+    if (!(flags & hasLinkInfo)) return std::nullopt;
+
+    // LinkInfo: the local base path and the common path suffix, in Unicode where the header has them.
+    const auto infoSize = r.u32(at), infoHeader = r.u32(at + 4), infoFlags = r.u32(at + 8);
+    if (!infoSize || !infoHeader || !infoFlags || *infoSize < *infoHeader || !r.has(at, *infoSize) ||
+        !(*infoFlags & volumeIdAndLocalBasePath))
+        return std::nullopt;
+    const qint64 infoEnd = at + *infoSize;
+    const bool unicodePaths = *infoHeader >= linkInfoUnicodeHeaderSize;
+    const auto baseOffset = r.u32(at + (unicodePaths ? 28 : 16));
+    const auto suffixOffset = r.u32(at + (unicodePaths ? 32 : 24));
+    if (!baseOffset || !suffixOffset) return std::nullopt;
+    const auto base = r.terminated(at + *baseOffset, infoEnd, unicodePaths);
+    const auto suffix = r.terminated(at + *suffixOffset, infoEnd, unicodePaths);
+    if (!base || !suffix) return std::nullopt;
+    ShellLink link{*base + *suffix, {}};
+    at = infoEnd;
+
+    // StringData in its fixed order: name, relative path, working folder, arguments, icon.
+    const bool unicode = flags & isUnicode;
+    for (quint32 flag : {hasName, hasRelativePath, hasWorkingDir, hasArguments, hasIconLocation}) {
+        if (!(flags & flag)) continue;
+        const auto count = r.u16(at);
+        if (!count) return std::nullopt;
+        const qint64 n = qint64(*count) * (unicode ? 2 : 1);
+        if (!r.has(at + 2, n)) return std::nullopt;
+        if (flag == hasArguments) link.arguments = r.text(at + 2, n, unicode);
+        at += 2 + n;
+    }
+    return link;
+}
 
 std::optional<QByteArray> encodeShellLink(const QString& target, const QString& arguments) {
     if (!isDrivePath(target) || arguments.size() > 0xFFFF) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -165,6 +166,177 @@ TEST(ShellLinkFile, AnIndependentReaderFindsTargetAndArguments) {
         << out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression("Command line arguments\\s*:\\s*/quiet now\n")))
         << out.toStdString();
+}
+
+// Links as other programs write them, made field by field from the public layout.
+struct LinkParts {
+    QByteArray idList;        // empty: none
+    bool unicodeInfo = false; // LinkInfo with the Unicode paths
+    QString base = "C:\\Program Files\\", suffix = "Notes.txt";
+    bool unicodeStrings = true;
+    std::vector<std::pair<quint32, QString>> strings; // (flag, text) in the fixed order
+    QByteArray extra;                                 // extra data blocks before the terminal block
+};
+
+void put16(QByteArray& out, quint32 v) {
+    out.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF));
+}
+void put32(QByteArray& out, quint32 v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+QByteArray text(const QString& s, bool utf16, bool terminated) {
+    QByteArray out;
+    for (QChar c : s)
+        utf16 ? put16(out, c.unicode()) : void(out.append(char(c.unicode())));
+    if (terminated) out.append(utf16 ? 2 : 1, '\0');
+    return out;
+}
+
+// The plain parts, changed by `change`.
+LinkParts parts(const std::function<void(LinkParts&)>& change = {}) {
+    LinkParts p;
+    if (change) change(p);
+    return p;
+}
+
+QByteArray buildLink(const LinkParts& p) {
+    quint32 flags = 0x02 | (p.idList.isEmpty() ? 0 : 0x01) | (p.unicodeStrings ? 0x80 : 0);
+    for (const auto& [flag, _] : p.strings)
+        flags |= flag;
+    QByteArray out;
+    put32(out, 0x4C);
+    out += QByteArray::fromHex("0114020000000000C000000000000046");
+    put32(out, flags);
+    out.append(0x4C - out.size(), '\0');
+    if (!p.idList.isEmpty()) {
+        put16(out, quint32(p.idList.size()));
+        out += p.idList;
+    }
+
+    const quint32 header = p.unicodeInfo ? 0x24 : 0x1C;
+    QByteArray volume;
+    put32(volume, 0x11);
+    put32(volume, 3);
+    put32(volume, 0);
+    put32(volume, 0x10);
+    volume.append('\0');
+    // The ANSI paths come first; with Unicode paths the ANSI ones hold what the code page could.
+    const QByteArray ansiBase = text(p.unicodeInfo ? "?" : p.base, false, true),
+                     ansiSuffix = text(p.unicodeInfo ? "" : p.suffix, false, true);
+    QByteArray body = volume + ansiBase + ansiSuffix;
+    const quint32 volumeAt = header, baseAt = volumeAt + quint32(volume.size()),
+                  suffixAt = baseAt + quint32(ansiBase.size());
+    quint32 uBaseAt = 0, uSuffixAt = 0;
+    if (p.unicodeInfo) {
+        uBaseAt = header + quint32(body.size());
+        body += text(p.base, true, true);
+        uSuffixAt = header + quint32(body.size());
+        body += text(p.suffix, true, true);
+    }
+    QByteArray info;
+    put32(info, header + quint32(body.size()));
+    put32(info, header);
+    put32(info, 1);
+    put32(info, volumeAt);
+    put32(info, baseAt);
+    put32(info, 0);
+    put32(info, suffixAt);
+    if (p.unicodeInfo) {
+        put32(info, uBaseAt);
+        put32(info, uSuffixAt);
+    }
+    out += info + body;
+
+    for (const auto& [_, value] : p.strings) {
+        put16(out, quint32(value.size()));
+        out += text(value, p.unicodeStrings, false);
+    }
+    out += p.extra;
+    put32(out, 0);
+    return out;
+}
+
+TEST(ShellLinkFile, TheReaderFindsTargetAndArgumentsInLinksOfEveryShape) {
+    using platform::shell_links::decodeShellLink;
+    QByteArray block; // one extra data block of 12 bytes
+    put32(block, 12);
+    put32(block, 0xA0000005);
+    put32(block, 7);
+    struct Case {
+        const char* what;
+        LinkParts parts;
+        QString target, arguments;
+    };
+    const Case cases[] = {
+        {"plain", parts(), "C:\\Program Files\\Notes.txt", ""},
+        {"an ID list first", parts([](LinkParts& p) { p.idList = QByteArray(40, '\x07'); }),
+         "C:\\Program Files\\Notes.txt", ""},
+        {"Unicode paths", parts([](LinkParts& p) {
+             p.unicodeInfo = true;
+             p.base = "D:\\\u0416\u20AC\\";
+             p.suffix = "Vasto1.exe";
+         }),
+         "D:\\\u0416\u20AC\\Vasto1.exe", ""},
+        {"every string, Unicode", parts([&](LinkParts& p) {
+             p.strings = {{0x04, "A note"},
+                          {0x08, "..\\Notes.txt"},
+                          {0x10, "C:\\"},
+                          {0x20, "/p \"a b\""},
+                          {0x40, "x.ico"}};
+             p.extra = block;
+         }),
+         "C:\\Program Files\\Notes.txt", "/p \"a b\""},
+        {"ANSI strings", parts([](LinkParts& p) {
+             p.unicodeStrings = false;
+             p.strings = {{0x10, "C:\\"}, {0x20, "-caf\xC3\xA9"}};
+         }),
+         "C:\\Program Files\\Notes.txt", "-caf\xC3\xA9"},
+        {"empty arguments", parts([](LinkParts& p) {
+             p.strings = {{0x20, ""}};
+         }),
+         "C:\\Program Files\\Notes.txt", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto link = decodeShellLink(buildLink(c.parts));
+        ASSERT_TRUE(link.has_value());
+        EXPECT_EQ(link->target.toStdString(), c.target.toStdString());
+        EXPECT_EQ(link->arguments.toStdString(), c.arguments.toStdString());
+    }
+}
+
+TEST(ShellLinkFile, TheReaderReadsWhatTheWriterWrites) {
+    const auto bytes = platform::shell_links::encodeShellLink("C:\\VASTO\\Vasto3.exe", "3 \u20AC");
+    ASSERT_TRUE(bytes.has_value());
+    const auto link = platform::shell_links::decodeShellLink(*bytes);
+    ASSERT_TRUE(link.has_value());
+    EXPECT_EQ(link->target.toStdString(), "C:\\VASTO\\Vasto3.exe");
+    EXPECT_EQ(link->arguments.toStdString(), "3 \u20AC");
+}
+
+TEST(ShellLinkFile, TheReaderRefusesWhatIsNotALinkToALocalPath) {
+    using platform::shell_links::decodeShellLink;
+    const QByteArray good = buildLink(parts([](LinkParts& p) { p.strings = {{0x20, "/x"}}; }));
+    ASSERT_TRUE(decodeShellLink(good).has_value());
+    // Every cut before the strings end, a damaged size and a link without a local path.
+    const qsizetype stringsEnd = good.size() - 4;
+    for (qsizetype n = 0; n < stringsEnd; ++n)
+        EXPECT_FALSE(decodeShellLink(good.left(n)).has_value()) << "cut at " << n;
+    QByteArray hugeIdList = buildLink(parts([](LinkParts& p) { p.idList = QByteArray(8, '\0'); }));
+    hugeIdList[0x4C] = '\xFF';
+    hugeIdList[0x4D] = '\xFF';
+    QByteArray badClsid = good;
+    badClsid[5] = 'x';
+    QByteArray network = good; // LinkInfo flags: a network link only
+    network[0x4C + 8] = 2;
+    QByteArray unterminated = buildLink(parts()); // the suffix's zero is the last byte of the LinkInfo
+    const qsizetype infoSize = 0x1C + 0x11 + 18 + 10;
+    ASSERT_EQ(unterminated[0x4C + infoSize - 1], '\0');
+    unterminated[0x4C + infoSize - 1] = 'x';
+    for (const QByteArray& bytes :
+         {QByteArray("not a link at all"), hugeIdList, badClsid, network, unterminated})
+        EXPECT_FALSE(decodeShellLink(bytes).has_value());
 }
 
 } // namespace
