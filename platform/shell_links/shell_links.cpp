@@ -15,6 +15,10 @@ bool isPlainName(const QString& name) {
            files::Files::isWindowsName(name);
 }
 
+bool isStartup(const QString& group) {
+    return group.compare(QLatin1String("startup"), Qt::CaseInsensitive) == 0;
+}
+
 QString linkPath(const QString& group, const QString& linkName) {
     return ShellLinks::groupFolder(group) + QLatin1Char('\\') + linkName + QLatin1String(".lnk");
 }
@@ -32,8 +36,7 @@ template <typename Fn> int32_t answer(Fn&& work) {
 
 QString ShellLinks::groupFolder(const QString& group) {
     const QString programs = system::windowsFolder() + QLatin1String("\\Start Menu\\Programs\\");
-    if (group.compare(QLatin1String("startup"), Qt::CaseInsensitive) == 0)
-        return programs + QLatin1String("StartUp");
+    if (isStartup(group)) return programs + QLatin1String("StartUp");
     return programs + group;
 }
 
@@ -53,6 +56,7 @@ int32_t ShellLinks::fCreateShellLink(const QString& group, const QString& linkNa
         const std::optional<QByteArray> bytes = encodeShellLink(target, arguments);
         if (!bytes) return false;
         files_.writeAtomic(linkPath(group, linkName), *bytes);
+        if (isStartup(group)) syncStartup();
         return true;
     });
 }
@@ -63,6 +67,14 @@ int32_t ShellLinks::fRemoveShellLink(const QString& group, const QString& linkNa
         const QString path = linkPath(group, linkName);
         if (!files_.fileExists(path)) return false;
         files_.removeFile(path);
+        if (isStartup(group)) syncStartup();
+        return true;
+    });
+}
+
+int32_t ShellLinks::syncStartup() {
+    return answer([&] {
+        if (bridge_) bridge_->sync(files_);
         return true;
     });
 }

@@ -1,0 +1,109 @@
+#include "platform/shell_links/startup_bridge.h"
+
+#include "platform/core/error.h"
+#include "platform/shell_links/shell_links.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace platform::shell_links {
+
+namespace {
+
+[[noreturn]] void fail(const QString& what) {
+    throw PlatformError(err::PathFileAccess, what);
+}
+
+// A value of the entry file: its backslashes and line ends escaped.
+QString entryValue(const QString& text) {
+    QString out;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            out += u"\\\\"_s;
+        else if (c.unicode() < 32)
+            fail(u"%1 cannot be written into an autostart entry"_s.arg(text));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// One argument of the entry's command line: quoted, with the characters that quoting reserves
+// escaped, and field codes kept from being read as such.
+QString execArgument(const QString& argument) {
+    QString out = u"\""_s;
+    for (QChar c : argument) {
+        if (QStringView(u"\"`$\\").contains(c)) out += QLatin1Char('\\');
+        out += c == QLatin1Char('%') ? u"%%"_s : QString(c);
+    }
+    return out + QLatin1Char('"');
+}
+
+} // namespace
+
+std::vector<StartupShortcut> startupShortcuts(const files::Files& files) {
+    const QString folder = ShellLinks::groupFolder(u"startup"_s);
+    std::vector<StartupShortcut> found;
+    QStringList names;
+    try {
+        names = files.listFiles(folder, u"*.lnk"_s);
+    } catch (const PlatformError&) {
+        return found; // no Startup folder: nothing in it
+    }
+    for (const QString& name : names) {
+        try {
+            if (auto link = decodeShellLink(files.readAll(folder + QLatin1Char('\\') + name)))
+                found.push_back({name, *link});
+        } catch (const PlatformError&) {
+            // A file that cannot be read is no shortcut to start.
+        }
+    }
+    return found;
+}
+
+StartupBridge::StartupBridge(QString autostartFolder, QString runner)
+    : folder_(std::move(autostartFolder)), runner_(std::move(runner)) {}
+
+QString StartupBridge::defaultAutostartFolder() {
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString base = !xdg.isEmpty() && QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + u"/.config"_s;
+    return base + u"/autostart"_s;
+}
+
+QString StartupBridge::entryFile() const {
+    return QDir(folder_).filePath(entryName());
+}
+
+QString StartupBridge::entryText(const QString& dataFolder) const {
+    const QString exec = execArgument(runner_) + QLatin1Char(' ') + execArgument(dataFolder);
+    return u"[Desktop Entry]\n"
+           "Type=Application\n"
+           "Version=1.0\n"
+           "Name=VASTO-TILE Startup folder\n"
+           "Comment=Starts the shortcuts of the VASTO-TILE Startup folder at log-on\n"
+           "TryExec="_s +
+           entryValue(runner_) + u"\nExec="_s + entryValue(exec) + u"\nTerminal=false\n"_s;
+}
+
+void StartupBridge::sync(const files::Files& files) const {
+    const QString file = entryFile();
+    if (startupShortcuts(files).empty()) {
+        if (QFileInfo::exists(file) && !QFile::remove(file)) fail(u"%1 cannot be removed"_s.arg(file));
+        return;
+    }
+    const QByteArray text = entryText(files.dataFolder()).toUtf8();
+    QFile current(file);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == text) return;
+    current.close();
+    QSaveFile entry(file);
+    if (!QDir().mkpath(folder_) || !entry.open(QIODevice::WriteOnly) || entry.write(text) != text.size() ||
+        !entry.commit())
+        fail(u"%1 cannot be written"_s.arg(file));
+}
+
+} // namespace platform::shell_links

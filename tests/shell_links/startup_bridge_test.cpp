@@ -1,0 +1,171 @@
+// The log-on bridge: one autostart entry, there exactly while the Startup folder holds a shortcut.
+
+#include "platform/files/files.h"
+#include "platform/shell_links/shell_links.h"
+#include "platform/shell_links/startup_bridge.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::files::Files;
+using platform::shell_links::ShellLinks;
+using platform::shell_links::StartupBridge;
+
+const QString Startup = "C:\\WINDOWS\\Start Menu\\Programs\\StartUp\\";
+
+// The entry's keys, with the values unescaped as a desktop reads them.
+QMap<QString, QString> readEntry(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QMap<QString, QString> keys;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.value(0), "[Desktop Entry]");
+    for (const QString& line : lines.mid(1)) {
+        const qsizetype eq = line.indexOf('=');
+        EXPECT_GT(eq, 0) << line.toStdString();
+        QString value;
+        for (qsizetype i = eq + 1; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                const QChar e = line[++i];
+                value += e == 's' ? QString(" ") : e == 'n' ? QString("\n") : e == 't' ? QString("\t") : QString(e);
+            } else {
+                value += line[i];
+            }
+        }
+        keys[line.left(eq)] = value;
+    }
+    return keys;
+}
+
+// The program and arguments of an Exec value, split by the quoting rules of desktop entries.
+QStringList execArguments(const QString& exec) {
+    QStringList out;
+    qsizetype i = 0;
+    while (i < exec.size()) {
+        if (exec[i] == ' ') {
+            ++i;
+            continue;
+        }
+        QString arg;
+        if (exec[i] == '"') {
+            for (++i; i < exec.size() && exec[i] != '"'; ++i) {
+                if (exec[i] == '\\' && i + 1 < exec.size()) ++i;
+                arg += exec[i];
+            }
+            ++i;
+        } else {
+            while (i < exec.size() && exec[i] != ' ')
+                arg += exec[i++];
+        }
+        out << arg.replace("%%", "%");
+    }
+    return out;
+}
+
+class StartupBridgeTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    Files files{dir.filePath("data")};
+    QString autostart = dir.filePath("config/autostart");
+    QString runner = dir.filePath("bin/vasto-startup");
+    ShellLinks links{files, StartupBridge(autostart, runner)};
+    QString entry() const { return autostart + "/vasto-tile-startup.desktop"; }
+};
+
+TEST_F(StartupBridgeTest, TheEntryIsThereExactlyWhileTheStartupFolderHoldsAShortcut) {
+    EXPECT_FALSE(QFileInfo::exists(entry()));
+    ASSERT_NE(links.fCreateShellLink("startup", "Vasto1.exe", "C:\\VASTO\\Vasto1.exe", ""), 0);
+    ASSERT_TRUE(QFileInfo::exists(entry()));
+    const auto keys = readEntry(entry());
+    EXPECT_EQ(keys["Type"], "Application");
+    EXPECT_EQ(keys["TryExec"], runner);
+    EXPECT_EQ(execArguments(keys["Exec"]), (QStringList{runner, files.dataFolder()}));
+
+    ASSERT_NE(links.fCreateShellLink("StartUp", "Vasto2.exe", "C:\\VASTO\\Vasto2.exe", ""), 0);
+    ASSERT_NE(links.fRemoveShellLink("startup", "Vasto1.exe"), 0);
+    EXPECT_TRUE(QFileInfo::exists(entry())) << "one shortcut is left";
+    ASSERT_NE(links.fRemoveShellLink("startup", "Vasto2.exe"), 0);
+    EXPECT_FALSE(QFileInfo::exists(entry()));
+    EXPECT_TRUE(QDir(autostart).isEmpty());
+}
+
+TEST_F(StartupBridgeTest, ShortcutsCopiedInOrTakenOutByHandNeedASync) {
+    ASSERT_NE(links.fCreateShellFolder("Test2"), 0);
+    ASSERT_NE(links.fCreateShellLink("Test2", "Vasto3.exe", "C:\\VASTO\\Vasto3.exe", ""), 0);
+    EXPECT_FALSE(QFileInfo::exists(entry())) << "a shortcut outside the Startup folder";
+    files.copyFile("C:\\WINDOWS\\Start Menu\\Programs\\Test2\\Vasto3.exe.lnk", Startup + "Vasto3.exe.lnk");
+    EXPECT_FALSE(QFileInfo::exists(entry()));
+    EXPECT_EQ(links.syncStartup(), 1);
+    EXPECT_TRUE(QFileInfo::exists(entry()));
+    EXPECT_EQ(links.syncStartup(), 1);
+    EXPECT_TRUE(QFileInfo::exists(entry()));
+
+    files.removeFile(Startup + "Vasto3.exe.lnk");
+    EXPECT_EQ(links.syncStartup(), 1);
+    EXPECT_FALSE(QFileInfo::exists(entry()));
+}
+
+TEST_F(StartupBridgeTest, OnlyShortcutsThatCanBeReadCount) {
+    files.writeAtomic(Startup + "notes.txt", "not a shortcut");
+    files.writeAtomic(Startup + "Broken.lnk", "damaged");
+    EXPECT_EQ(links.syncStartup(), 1);
+    EXPECT_FALSE(QFileInfo::exists(entry()));
+
+    ASSERT_NE(links.fCreateShellLink("startup", "Vasto4.exe", "C:\\VASTO\\Vasto4.exe", "4"), 0);
+    ASSERT_NE(links.fCreateShellLink("startup", "A.exe", "C:\\A.exe", ""), 0);
+    const auto found = platform::shell_links::startupShortcuts(files);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].fileName.toStdString(), "A.exe.lnk");
+    EXPECT_EQ(found[1].fileName.toStdString(), "Vasto4.exe.lnk");
+    EXPECT_EQ(found[1].link.target.toStdString(), "C:\\VASTO\\Vasto4.exe");
+    EXPECT_EQ(found[1].link.arguments.toStdString(), "4");
+}
+
+TEST_F(StartupBridgeTest, OddPathsComeBackWhole) {
+    const QStringList runners = {dir.filePath("my bin/vasto-startup"), dir.filePath("a \"b\" $HOME `x`/run"),
+                                 dir.filePath("back\\slash 100%/run"), dir.filePath("caf\xC3\xA9/run")};
+    for (const QString& path : runners) {
+        SCOPED_TRACE(path.toStdString());
+        const StartupBridge bridge(autostart, path);
+        ShellLinks odd(files, bridge);
+        ASSERT_NE(odd.fCreateShellLink("startup", "Vasto1.exe", "C:\\VASTO\\Vasto1.exe", ""), 0);
+        const auto keys = readEntry(entry());
+        EXPECT_EQ(keys["TryExec"].toStdString(), path.toStdString());
+        EXPECT_EQ(execArguments(keys["Exec"]), (QStringList{path, files.dataFolder()}));
+        ASSERT_NE(odd.fRemoveShellLink("startup", "Vasto1.exe"), 0);
+    }
+    // A line end cannot be written into an entry: the bridge says so and writes nothing.
+    ShellLinks broken(files, StartupBridge(autostart, dir.filePath("two\nlines")));
+    EXPECT_NE(broken.fCreateShellLink("startup", "Vasto1.exe", "C:\\VASTO\\Vasto1.exe", ""), 0);
+    EXPECT_EQ(broken.syncStartup(), 0);
+    EXPECT_FALSE(QFileInfo::exists(entry()));
+}
+
+TEST_F(StartupBridgeTest, AnEntryThatCannotBeWrittenIsAFailedSyncNotAFailedShortcut) {
+    // A file where the autostart folder should be.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("config")));
+    QFile blocker(autostart);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_NE(links.fCreateShellLink("startup", "Vasto1.exe", "C:\\VASTO\\Vasto1.exe", ""), 0);
+    EXPECT_TRUE(files.fileExists(Startup + "Vasto1.exe.lnk"));
+    EXPECT_EQ(links.syncStartup(), 0);
+}
+
+TEST(StartupBridge, TheAutostartFolderFollowsTheConfigHome) {
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/somewhere/config");
+    EXPECT_EQ(StartupBridge::defaultAutostartFolder().toStdString(), "/somewhere/config/autostart");
+    qputenv("XDG_CONFIG_HOME", "relative/config"); // not absolute: ignored, as the desktop does
+    EXPECT_EQ(StartupBridge::defaultAutostartFolder(), QDir::homePath() + "/.config/autostart");
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(StartupBridge::defaultAutostartFolder(), QDir::homePath() + "/.config/autostart");
+    if (!saved.isNull()) qputenv("XDG_CONFIG_HOME", saved);
+}
+
+} // namespace
