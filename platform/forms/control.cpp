@@ -142,6 +142,8 @@ int classicKeyCode(int key) {
         return key::Insert;
     case Qt::Key_Delete:
         return key::Delete;
+    case Qt::Key_Menu:
+        return 93; // the applications key
     case Qt::Key_Semicolon:
     case Qt::Key_Colon:
         return 186;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,11 +51,24 @@ void keepIndicatorClassic(QWidget* w) {
     w->setPalette(p);
 }
 
+// A label takes its own mouse, as a picture box does: none of it reaches the control it lies in (a
+// disabled label takes none, and Qt then hands it on).
+class LabelWidget : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+};
+
 } // namespace
 
 // ---- Label
 
-Label::Label(Container* c, const QString& name, int index) : Control(c, name, index, make<QLabel>(c)) {
+Label::Label(Container* c, const QString& name, int index) : Control(c, name, index, make<LabelWidget>(c)) {
     auto* w = static_cast<QLabel*>(qtWidget());
     w->setTextFormat(Qt::PlainText);
     w->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -116,6 +116,8 @@ Form::Form(Desktop& desktop, const QString& name)
     client_ = new QWidget(window_);
     client_->setObjectName(name + u".client"_s);
     client_->setVisible(true);
+    // The form's mouse events come from its client area once, not again from the window around it.
+    client_->setAttribute(Qt::WA_NoMousePropagation);
     watch(client_);
     designed_ = QRect(0, 0, 320, 240);
     applyWindowFlags();

@@ -4,7 +4,10 @@
 #include "tests/forms/fixture.h"
 
 #include "platform/core/error.h"
+#include "platform/forms/picture_box.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -242,6 +245,47 @@ TEST_F(Events, DoubleClickFollowsTheClick) {
     label.onDblClick = [&] { seen << u"dblclick"_s; };
     p.user.dblClick(label);
     EXPECT_EQ(seen, (QStringList{"click", "dblclick"}));
+}
+
+TEST_F(Events, AControlsMouseIsItsOwnAndADisabledOnesGoesToItsContainer) {
+    forms::PictureBox box(&f, "Picture1");
+    box.setBounds(0, 0, 3000, 3000);
+    box.setBorderStyle(0);
+    forms::Label label(&box, "Label1");
+    label.setBounds(150, 150, 1500, 600);
+    QStringList seen;
+    box.onMouseUp = [&](int, int, double, double) { seen << u"box up"_s; };
+    box.onDblClick = [&] { seen << u"box dblclick"_s; };
+    f.onMouseUp = [&](int, int, double, double) { seen << u"form up"_s; };
+    label.onMouseUp = [&](int, int, double, double) { seen << u"label up"_s; };
+    label.onDblClick = [&] { seen << u"label dblclick"_s; };
+    p.user.mouseUp(label, forms::mouse::Right, 30, 30);
+    p.user.dblClick(label);
+    p.user.mouseUp(f, forms::mouse::Left, 4500, 4500);
+    EXPECT_EQ(seen, (QStringList{"label up", "label up", "label dblclick", "label up", "form up"}));
+
+    // A press on the box that is dragged over the label stays the box's.
+    seen.clear();
+    box.onMouseMove = [&](int b, int, double x, double y) {
+        seen << u"box move %1 %2 %3"_s.arg(b).arg(x).arg(y);
+    };
+    label.onMouseMove = [&](int, int, double, double) { seen << u"label move"_s; };
+    p.user.mouseDown(box, forms::mouse::Left, 2250, 2250);
+    const auto send = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                         Qt::MouseButtons held) {
+        QMouseEvent e(type, at, w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    send(box.qtWidget(), QEvent::MouseMove, QPoint(20, 20), Qt::NoButton, Qt::LeftButton); // over the label
+    send(box.qtWidget(), QEvent::MouseButtonRelease, QPoint(20, 20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(seen, (QStringList{"box move 1 300 300", "box up"}));
+
+    // A disabled label's press, moves and release are the box's.
+    seen.clear();
+    label.setEnabled(false);
+    send(label.qtWidget(), QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton, Qt::RightButton);
+    send(label.qtWidget(), QEvent::MouseButtonRelease, QPoint(5, 5), Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(seen, QStringList{"box up"});
 }
 
 } // namespace
