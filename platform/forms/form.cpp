@@ -3,6 +3,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/toolkit.h"
+#include "platform/forms/window_hints.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
@@ -66,7 +67,11 @@ protected:
         case QEvent::Show:
         case QEvent::Move:
         case QEvent::Resize:
-            if (e->type() == QEvent::Show) firstPaint_ = true;
+            if (e->type() == QEvent::Show) {
+                firstPaint_ = true;
+                // Before the window is mapped: the window manager reads the hints then.
+                if (form && form->desktopWidget()) hintDesktopWidget(windowHandle());
+            }
             if (!syncPending_) {
                 syncPending_ = true;
                 QTimer::singleShot(0, this, [this] {
@@ -170,6 +175,11 @@ void Form::setFullScreen(bool on) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) setOuterGeometry(screen->geometry());
 }
 
+void Form::setDesktopWidget(bool on) {
+    desktopWidget_ = on;
+    applyWindowFlags();
+}
+
 void Form::setWindowState(WindowState s) {
     state_ = s;
     switch (s) {
@@ -207,7 +217,10 @@ void Form::applyWindowFlags() {
     const bool wasVisible = window_->isVisible();
     Qt::WindowFlags f = (isToolWindow(border_) || !taskbar_) ? Qt::Tool : Qt::Window;
     if (border_ == BorderStyle::FixedDialog && taskbar_) f = Qt::Dialog;
-    if (border_ == BorderStyle::None || fullScreen_) {
+    if (desktopWidget_) {
+        // An ordinary window type, so that it takes the focus and its clicks; the rest are hints.
+        f = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint;
+    } else if (border_ == BorderStyle::None || fullScreen_) {
         f |= Qt::FramelessWindowHint;
     } else {
         f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -221,7 +234,7 @@ void Form::applyWindowFlags() {
 }
 
 QMargins Form::classicMargins() const {
-    if (fullScreen_) return {};
+    if (fullScreen_ || desktopWidget_) return {};
     const ClassicFrame c = classicFrame(border_);
     return {c.border, c.border + c.caption, c.border, c.border};
 }

@@ -79,6 +79,10 @@ public:
     void setWindowState(WindowState s);
     // Borderless and covering the whole screen.
     void setFullScreen(bool on);
+    // A window of the desktop itself: no frame, kept below the other windows and out of the task
+    // bar and the pager where the window manager takes such hints (elsewhere a frameless window).
+    bool desktopWidget() const { return desktopWidget_; }
+    void setDesktopWidget(bool on);
 
     // Width, Height, Left and Top are the outer ones, frame and caption bar included. The client
     // area is what the frame, the caption bar and the menu bar leave.
@@ -153,7 +157,8 @@ private:
     ScaleMode scale_ = ScaleMode::Twips;
     BorderStyle border_ = BorderStyle::Sizable;
     WindowState state_ = WindowState::Normal;
-    bool controlBox_ = true, minButton_ = true, maxButton_ = true, taskbar_ = true, fullScreen_ = false;
+    bool controlBox_ = true, minButton_ = true, maxButton_ = true, taskbar_ = true, fullScreen_ = false,
+         desktopWidget_ = false;
     bool loaded_ = false, closed_ = false, modal_ = false, keyPreview_ = false;
     QRect designed_;          // the outer rectangle the program set, or the user dragged to
     QMargins applied_;        // the frame that the window's inside was last sized for

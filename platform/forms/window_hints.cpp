@@ -1,0 +1,56 @@
+#include "platform/forms/window_hints.h"
+
+#include <QGuiApplication>
+#include <QVector>
+#include <QWindow>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace platform::forms {
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+void hintDesktopWidget(QWindow* window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!window || !x11 || !x11->connection()) return;
+    xcb_connection_t* c = x11->connection();
+    const auto id = xcb_window_t(window->winId());
+    const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
+    if (state == XCB_ATOM_NONE) return;
+
+    // The window's states so far (Qt writes its own before mapping and keeps what it finds), and ours.
+    QVector<xcb_atom_t> atoms;
+    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            atoms = QVector<xcb_atom_t>(values, values + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+    }
+    for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_BELOW"}) {
+        const xcb_atom_t atom = internAtom(c, name);
+        if (atom != XCB_ATOM_NONE && !atoms.contains(atom)) atoms << atom;
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
+                        atoms.constData());
+    // On every workspace.
+    const xcb_atom_t desktop = internAtom(c, "_NET_WM_DESKTOP");
+    const uint32_t all = 0xFFFFFFFF;
+    if (desktop != XCB_ATOM_NONE) xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &all);
+    xcb_flush(c);
+}
+
+} // namespace platform::forms

@@ -1,0 +1,13 @@
+#pragma once
+// Hints to the window system that the toolkit's Qt flags cannot give.
+
+class QWindow;
+
+namespace platform::forms {
+
+// Asks the window manager to keep the window out of the task bar and the pager, below the other
+// windows and on every workspace, as desktop widgets are. Only X11 (and XWayland) window managers
+// take these hints; elsewhere nothing happens. Call it before the window is mapped.
+void hintDesktopWidget(QWindow* window);
+
+} // namespace platform::forms
