@@ -1,5 +1,6 @@
 // The log-on bridge: one autostart entry, there exactly while the Startup folder holds a shortcut.
 
+#include "desktop_entry.h"
 #include "platform/files/files.h"
 #include "platform/shell_links/shell_links.h"
 #include "platform/shell_links/startup_bridge.h"
@@ -18,54 +19,7 @@ using platform::shell_links::StartupBridge;
 
 const QString Startup = "C:\\WINDOWS\\Start Menu\\Programs\\StartUp\\";
 
-// The entry's keys, with the values unescaped as a desktop reads them.
-QMap<QString, QString> readEntry(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QMap<QString, QString> keys;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.value(0), "[Desktop Entry]");
-    for (const QString& line : lines.mid(1)) {
-        const qsizetype eq = line.indexOf('=');
-        EXPECT_GT(eq, 0) << line.toStdString();
-        QString value;
-        for (qsizetype i = eq + 1; i < line.size(); ++i) {
-            if (line[i] == '\\' && i + 1 < line.size()) {
-                const QChar e = line[++i];
-                value += e == 's' ? QString(" ") : e == 'n' ? QString("\n") : e == 't' ? QString("\t") : QString(e);
-            } else {
-                value += line[i];
-            }
-        }
-        keys[line.left(eq)] = value;
-    }
-    return keys;
-}
-
-// The program and arguments of an Exec value, split by the quoting rules of desktop entries.
-QStringList execArguments(const QString& exec) {
-    QStringList out;
-    qsizetype i = 0;
-    while (i < exec.size()) {
-        if (exec[i] == ' ') {
-            ++i;
-            continue;
-        }
-        QString arg;
-        if (exec[i] == '"') {
-            for (++i; i < exec.size() && exec[i] != '"'; ++i) {
-                if (exec[i] == '\\' && i + 1 < exec.size()) ++i;
-                arg += exec[i];
-            }
-            ++i;
-        } else {
-            while (i < exec.size() && exec[i] != ' ')
-                arg += exec[i++];
-        }
-        out << arg.replace("%%", "%");
-    }
-    return out;
-}
+using desktop_entry::execArguments;
 
 class StartupBridgeTest : public ::testing::Test {
 protected:
@@ -81,7 +35,7 @@ TEST_F(StartupBridgeTest, TheEntryIsThereExactlyWhileTheStartupFolderHoldsAShort
     EXPECT_FALSE(QFileInfo::exists(entry()));
     ASSERT_NE(links.fCreateShellLink("startup", "Vasto1.exe", "C:\\VASTO\\Vasto1.exe", ""), 0);
     ASSERT_TRUE(QFileInfo::exists(entry()));
-    const auto keys = readEntry(entry());
+    const auto keys = desktop_entry::read(entry());
     EXPECT_EQ(keys["Type"], "Application");
     EXPECT_EQ(keys["TryExec"], runner);
     EXPECT_EQ(execArguments(keys["Exec"]), (QStringList{runner, files.dataFolder()}));
@@ -134,7 +88,7 @@ TEST_F(StartupBridgeTest, OddPathsComeBackWhole) {
         const StartupBridge bridge(autostart, path);
         ShellLinks odd(files, bridge);
         ASSERT_NE(odd.fCreateShellLink("startup", "Vasto1.exe", "C:\\VASTO\\Vasto1.exe", ""), 0);
-        const auto keys = readEntry(entry());
+        const auto keys = desktop_entry::read(entry());
         EXPECT_EQ(keys["TryExec"].toStdString(), path.toStdString());
         EXPECT_EQ(execArguments(keys["Exec"]), (QStringList{path, files.dataFolder()}));
         ASSERT_NE(odd.fRemoveShellLink("startup", "Vasto1.exe"), 0);
