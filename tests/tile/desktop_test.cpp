@@ -1,0 +1,201 @@
+// Real tiles on a display of their own with a window manager: where they show, how large, what the
+// window manager was asked to do with them, how they follow their settings, and how the Startup
+// folder's autostart entry brings them back.
+
+#include "platform/files/files.h"
+#include "platform/pictures/writers.h"
+#include "platform/settings/store.h"
+#include "platform/shell_links/shell_links.h"
+#include "tests/harness/scripted_desktop.h"
+#include "tests/shell_links/desktop_entry.h"
+#include "tests/tile/x_session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using x_session::Session;
+using x_session::waitFor;
+
+const QString TileProgram = QStringLiteral(VASTO_BUILD_DIR "/tile/vasto-tile");
+const QString StartupRunner = QStringLiteral(VASTO_BUILD_DIR "/tile/vasto-startup");
+
+class RealTiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness::ensureQtApplication(); }
+
+    void SetUp() override {
+        if (!Session::available()) GTEST_SKIP() << "needs Xvfb and openbox";
+        x = std::make_unique<Session>();
+        ASSERT_TRUE(x->ready()) << "the X server or the window manager did not start";
+        files = std::make_unique<platform::files::Files>(dataFolder());
+        files->makeFolder("C:\\VASTO");
+        store = std::make_unique<platform::settings::Store>(dataFolder() + "/settings.db");
+        for (int n = 1; n <= 4; ++n)
+            ASSERT_TRUE(QFile::link(TileProgram, installFolder() + u"/Vasto%1.exe"_s.arg(n)));
+    }
+    void TearDown() override {
+        for (auto& [slot, p] : tiles) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+
+    QString dataFolder() const { return home.filePath("data/vasto-tile"); }
+    QString installFolder() const { return files->toHost("C:\\VASTO"); }
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x->display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", home.path());
+        return env;
+    }
+
+    void setSlot(int slot, const QString& key, const QString& value) {
+        store->write("Vasto", "Vasto.ini", key + QString::number(slot), value);
+    }
+    // The keys and prepared image of an installed slot, as the installer leaves them.
+    void install(int slot, QPoint pixels, QSize size, const QString& title) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(qRgb(40 * slot, 100, 200));
+        const QString name = u"TILE%1.VTI"_s.arg(slot);
+        platform::pictures::saveBmp(image, installFolder() + "/" + name);
+        setSlot(slot, "Image", "C:\\VASTO\\" + name);
+        setSlot(slot, "Oper", "C:\\VASTO");
+        setSlot(slot, "TiT", title);
+        setSlot(slot, "IFC", "16777215");
+        setSlot(slot, "IBC", "255");
+        setSlot(slot, "X", QString::number(pixels.x() * 15));
+        setSlot(slot, "Y", QString::number(pixels.y() * 15));
+    }
+
+    // Starts the slot's program by path, without arguments, as the installer does.
+    QProcess& startTile(int slot) {
+        auto& p = tiles[slot];
+        p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(environment());
+        p->setWorkingDirectory(installFolder());
+        p->start(installFolder() + u"/Vasto%1.exe"_s.arg(slot), {});
+        EXPECT_TRUE(p->waitForStarted(20000));
+        return *p;
+    }
+    // The one shown window of the process, once the window manager has it.
+    xcb_window_t windowOf(qint64 pid) {
+        xcb_window_t found = 0;
+        EXPECT_TRUE(waitFor([&] {
+            const auto ws = x->windowsOf(pid);
+            found = ws.size() == 1 && x->viewable(ws[0]) ? ws[0] : 0;
+            return found != 0;
+        })) << "no window of process " << pid;
+        return found;
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<Session> x;
+    std::unique_ptr<platform::files::Files> files;
+    std::unique_ptr<platform::settings::Store> store;
+    std::map<int, std::unique_ptr<QProcess>> tiles;
+};
+
+TEST_F(RealTiles, ATileShowsAtItsPlaceAndSizeAsADesktopWidget) {
+    install(1, {100, 50}, {160, 120}, "Letters");
+    install(3, {400, 300}, {90, 200}, "Games");
+    const xcb_window_t one = windowOf(startTile(1).processId());
+    const xcb_window_t three = windowOf(startTile(3).processId());
+    ASSERT_NE(one, 0u);
+    ASSERT_NE(three, 0u);
+
+    EXPECT_EQ(x->geometry(one), QRect(100, 50, 160, 120));
+    EXPECT_EQ(x->geometry(three), QRect(400, 300, 90, 200));
+    EXPECT_EQ(x->text(one, "_NET_WM_NAME"), "Letters");
+    EXPECT_EQ(x->text(three, "_NET_WM_NAME"), "Games");
+    for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_BELOW"})
+        EXPECT_TRUE(x->hasAtom(one, "_NET_WM_STATE", state)) << state;
+    EXPECT_TRUE(x->hasAtom(one, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"));
+    EXPECT_EQ(x->values(one, "_NET_WM_DESKTOP"), QVector<quint32>{0xFFFFFFFF}) << "on every workspace";
+    EXPECT_EQ(x->values(one, "_NET_FRAME_EXTENTS"), (QVector<quint32>{0, 0, 0, 0})) << "no frame";
+
+    // An ordinary window over it, then the tile activated: the tile stays below.
+    const xcb_window_t other = x->openWindow({80, 40, 300, 200});
+    ASSERT_TRUE(waitFor([&] { return x->stacking().contains(other); }));
+    x->activate(one);
+    ASSERT_TRUE(waitFor([&] { return x->windowProperty(x->root(), "_NET_ACTIVE_WINDOW") == one; }));
+    const QVector<quint32> order = x->stacking();
+    EXPECT_LT(order.indexOf(one), order.indexOf(other));
+}
+
+TEST_F(RealTiles, ATileFollowsItsSettingsAndShowsOnce) {
+    install(2, {10, 20}, {100, 100}, "Before");
+    QProcess& tile = startTile(2);
+    const xcb_window_t w = windowOf(tile.processId());
+    ASSERT_NE(w, 0u);
+
+    // As Support writes a new title, and the placement a new place.
+    store->write("Vasto", "Vasto.ini", "tit2", "After");
+    setSlot(2, "X", "3000");
+    EXPECT_TRUE(waitFor([&] { return x->text(w, "_NET_WM_NAME") == "After"; }));
+    EXPECT_TRUE(waitFor([&] { return x->geometry(w).topLeft() == QPoint(200, 20); })) << x->geometry(w).x();
+
+    // A second start while it shows ends at once and leaves the one window.
+    QProcess again;
+    again.setProcessEnvironment(environment());
+    again.start(installFolder() + "/Vasto2.exe", {});
+    ASSERT_TRUE(again.waitForFinished(30000));
+    EXPECT_EQ(again.exitCode(), 0);
+    EXPECT_EQ(x->windowsOf(tile.processId()).size(), 1);
+    EXPECT_TRUE(x->windowsOf(again.processId()).isEmpty());
+
+    // "Delete all Settings": the tile goes.
+    store->deleteSection("Vasto", "Vasto.ini");
+    EXPECT_TRUE(tile.waitForFinished(30000));
+    EXPECT_EQ(tile.exitCode(), 0);
+}
+
+TEST_F(RealTiles, TheAutostartEntryBringsTheTilesBack) {
+    install(1, {30, 40}, {64, 64}, "One");
+    install(4, {500, 40}, {80, 50}, "Four");
+    // The finishing step's shortcuts in the Startup folder; the bridge makes the entry.
+    const QString autostart = home.filePath("config/autostart");
+    platform::shell_links::ShellLinks links(*files,
+                                            platform::shell_links::StartupBridge(autostart, StartupRunner));
+    for (int n : {1, 4})
+        ASSERT_NE(links.fCreateShellLink("startup", u"Vasto%1.exe"_s.arg(n), u"C:\\VASTO\\Vasto%1.exe"_s.arg(n), ""), 0);
+
+    // Run by hand as the desktop runs it at log-on: its command line, without a shell.
+    const auto entry = desktop_entry::read(autostart + "/vasto-tile-startup.desktop");
+    const QStringList command = desktop_entry::execArguments(entry["Exec"]);
+    ASSERT_EQ(command.value(0), StartupRunner);
+    QProcess runner;
+    runner.setProcessEnvironment(environment());
+    runner.start(command[0], command.mid(1));
+    ASSERT_TRUE(runner.waitForFinished(30000));
+    EXPECT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
+
+    // The tiles are the runner's children's windows: found by their titles.
+    std::map<QString, QRect> shown;
+    EXPECT_TRUE(waitFor([&] {
+        shown.clear();
+        for (quint32 w : x->values(x->root(), "_NET_CLIENT_LIST"))
+            if (x->viewable(w)) shown[x->text(w, "_NET_WM_NAME")] = x->geometry(w);
+        return shown.size() == 2;
+    }));
+    EXPECT_EQ(shown["One"], QRect(30, 40, 64, 64));
+    EXPECT_EQ(shown["Four"], QRect(500, 40, 80, 50));
+    for (quint32 w : x->values(x->root(), "_NET_CLIENT_LIST")) {
+        const QVector<quint32> pid = x->values(w, "_NET_WM_PID");
+        if (!pid.isEmpty()) ::kill(pid_t(pid[0]), SIGTERM);
+    }
+}
+
+} // namespace

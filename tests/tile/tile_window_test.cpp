@@ -1,0 +1,282 @@
+// The VASTO-TILE window: what it shows, what it opens, how it follows its settings.
+
+#include "tests/tile/tile_fixture.h"
+#include "tile/targets.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tile_test {
+namespace {
+
+namespace forms = platform::forms;
+
+TEST(TileName, TheSlotIsTheDigitOfTheProgramName) {
+    const std::pair<const char*, int> cases[] = {
+        {"Vasto1.exe", 1}, {"Vasto4.exe", 4}, {"VASTO2.EXE", 2}, {"vasto3.exe", 3}, {"Vasto5.exe", 0},
+        {"Vasto0.exe", 0}, {"Vasto1", 0},     {"vasto-tile", 0}, {"Vasto12.exe", 0}, {"xVasto1.exe", 0},
+    };
+    for (const auto& [name, slot] : cases)
+        EXPECT_EQ(tile::slotOfProgramName(name), slot) << name;
+}
+
+TEST_F(TileTest, TheTileShowsItsImageAtItsOwnSizeWithTheTitleStripAtItsPlace) {
+    install(2, 120, 90);
+    tile::frmTile* t = start(2);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(desktop.boxes().empty());
+    EXPECT_TRUE(t->visible());
+    EXPECT_TRUE(t->desktopWidget());
+    EXPECT_FALSE(t->showInTaskbar());
+    EXPECT_EQ(t->caption(), "My Tile");
+
+    // The window: the picture's own size, its top-left corner at X / 15, Y / 15 pixels.
+    EXPECT_EQ(t->outerGeometry(), QRect(100, 50, 120, 90));
+    EXPECT_EQ(t->Picture1.qtWidget()->geometry(), QRect(0, 0, 120, 90));
+    EXPECT_EQ(t->Picture1.picture().width(), 120);
+
+    // The strip: as wide as the picture, its top 250 twips above the picture's foot.
+    // In pixels: 250 twips are 17, the top is 90 - 16.7 rounded, the foot the picture's.
+    EXPECT_EQ(t->Label1.caption(), "My Tile");
+    EXPECT_EQ(t->Label1.qtWidget()->geometry(), QRect(0, 73, 120, 17));
+    EXPECT_EQ(t->Label1.foreColor(), forms::rgb(255, 0, 0));
+    EXPECT_EQ(t->Label1.backColor(), forms::rgb(255, 255, 255));
+    EXPECT_EQ(t->Label1.alignment(), forms::Alignment::Center);
+
+    // What shows: the picture above the strip, the strip's background below.
+    const QImage shown = t->qtWidget()->grab().toImage();
+    EXPECT_EQ(shown.size(), QSize(120, 90));
+    EXPECT_EQ(QColor(shown.pixel(60, 20)), QColor(0, 128, 255));
+    EXPECT_EQ(QColor(shown.pixel(2, 88)), QColor(255, 255, 255));
+}
+
+TEST_F(TileTest, ASlotThatCannotBeShownTellsWhyOnceAndEnds) {
+    struct Case {
+        const char* what;
+        QString key;
+        QString value; // empty: the key is removed
+        QString expected;
+    };
+    const Case cases[] = {
+        {"not placed", "X3", "", "It has not been placed on the desktop: the settings hold no X3."},
+        {"no Y", "Y3", "", "Its place on the desktop is missing: the settings hold no Y3."},
+        {"a word for X", "X3", "left", "Its place on the desktop, X3, reads \"left\", which is not a whole number."},
+        {"X out of range", "X3", "40000", "X3, reads \"40000\""},
+        {"a colour word", "IFC3", "red", "The text colour of its title, IFC3, reads \"red\", which is not a colour value."},
+        {"no background", "IBC3", "", "The background colour of its title is missing: the settings hold no IBC3."},
+        {"no picture key", "Image3", "", "It has no picture: the settings hold no Image3."},
+        {"a picture that is gone", "Image3", "C:\\VASTO\\GONE.VTI", "Its picture C:\\VASTO\\GONE.VTI cannot be shown: "},
+        {"a picture that is damaged", "Image3", "C:\\VASTO\\DAMAGED.VTI", "Its picture C:\\VASTO\\DAMAGED.VTI cannot be shown: "},
+    };
+    data.files().writeAtomic("C:\\VASTO\\DAMAGED.VTI", "BM not really a bitmap");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        install(3);
+        c.value.isEmpty() ? removeSlot(c.key) : setSlot(c.key, c.value);
+        harness::ScriptedDesktop fresh{u"VASTO-TILE"_s};
+        fresh.answer(forms::mb::Ok);
+        tile::TileProgram program(fresh, data.files(), store, 3, "C:\\VASTO");
+        program.start();
+        EXPECT_TRUE(fresh.ended());
+        ASSERT_EQ(fresh.boxes().size(), 1u);
+        const harness::MsgBoxRecord& box = fresh.boxes()[0];
+        EXPECT_TRUE(box.text.startsWith("VASTO-TILE #3 cannot be shown.\r\n")) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(c.expected)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith("\r\n\r\nRun VastoInstall to set it up again.")) << box.text.toStdString();
+        EXPECT_EQ(box.style, forms::mb::Critical);
+        EXPECT_EQ(box.title, "VASTO-TILE #3");
+    }
+}
+
+TEST_F(TileTest, ColoursAndTitlesOfEveryStoredFormShow) {
+    install(1);
+    setSlot("IFC1", "-2147483633"); // a system colour: the button face
+    setSlot("IBC1", " 65280 ");     // green, with blanks around it
+    removeSlot("TiT1");
+    tile::frmTile* t = start(1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Label1.foreColor(), forms::syscolor::ButtonFace);
+    EXPECT_EQ(t->Label1.backColor(), forms::rgb(0, 255, 0));
+    EXPECT_EQ(t->Label1.caption(), "");
+    EXPECT_EQ(t->caption(), "VASTO-TILE #1") << "a tile without a title is still named";
+}
+
+class OpeningTest : public TileTest {
+protected:
+    tile::frmTile& tileOpening(const QString& target) {
+        install(1);
+        setSlot("Oper1", target);
+        tile::frmTile* t = start(1);
+        EXPECT_NE(t, nullptr);
+        return *t;
+    }
+};
+
+TEST_F(OpeningTest, ADoubleClickOpensFoldersAndDocumentsAndStartsPrograms) {
+    data.files().makeFolder("C:\\My Letters");
+    data.files().writeAtomic("C:\\My Letters\\Letter.DOC", "letter");
+    data.files().writeAtomic("C:\\My Letters\\notes.txt", "notes");
+    data.files().writeAtomic("C:\\VASTO\\Game.EXE", "program");
+    data.files().writeAtomic("C:\\VASTO\\Guide.hlp", "<html></html>");
+    struct Case {
+        QString target, opened, started, help;
+    };
+    const Case cases[] = {
+        {"C:\\My Letters", data.hostPath("C:\\My Letters"), "", ""},
+        {"c:\\my letters\\LETTER.doc", data.hostPath("C:\\My Letters\\Letter.DOC"), "", ""},
+        {"C:\\My Letters\\notes.txt", data.hostPath("C:\\My Letters\\notes.txt"), "", ""},
+        {"C:\\VASTO\\game.exe", "", data.hostPath("C:\\VASTO\\Game.EXE"), ""},
+        {"C:\\VASTO\\Guide.hlp", "", "", data.hostPath("C:\\VASTO\\Guide.hlp")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        harness::ScriptedDesktop fresh{u"VASTO-TILE"_s};
+        install(1);
+        setSlot("Oper1", c.target);
+        tile::TileProgram program(fresh, data.files(), store, 1, "C:\\VASTO");
+        program.start();
+        user.dblClick(program.tile().Picture1);
+        EXPECT_EQ(fresh.openedDocuments(), c.opened.isEmpty() ? QStringList() : QStringList{c.opened});
+        EXPECT_EQ(fresh.startedPrograms(), c.started.isEmpty() ? QStringList() : QStringList{c.started});
+        EXPECT_EQ(fresh.startedArguments(), c.started.isEmpty() ? QList<QStringList>() : QList<QStringList>{{}});
+        ASSERT_EQ(fresh.helpRequests().size(), c.help.isEmpty() ? 0u : 1u);
+        if (!c.help.isEmpty()) {
+            EXPECT_EQ(fresh.helpRequests()[0].first, c.help);
+        }
+        EXPECT_TRUE(fresh.boxes().empty());
+        EXPECT_FALSE(fresh.ended());
+    }
+}
+
+TEST_F(OpeningTest, TheTitleStripTheKeyboardAndTheMenuOpenToo) {
+    tile::frmTile& t = tileOpening("C:\\VASTO");
+    user.dblClick(t.Label1);
+    user.pressKey(t, Qt::Key_Return);
+    desktop.choosePopup("mnuOpen");
+    user.mouseUp(t.Picture1, forms::mouse::Right, 10, 10);
+    EXPECT_EQ(desktop.openedDocuments(), QStringList(3, data.hostPath("C:\\VASTO")));
+    ASSERT_EQ(desktop.popups().size(), 1u);
+    EXPECT_EQ(desktop.popups()[0].menu, "mnuTile");
+    EXPECT_EQ(desktop.popups()[0].defaultItem, "mnuOpen");
+}
+
+TEST_F(OpeningTest, WhatIsOpenedIsReadAtTheClick) {
+    tile::frmTile& t = tileOpening("C:\\VASTO");
+    data.files().makeFolder("C:\\Later");
+    setSlot("oper1", "C:\\Later"); // as Support writes it
+    user.dblClick(t.Picture1);
+    EXPECT_EQ(desktop.openedDocuments(), QStringList{data.hostPath("C:\\Later")});
+}
+
+TEST_F(OpeningTest, ATargetThatIsGoneOrNoneIsToldAndNothingStarts) {
+    const std::pair<QString, QString> cases[] = {
+        {"C:\\VASTO\\Gone.txt", "This VASTO-TILE opens\r\nC:\\VASTO\\Gone.txt\r\nwhich is not there any more.\r\n"},
+        {"Q:\\No drive\\x.exe", "This VASTO-TILE opens\r\nQ:\\No drive\\x.exe\r\nwhich is not there any more.\r\n"},
+        {"0", "This VASTO-TILE has nothing to open yet.\r\n"},
+        {"", "This VASTO-TILE has nothing to open yet.\r\n"},
+    };
+    for (const auto& [target, text] : cases) {
+        SCOPED_TRACE(target.toStdString());
+        harness::ScriptedDesktop fresh{u"VASTO-TILE"_s};
+        install(1);
+        target.isEmpty() ? removeSlot("Oper1") : setSlot("Oper1", target);
+        tile::TileProgram program(fresh, data.files(), store, 1, "C:\\VASTO");
+        program.start();
+        fresh.answer(forms::mb::Ok);
+        user.dblClick(program.tile().Picture1);
+        ASSERT_EQ(fresh.boxes().size(), 1u);
+        EXPECT_TRUE(fresh.boxes()[0].text.startsWith(text)) << fresh.boxes()[0].text.toStdString();
+        EXPECT_TRUE(fresh.boxes()[0].text.endsWith("\"Change this VASTO-TILE...\" to give it a folder, program "
+                                                   "or document to open."));
+        EXPECT_EQ(fresh.boxes()[0].style, forms::mb::Exclamation);
+        EXPECT_EQ(fresh.boxes()[0].title, "VASTO-TILE #1");
+        EXPECT_TRUE(fresh.openedDocuments().isEmpty());
+        EXPECT_TRUE(fresh.startedPrograms().isEmpty());
+        EXPECT_FALSE(fresh.ended());
+    }
+}
+
+TEST_F(OpeningTest, ChangingTheTileStartsSupportWithTheSlotNumber) {
+    install(3);
+    data.files().writeAtomic("C:\\VASTO\\Support.exe", "program");
+    tile::frmTile* t = start(3);
+    ASSERT_NE(t, nullptr);
+    desktop.choosePopup("mnuChange");
+    user.mouseUp(t->Label1, forms::mouse::Right, 5, 5);
+    EXPECT_EQ(desktop.startedPrograms(), QStringList{data.hostPath("C:\\VASTO\\Support.exe")});
+    EXPECT_EQ(desktop.startedArguments(), QList<QStringList>{{"3"}});
+
+    data.files().removeFile("C:\\VASTO\\Support.exe");
+    desktop.answer(forms::mb::Ok);
+    user.click(t->mnuChange);
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].text, "This VASTO-TILE cannot be changed here: Support.exe, the program that "
+                                       "changes it, is not in C:\\VASTO.");
+    EXPECT_EQ(desktop.startedPrograms().size(), 1);
+}
+
+TEST_F(OpeningTest, CloseEndsTheTile) {
+    tile::frmTile& t = tileOpening("C:\\VASTO");
+    desktop.choosePopup("mnuClose");
+    user.pressKey(t, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(desktop.ended());
+}
+
+// The timer's tick, as the event loop runs it.
+void tick(tile::frmTile& t) {
+    t.desktop().dispatch([&] { t.Timer1_Timer(); });
+}
+
+TEST_F(TileTest, TheTileFollowsItsSettings) {
+    install(2, 120, 90);
+    tile::frmTile* t = start(2);
+    ASSERT_NE(t, nullptr);
+
+    // Support changes the title, the placement moves it, a new image of another size replaces it.
+    setSlot("tit2", "Renamed");
+    setSlot("IBC2", "0");
+    setSlot("X2", "3000");
+    setSlot("image2", prepareImage("OTHER.VTI", 60, 40, qRgb(255, 255, 0)));
+    tick(*t);
+    EXPECT_EQ(t->caption(), "Renamed");
+    EXPECT_EQ(t->Label1.caption(), "Renamed");
+    EXPECT_EQ(t->Label1.backColor(), forms::rgb(0, 0, 0));
+    EXPECT_EQ(t->outerGeometry(), QRect(200, 50, 60, 40));
+    EXPECT_EQ(t->Label1.qtWidget()->geometry(), QRect(0, 23, 60, 17));
+
+    // The same file rewritten at a new size (the image-sizing window overwrites NAME.VTI).
+    prepareImage("OTHER.VTI", 80, 70, qRgb(0, 0, 0));
+    tick(*t);
+    EXPECT_EQ(t->outerGeometry().size(), QSize(80, 70));
+
+    // Settings half-way through a change keep the tile as it was, without a message.
+    setSlot("IFC2", "");
+    setSlot("Image2", "C:\\VASTO\\NOT YET.VTI");
+    tick(*t);
+    EXPECT_EQ(t->outerGeometry(), QRect(200, 50, 80, 70));
+    EXPECT_TRUE(desktop.boxes().empty());
+    EXPECT_FALSE(desktop.ended());
+
+    // "Delete all Settings": the slot is no longer installed, and its tile goes.
+    store.deleteSection("Vasto", "Vasto.ini");
+    tick(*t);
+    EXPECT_TRUE(desktop.boxes().empty());
+    EXPECT_TRUE(desktop.ended());
+}
+
+TEST_F(TileTest, TargetsAreFoundByWhatIsThere) {
+    using Kind = tile::Target::Kind;
+    data.files().makeFolder("C:\\Folder.EXE");
+    data.files().writeAtomic("C:\\VASTO\\README", "no extension");
+    data.files().writeAtomic("C:\\VASTO\\Run.Exe", "x");
+    const std::pair<const char*, Kind> cases[] = {
+        {"C:\\Folder.EXE", Kind::Folder},   {"C:\\VASTO\\README", Kind::Document},
+        {"C:\\vasto\\run.exe", Kind::Program}, {"C:\\VASTO\\Run.Exe\\", Kind::Missing},
+        {"C:\\VASTO\\nothing.exe", Kind::Missing}, {"C:\\bad|name", Kind::Missing}, {"   ", Kind::Missing},
+    };
+    for (const auto& [path, kind] : cases)
+        EXPECT_EQ(tile::findTarget(data.files(), path).kind, kind) << path;
+}
+
+} // namespace
+} // namespace tile_test

@@ -1,0 +1,175 @@
+#pragma once
+// A display of a test's own: Xvfb with openbox as its window manager, and a connection to read what
+// the window manager made of the clients' windows.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <QString>
+#include <QThread>
+#include <QVector>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace x_session {
+
+// Waits until the condition holds, at most `ms`; whether it holds. It polls: the condition is
+// something another process makes true.
+inline bool waitFor(const std::function<bool()>& condition, int ms = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+class Session {
+public:
+    // Whether the programs a session needs are installed.
+    static bool available() {
+        return !QStandardPaths::findExecutable("Xvfb").isEmpty() &&
+               !QStandardPaths::findExecutable("openbox").isEmpty();
+    }
+
+    // Starts the X server and the window manager; ready() tells whether both came up.
+    Session() {
+        xvfb_.setProgram(QStandardPaths::findExecutable("Xvfb"));
+        xvfb_.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        xvfb_.start();
+        if (!xvfb_.waitForStarted(20000)) return;
+        QByteArray number;
+        waitFor([&] {
+            xvfb_.waitForReadyRead(100);
+            number += xvfb_.readAllStandardOutput();
+            return number.contains('\n') || xvfb_.state() == QProcess::NotRunning;
+        });
+        if (!number.contains('\n')) return;
+        display_ = ":" + QString::fromLatin1(number.trimmed());
+        c_ = xcb_connect(display_.toLatin1().constData(), nullptr);
+        if (xcb_connection_has_error(c_)) return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        wm_.setProcessEnvironment(env);
+        wm_.setProgram(QStandardPaths::findExecutable("openbox"));
+        wm_.setArguments({"--sm-disable"});
+        wm_.start();
+        ready_ = wm_.waitForStarted(20000) && waitFor([&] { return windowProperty(root_, "_NET_SUPPORTING_WM_CHECK").has_value(); });
+    }
+    ~Session() {
+        if (c_) xcb_disconnect(c_);
+        for (QProcess* p : {&wm_, &xvfb_}) {
+            p->terminate();
+            if (!p->waitForFinished(5000)) p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool ready() const { return ready_; }
+    QString display() const { return display_; }
+    xcb_connection_t* connection() const { return c_; }
+    xcb_window_t root() const { return root_; }
+
+    xcb_atom_t atom(const char* name) const {
+        auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    }
+
+    // A property of 32-bit values (atoms, windows, cardinals); empty when the window has none.
+    QVector<quint32> values(xcb_window_t w, const char* name) const {
+        auto* r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+                                         nullptr);
+        QVector<quint32> out;
+        if (r && r->format == 32) {
+            const auto* v = static_cast<const quint32*>(xcb_get_property_value(r));
+            out = QVector<quint32>(v, v + xcb_get_property_value_length(r) / 4);
+        }
+        std::free(r);
+        return out;
+    }
+    std::optional<xcb_window_t> windowProperty(xcb_window_t w, const char* name) const {
+        const QVector<quint32> v = values(w, name);
+        return v.isEmpty() ? std::nullopt : std::optional<xcb_window_t>(v[0]);
+    }
+    QString text(xcb_window_t w, const char* name) const {
+        auto* r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+                                         nullptr);
+        QString out;
+        if (r && r->format == 8)
+            out = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+        std::free(r);
+        return out;
+    }
+    bool hasAtom(xcb_window_t w, const char* property, const char* value) const {
+        return values(w, property).contains(atom(value));
+    }
+
+    // The managed windows, bottom to top.
+    QVector<quint32> stacking() const { return values(root_, "_NET_CLIENT_LIST_STACKING"); }
+    // The managed windows of a process.
+    QVector<xcb_window_t> windowsOf(qint64 pid) const {
+        QVector<xcb_window_t> out;
+        for (quint32 w : values(root_, "_NET_CLIENT_LIST"))
+            if (values(w, "_NET_WM_PID").value(0) == quint32(pid)) out << w;
+        return out;
+    }
+    // The window's place on the screen and its size, as it shows.
+    QRect geometry(xcb_window_t w) const {
+        auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+        auto* t = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr);
+        const QRect r = g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
+        std::free(g);
+        std::free(t);
+        return r;
+    }
+    bool viewable(xcb_window_t w) const {
+        auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
+        const bool shown = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(a);
+        return shown;
+    }
+
+    // An ordinary window of the test's own, mapped.
+    xcb_window_t openWindow(QRect r) {
+        const xcb_window_t w = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()),
+                          uint16_t(r.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(c_, w);
+        xcb_flush(c_);
+        return w;
+    }
+    // Asks the window manager to activate the window, as a pager does.
+    void activate(xcb_window_t w) {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = w;
+        e.type = atom("_NET_ACTIVE_WINDOW");
+        e.data.data32[0] = 2;
+        xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c_);
+    }
+
+private:
+    QProcess xvfb_, wm_;
+    QString display_;
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+    bool ready_ = false;
+};
+
+} // namespace x_session

@@ -1,0 +1,44 @@
+// Vasto1.exe .. Vasto4.exe: one VASTO-TILE on the desktop, its slot the digit of the program's name.
+
+#include "platform/core/error.h"
+#include "platform/forms/qt_desktop.h"
+#include "platform/system/host_launcher.h"
+#include "tile/tile_program.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLockFile>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    platform::forms::QtDesktop::applyClassicLook();
+    platform::system::HostLauncher launcher;
+    platform::forms::QtDesktop desktop(u"VASTO-TILE"_s, launcher);
+    // The name it was started under, not the file that name links to.
+    const QFileInfo self(QFile::decodeName(argv[0]));
+    const int slot = tile::slotOfProgramName(self.fileName());
+    if (slot == 0) {
+        desktop.msgBox(u"This program shows a VASTO-TILE on the desktop. It is started as Vasto1.exe, "
+                       "Vasto2.exe, Vasto3.exe or Vasto4.exe from the install folder, the digit naming the "
+                       "VASTO-TILE."_s,
+                       platform::forms::mb::Critical);
+        return 1;
+    }
+    try {
+        platform::files::Files files(platform::files::Files::defaultDataFolder(), true);
+        // One tile of a slot at a time: a second start while it shows changes nothing.
+        QLockFile once(files.dataFolder() + u"/tile%1.lock"_s.arg(slot));
+        if (!once.tryLock(0)) return 0;
+        platform::settings::Store store(files.dataFolder() + u"/settings.db"_s);
+        tile::TileProgram app(desktop, files, store, slot, files.toWindows(self.absolutePath()));
+        app.followInterval = 1000;
+        app.start();
+        if (desktop.ended()) return 0;
+        return qapp.exec();
+    } catch (const platform::PlatformError& e) {
+        desktop.msgBox(u"VASTO-TILE #%1 cannot start:\r\n"_s.arg(slot) + e.text(), platform::forms::mb::Critical);
+        return 1;
+    }
+}

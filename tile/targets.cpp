@@ -1,0 +1,29 @@
+#include "tile/targets.h"
+
+#include "platform/core/error.h"
+
+namespace tile {
+
+Target findTarget(const platform::files::Files& files, const QString& windowsPath) {
+    Target t;
+    if (windowsPath.trimmed().isEmpty()) return t;
+    try {
+        if (files.folderExists(windowsPath)) {
+            t.kind = Target::Kind::Folder;
+        } else if (files.fileExists(windowsPath)) {
+            const QString name = QString(windowsPath).replace(QLatin1Char('/'), QLatin1Char('\\')).section(QLatin1Char('\\'), -1);
+            const QString extension = name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), -1).toUpper() : QString();
+            t.kind = extension == QLatin1String("EXE")   ? Target::Kind::Program
+                     : extension == QLatin1String("HLP") ? Target::Kind::Help
+                                                          : Target::Kind::Document;
+        } else {
+            return t;
+        }
+        t.hostPath = files.toHost(windowsPath);
+    } catch (const platform::PlatformError&) {
+        t = {}; // a path that names no place on a drive
+    }
+    return t;
+}
+
+} // namespace tile

@@ -1,0 +1,113 @@
+#include "tile/tile_program.h"
+
+#include "platform/core/error.h"
+#include "platform/pictures/loader.h"
+#include "tile/tile_window.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cstdint>
+
+namespace tile {
+
+int slotOfProgramName(const QString& fileName) {
+    static const QRegularExpression name(u"^vasto([1-4])\\.exe$"_s, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = name.match(fileName);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+TileProgram::TileProgram(forms::Desktop& desktop, platform::files::Files& files,
+                         platform::settings::Store& store, int slot, QString installFolder)
+    : desktop(desktop), files(files), store(store), slot(slot), installFolder(std::move(installFolder)),
+      tile_([this] { return std::make_unique<frmTile>(*this); }) {}
+
+TileProgram::~TileProgram() = default;
+
+void TileProgram::start() {
+    desktop.dispatch([this] {
+        frmTile& form = tile();
+        if (!desktop.ended()) desktop.show(form);
+    });
+}
+
+QString TileProgram::readKey(const QString& name) const {
+    return store.read(SlotApp, SlotSection, name + QString::number(slot), Absent);
+}
+
+QString TileProgram::tileName() const {
+    return u"VASTO-TILE #%1"_s.arg(slot);
+}
+
+namespace {
+
+QString fileStamp(const QString& hostPath) {
+    const QFileInfo info(hostPath);
+    return QString::number(info.size()) + QLatin1Char(' ') +
+           QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+} // namespace
+
+SlotReading TileProgram::readSlot(const TileSettings* shown) const {
+    SlotReading r;
+    const QString n = QString::number(slot);
+    if (readKey(u"X"_s) == Absent) {
+        r.problem = u"It has not been placed on the desktop: the settings hold no X%1."_s.arg(n);
+        return r;
+    }
+    r.installed = true;
+    const auto fail = [&](const QString& problem) {
+        r.problem = problem;
+        return r;
+    };
+
+    // The numbers, in the ranges their stored forms allow.
+    struct Numeric {
+        QString key, what, kind;
+        qint64 low, high, value = 0;
+    };
+    Numeric numbers[] = {
+        {u"X"_s, u"Its place on the desktop"_s, u"a whole number"_s, -32768, 32767},
+        {u"Y"_s, u"Its place on the desktop"_s, u"a whole number"_s, -32768, 32767},
+        {u"IFC"_s, u"The text colour of its title"_s, u"a colour value"_s, INT32_MIN, INT32_MAX},
+        {u"IBC"_s, u"The background colour of its title"_s, u"a colour value"_s, INT32_MIN, INT32_MAX},
+    };
+    for (Numeric& c : numbers) {
+        const QString value = readKey(c.key);
+        if (value == Absent) return fail(u"%1 is missing: the settings hold no %2%3."_s.arg(c.what, c.key, n));
+        bool ok = false;
+        c.value = value.trimmed().toLongLong(&ok);
+        if (!ok || c.value < c.low || c.value > c.high)
+            return fail(u"%1, %2%3, reads \"%4\", which is not %5."_s.arg(c.what, c.key, n, value, c.kind));
+    }
+    TileSettings t;
+    t.x = int(numbers[0].value);
+    t.y = int(numbers[1].value);
+    t.textColor = forms::Color(quint32(qint32(numbers[2].value)));
+    t.backColor = forms::Color(quint32(qint32(numbers[3].value)));
+
+    t.picturePath = readKey(u"Image"_s);
+    if (t.picturePath == Absent) return fail(u"It has no picture: the settings hold no Image%1."_s.arg(n));
+    try {
+        const QString host = files.toHost(t.picturePath);
+        t.pictureStamp = fileStamp(host);
+        if (shown && shown->picturePath == t.picturePath && shown->pictureStamp == t.pictureStamp)
+            t.picture = shown->picture;
+        else
+            t.picture = platform::pictures::loadPicture(host);
+    } catch (const platform::PlatformError& e) {
+        return fail(u"Its picture %1 cannot be shown: %2"_s.arg(t.picturePath, e.text()));
+    }
+
+    // A missing title leaves the strip empty; the tile shows all the same.
+    t.title = store.read(SlotApp, SlotSection, u"Tit"_s + n, QString());
+    r.tile = std::move(t);
+    return r;
+}
+
+frmTile& TileProgram::tile() {
+    return tile_.get();
+}
+
+} // namespace tile

@@ -1,0 +1,83 @@
+#pragma once
+// The desktop tile program: one VASTO-TILE on the desktop. It is installed under the names
+// Vasto1.exe .. Vasto4.exe, the digit naming its icon slot, and started by path without arguments;
+// it shows what the slot settings and the prepared image hold, and follows their changes.
+
+#include "platform/files/files.h"
+#include "platform/forms/control.h"
+#include "platform/forms/desktop.h"
+#include "platform/forms/form.h"
+#include "platform/pictures/picture.h"
+#include "platform/settings/store.h"
+
+#include <QString>
+#include <optional>
+
+namespace tile {
+
+using namespace Qt::StringLiterals;
+
+namespace forms = platform::forms;
+
+class frmTile;
+
+// The slot settings: application "Vasto", section "Vasto.ini"; "Z" reads as an absent key.
+inline const QString SlotApp = u"Vasto"_s;
+inline const QString SlotSection = u"Vasto.ini"_s;
+inline const QString Absent = u"Z"_s;
+
+// The icon slot of a program file name: the digit of "Vasto1.exe" .. "Vasto4.exe" in any case, else 0.
+int slotOfProgramName(const QString& fileName);
+
+// What the slot settings say about one VASTO-TILE, checked and ready to show.
+struct TileSettings {
+    QString picturePath; // the prepared image, as the settings name it
+    platform::pictures::Picture picture;
+    QString pictureStamp; // size and time of the file the picture was loaded from
+    QString title;
+    forms::Color textColor = 0;
+    forms::Color backColor = 0;
+    int x = 0; // the top-left corner on the desktop, in twips
+    int y = 0;
+};
+
+struct SlotReading {
+    bool installed = false;            // the slot has its place on the desktop
+    std::optional<TileSettings> tile;  // when everything can be shown
+    QString problem;                   // else why not, in one sentence
+};
+
+class TileProgram {
+public:
+    // installFolder: the Windows path of the folder the program was started from; Support lies there.
+    TileProgram(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store,
+                int slot, QString installFolder);
+    ~TileProgram();
+    TileProgram(const TileProgram&) = delete;
+    TileProgram& operator=(const TileProgram&) = delete;
+
+    // Shows the tile, or tells in one message why it cannot and ends. Returns at once.
+    void start();
+
+    forms::Desktop& desktop;
+    platform::files::Files& files;
+    platform::settings::Store& store;
+    const int slot;
+    const QString installFolder;
+    // How often, in milliseconds, the shown tile reads its settings again; 0: only when asked.
+    int followInterval = 0;
+
+    // A key of this slot ("Tit" reads "Tit2" for slot 2), with the default "Z".
+    QString readKey(const QString& name) const;
+    // The slot's settings; the picture of `shown` is kept when its file has not changed.
+    SlotReading readSlot(const TileSettings* shown = nullptr) const;
+    // "VASTO-TILE #2": the title of the tile's messages.
+    QString tileName() const;
+
+    frmTile& tile();
+
+private:
+    forms::FormSlot<frmTile> tile_;
+};
+
+} // namespace tile

@@ -1,0 +1,167 @@
+#include "tile/tile_window.h"
+
+#include "platform/core/error.h"
+#include "tile/targets.h"
+
+namespace tile {
+
+namespace {
+
+// The strip's height and its place: its top this far above the picture's foot, as on the
+// placement window's blocks.
+constexpr int StripTwips = 250;
+// Classic key codes of the menu keys.
+constexpr int AppsKey = 93, F10 = 121;
+
+const QString Advice = u"Right-click the VASTO-TILE and choose \"Change this VASTO-TILE...\" to give it "
+                       "a folder, program or document to open."_s;
+
+QString inFolder(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('\\')) ? folder + name : folder + QLatin1Char('\\') + name;
+}
+
+bool noTarget(const QString& target) {
+    return target.trimmed().isEmpty() || target == Absent || target == u"0"_s;
+}
+
+} // namespace
+
+frmTile::frmTile(TileProgram& app) : Form(app.desktop, u"frmTile"_s), app(app) {
+    setBorderStyle(forms::BorderStyle::None);
+    setShowInTaskbar(false);
+    setDesktopWidget(true);
+    setCaption(app.tileName());
+
+    Picture1.setBorderStyle(0);
+    Picture1.setAutoSize(true);
+    Picture1.move(0, 0);
+    // The tile takes the keyboard when clicked, so its keys reach the form.
+    Picture1.qtWidget()->setFocusPolicy(Qt::ClickFocus);
+    Label1.setAlignment(forms::Alignment::Center);
+    Label1.setBackColor(forms::rgb(192, 192, 192));
+    Label1.setForeColor(forms::rgb(255, 255, 255));
+    mnuTile.setVisible(false);
+
+    onLoad = [this] { Form_Load(); };
+    onKeyDown = [this](int& keyCode, int shift) { Form_KeyDown(keyCode, shift); };
+    Picture1.onKeyDown = onKeyDown;
+    Picture1.onDblClick = [this] { Picture1_DblClick(); };
+    Label1.onDblClick = [this] { Picture1_DblClick(); };
+    Picture1.onMouseUp = [this](int button, int, double, double) { Picture1_MouseUp(button); };
+    Label1.onMouseUp = Picture1.onMouseUp;
+    mnuOpen.onClick = [this] { mnuOpen_Click(); };
+    mnuChange.onClick = [this] { mnuChange_Click(); };
+    mnuClose.onClick = [this] { mnuClose_Click(); };
+    QObject::connect(&timer_, &QTimer::timeout, [this] { desktop().dispatch([this] { Timer1_Timer(); }); });
+}
+
+void frmTile::Form_Load() {
+    SlotReading r = app.readSlot();
+    if (!r.tile) {
+        desktop().msgBox(app.tileName() + u" cannot be shown.\r\n"_s + r.problem +
+                             u"\r\n\r\nRun VastoInstall to set it up again."_s,
+                         forms::mb::Critical, app.tileName());
+        desktop().endProgram();
+    }
+    ShowTile(*r.tile);
+    if (app.followInterval > 0) timer_.start(app.followInterval);
+}
+
+void frmTile::Timer1_Timer() {
+    SlotReading r = app.readSlot(&shown_);
+    if (!r.installed) desktop().endProgram(); // its settings were deleted: the tile goes
+    // Settings half-way through a change keep the tile as it was until they are whole again.
+    if (r.tile) ShowTile(*r.tile);
+}
+
+void frmTile::ShowTile(const TileSettings& t) {
+    if (t.picturePath != shown_.picturePath || t.pictureStamp != shown_.pictureStamp || Picture1.picture().isNull())
+        Picture1.setPicture(t.picture);
+    const int width = Picture1.width(), height = Picture1.height();
+    Label1.setBounds(0, height - StripTwips, width, StripTwips);
+    Label1.setCaption(t.title);
+    Label1.setForeColor(t.textColor);
+    Label1.setBackColor(t.backColor);
+    setCaption(t.title.isEmpty() ? app.tileName() : t.title);
+    setBounds(t.x, t.y, width, height);
+    shown_ = t;
+}
+
+void frmTile::Form_KeyDown(int& keyCode, int shift) {
+    if (keyCode == forms::key::Return) {
+        keyCode = 0;
+        OpenTarget();
+    } else if (keyCode == AppsKey || (keyCode == F10 && shift == forms::shift::Shift)) {
+        keyCode = 0;
+        ShowMenu();
+    }
+}
+
+void frmTile::Picture1_DblClick() {
+    OpenTarget();
+}
+
+void frmTile::Picture1_MouseUp(int button) {
+    if (button == forms::mouse::Right) ShowMenu();
+}
+
+void frmTile::mnuOpen_Click() {
+    OpenTarget();
+}
+
+void frmTile::mnuChange_Click() {
+    const QString support = inFolder(app.installFolder, u"Support.exe"_s);
+    if (!app.files.fileExists(support)) {
+        Tell(u"This VASTO-TILE cannot be changed here: Support.exe, the program that changes it, is not in "_s +
+             app.installFolder + QLatin1Char('.'));
+        return;
+    }
+    try {
+        desktop().startProgram(app.files.toHost(support), {QString::number(app.slot)});
+    } catch (const platform::PlatformError& e) {
+        Tell(u"Support.exe could not be started:\r\n"_s + e.text());
+    }
+}
+
+void frmTile::mnuClose_Click() {
+    desktop().endProgram();
+}
+
+void frmTile::ShowMenu() {
+    popupMenu(mnuTile, forms::popup::RightButton, &mnuOpen);
+}
+
+void frmTile::OpenTarget() {
+    // What it opens now: Support may have changed it since the tile appeared.
+    const QString target = app.readKey(u"Oper"_s);
+    if (noTarget(target)) {
+        Tell(u"This VASTO-TILE has nothing to open yet.\r\n"_s + Advice);
+        return;
+    }
+    const Target t = findTarget(app.files, target);
+    try {
+        switch (t.kind) {
+        case Target::Kind::Missing:
+            Tell(u"This VASTO-TILE opens\r\n"_s + target + u"\r\nwhich is not there any more.\r\n"_s + Advice);
+            return;
+        case Target::Kind::Program:
+            desktop().startProgram(t.hostPath);
+            return;
+        case Target::Kind::Help:
+            desktop().showHelp(t.hostPath, forms::HelpCommand::Contents);
+            return;
+        case Target::Kind::Folder:
+        case Target::Kind::Document:
+            desktop().openDocument(t.hostPath);
+            return;
+        }
+    } catch (const platform::PlatformError& e) {
+        Tell(u"This VASTO-TILE could not open\r\n"_s + target + u"\r\n"_s + e.text());
+    }
+}
+
+void frmTile::Tell(const QString& text) {
+    desktop().msgBox(text, forms::mb::Exclamation, app.tileName());
+}
+
+} // namespace tile
