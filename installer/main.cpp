@@ -16,7 +16,12 @@ int main(int argc, char** argv) {
     platform::forms::QtDesktop desktop(u"VastoInstall"_s, launcher);
     return common::RunProgram(desktop, platform::files::Files::defaultDataFolder(),
                               [&](platform::files::Files& files, platform::settings::Store& store) {
-                                  platform::shell_links::ShellLinks shellLinks(files);
+                                  // Shortcuts in the Startup folder start at log-on through the
+                                  // desktop's autostart entry.
+                                  platform::shell_links::ShellLinks shellLinks(
+                                      files, platform::shell_links::StartupBridge(
+                                                 platform::shell_links::StartupBridge::defaultAutostartFolder(),
+                                                 QStringLiteral(VASTO_STARTUP_RUNNER)));
                                   installer::Installer app(desktop, files, store, shellLinks);
                                   app.start();
                                   return desktop.ended() ? 0 : qapp.exec();
