@@ -19,6 +19,7 @@
 #include "tools/gallery/converter_pages.h"
 #include "tools/gallery/installer_pages.h"
 #include "tools/gallery/support_pages.h"
+#include "tools/gallery/tile_pages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -438,7 +439,8 @@ std::vector<Entry> registry() {
              return w;
          }},
     };
-    for (const auto& pages : {gallery::installerPages(), gallery::supportPages(), gallery::converterPages()})
+    for (const auto& pages :
+         {gallery::installerPages(), gallery::supportPages(), gallery::converterPages(), gallery::tilePages()})
         for (const gallery::ProgramPage& page : pages)
             entries.push_back({page.name, [build = page.build](Gallery& g, std::shared_ptr<void>& h) {
                                    return build(g.desktop, *g.files, h);

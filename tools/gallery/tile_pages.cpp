@@ -1,0 +1,68 @@
+#include "tools/gallery/tile_pages.h"
+
+#include "platform/pictures/writers.h"
+#include "platform/settings/store.h"
+#include "tile/tile_program.h"
+#include "tile/tile_window.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace gallery {
+
+namespace {
+
+namespace forms = platform::forms;
+
+// One tile with its own settings and prepared image, started on the gallery's desktop.
+struct TileRun {
+    TileRun(forms::Desktop& desktop, platform::files::Files& files, const QString& title, forms::Color text,
+            forms::Color back)
+        : store(settings.filePath(u"settings.db"_s)), app(desktop, files, store, 1, u"C:\\VASTO"_s) {
+        QImage image(150, 110, QImage::Format_RGB32);
+        image.fill(QColor(96, 160, 224));
+        QPainter p(&image);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 208, 0));
+        p.drawEllipse(100, 10, 30, 30);
+        p.setBrush(QColor(0, 128, 0));
+        p.drawEllipse(-30, 60, 210, 120);
+        p.end();
+        platform::pictures::saveBmp(image, files.toHost(u"C:\\VASTO\\GALLERY.VTI"_s));
+        const auto set = [&](const QString& key, const QString& value) {
+            store.write(tile::SlotApp, tile::SlotSection, key, value);
+        };
+        set(u"Image1"_s, u"C:\\VASTO\\GALLERY.VTI"_s);
+        set(u"Tit1"_s, title);
+        set(u"IFC1"_s, QString::number(text));
+        set(u"IBC1"_s, QString::number(back));
+        set(u"X1"_s, u"0"_s);
+        set(u"Y1"_s, u"0"_s);
+        app.start();
+    }
+    QTemporaryDir settings;
+    platform::settings::Store store;
+    tile::TileProgram app;
+};
+
+ProgramPage page(const QString& name, const QString& title, forms::Color text, forms::Color back) {
+    return {name, [=](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& holder) {
+                auto run = std::make_shared<TileRun>(d, f, title, text, back);
+                holder = run;
+                return run->app.tile().qtWidget()->window();
+            }};
+}
+
+} // namespace
+
+std::vector<ProgramPage> tilePages() {
+    return {
+        page(u"frmTile"_s, u"Holidays"_s, forms::rgb(255, 255, 255), forms::rgb(255, 0, 0)),
+        page(u"frmTile-long-title"_s, u"My Letters Folder"_s, forms::rgb(0, 0, 0), forms::rgb(255, 255, 0)),
+    };
+}
+
+} // namespace gallery
