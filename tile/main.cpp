@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
         if (desktop.ended()) return 0;
         return qapp.exec();
     } catch (const platform::PlatformError& e) {
-        desktop.msgBox(u"VASTO-TILE #%1 cannot start:\r\n"_s.arg(slot) + e.text(), platform::forms::mb::Critical);
+        desktop.msgBox(u"VASTO-TILE #%1 cannot start:\r\n"_s.arg(slot) + e.text(),
+                       platform::forms::mb::Critical);
         return 1;
     }
 }

@@ -11,11 +11,14 @@ Target findTarget(const platform::files::Files& files, const QString& windowsPat
         if (files.folderExists(windowsPath)) {
             t.kind = Target::Kind::Folder;
         } else if (files.fileExists(windowsPath)) {
-            const QString name = QString(windowsPath).replace(QLatin1Char('/'), QLatin1Char('\\')).section(QLatin1Char('\\'), -1);
-            const QString extension = name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), -1).toUpper() : QString();
+            const QString name = QString(windowsPath)
+                                     .replace(QLatin1Char('/'), QLatin1Char('\\'))
+                                     .section(QLatin1Char('\\'), -1);
+            const QString extension =
+                name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), -1).toUpper() : QString();
             t.kind = extension == QLatin1String("EXE")   ? Target::Kind::Program
                      : extension == QLatin1String("HLP") ? Target::Kind::Help
-                                                          : Target::Kind::Document;
+                                                         : Target::Kind::Document;
         } else {
             return t;
         }

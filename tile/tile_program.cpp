@@ -12,7 +12,8 @@
 namespace tile {
 
 int slotOfProgramName(const QString& fileName) {
-    static const QRegularExpression name(u"^vasto([1-4])\\.exe$"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression name(u"^vasto([1-4])\\.exe$"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = name.match(fileName);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
@@ -75,7 +76,8 @@ SlotReading TileProgram::readSlot(const TileSettings* shown) const {
     };
     for (Numeric& c : numbers) {
         const QString value = readKey(c.key);
-        if (value == Absent) return fail(u"%1 is missing: the settings hold no %2%3."_s.arg(c.what, c.key, n));
+        if (value == Absent)
+            return fail(u"%1 is missing: the settings hold no %2%3."_s.arg(c.what, c.key, n));
         bool ok = false;
         c.value = value.trimmed().toLongLong(&ok);
         if (!ok || c.value < c.low || c.value > c.high)

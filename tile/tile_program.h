@@ -42,9 +42,9 @@ struct TileSettings {
 };
 
 struct SlotReading {
-    bool installed = false;            // the slot has its place on the desktop
-    std::optional<TileSettings> tile;  // when everything can be shown
-    QString problem;                   // else why not, in one sentence
+    bool installed = false;           // the slot has its place on the desktop
+    std::optional<TileSettings> tile; // when everything can be shown
+    QString problem;                  // else why not, in one sentence
 };
 
 class TileProgram {

@@ -75,8 +75,12 @@ void frmTile::Timer1_Timer() {
 }
 
 void frmTile::ShowTile(const TileSettings& t) {
-    if (t.picturePath != shown_.picturePath || t.pictureStamp != shown_.pictureStamp || Picture1.picture().isNull())
-        Picture1.setPicture(t.picture);
+    const bool samePicture = t.picturePath == shown_.picturePath && t.pictureStamp == shown_.pictureStamp &&
+                             !Picture1.picture().isNull();
+    if (samePicture && t.title == shown_.title && t.textColor == shown_.textColor &&
+        t.backColor == shown_.backColor && t.x == shown_.x && t.y == shown_.y)
+        return;
+    if (!samePicture) Picture1.setPicture(t.picture);
     const int width = Picture1.width(), height = Picture1.height();
     Label1.setBounds(0, height - StripTwips, width, StripTwips);
     Label1.setCaption(t.title);
@@ -112,8 +116,9 @@ void frmTile::mnuOpen_Click() {
 void frmTile::mnuChange_Click() {
     const QString support = inFolder(app.installFolder, u"Support.exe"_s);
     if (!app.files.fileExists(support)) {
-        Tell(u"This VASTO-TILE cannot be changed here: Support.exe, the program that changes it, is not in "_s +
-             app.installFolder + QLatin1Char('.'));
+        Tell(
+            u"This VASTO-TILE cannot be changed here: Support.exe, the program that changes it, is not in "_s +
+            app.installFolder + QLatin1Char('.'));
         return;
     }
     try {
@@ -142,7 +147,8 @@ void frmTile::OpenTarget() {
     try {
         switch (t.kind) {
         case Target::Kind::Missing:
-            Tell(u"This VASTO-TILE opens\r\n"_s + target + u"\r\nwhich is not there any more.\r\n"_s + Advice);
+            Tell(u"This VASTO-TILE opens\r\n"_s + target + u"\r\nwhich is not there any more.\r\n"_s +
+                 Advice);
             return;
         case Target::Kind::Program:
             desktop().startProgram(t.hostPath);

@@ -40,7 +40,8 @@ void hintDesktopWidget(QWindow* window) {
         }
         std::free(reply);
     }
-    for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_BELOW"}) {
+    for (const char* name :
+         {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_BELOW"}) {
         const xcb_atom_t atom = internAtom(c, name);
         if (atom != XCB_ATOM_NONE && !atoms.contains(atom)) atoms << atom;
     }
@@ -49,7 +50,8 @@ void hintDesktopWidget(QWindow* window) {
     // On every workspace.
     const xcb_atom_t desktop = internAtom(c, "_NET_WM_DESKTOP");
     const uint32_t all = 0xFFFFFFFF;
-    if (desktop != XCB_ATOM_NONE) xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &all);
+    if (desktop != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &all);
     xcb_flush(c);
 }
 

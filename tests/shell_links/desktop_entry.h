@@ -23,7 +23,10 @@ inline QMap<QString, QString> read(const QString& path) {
         for (qsizetype i = eq + 1; i < line.size(); ++i) {
             if (line[i] == '\\' && i + 1 < line.size()) {
                 const QChar e = line[++i];
-                value += e == 's' ? QString(" ") : e == 'n' ? QString("\n") : e == 't' ? QString("\t") : QString(e);
+                value += e == 's'   ? QString(" ")
+                         : e == 'n' ? QString("\n")
+                         : e == 't' ? QString("\t")
+                                    : QString(e);
             } else {
                 value += line[i];
             }

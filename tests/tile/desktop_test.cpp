@@ -97,7 +97,8 @@ protected:
             const auto ws = x->windowsOf(pid);
             found = ws.size() == 1 && x->viewable(ws[0]) ? ws[0] : 0;
             return found != 0;
-        })) << "no window of process " << pid;
+        })) << "no window of process "
+            << pid;
         return found;
     }
 
@@ -120,7 +121,8 @@ TEST_F(RealTiles, ATileShowsAtItsPlaceAndSizeAsADesktopWidget) {
     EXPECT_EQ(x->geometry(three), QRect(400, 300, 90, 200));
     EXPECT_EQ(x->text(one, "_NET_WM_NAME"), "Letters");
     EXPECT_EQ(x->text(three, "_NET_WM_NAME"), "Games");
-    for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_BELOW"})
+    for (const char* state :
+         {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_BELOW"})
         EXPECT_TRUE(x->hasAtom(one, "_NET_WM_STATE", state)) << state;
     EXPECT_TRUE(x->hasAtom(one, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"));
     EXPECT_EQ(x->values(one, "_NET_WM_DESKTOP"), QVector<quint32>{0xFFFFFFFF}) << "on every workspace";
@@ -170,7 +172,9 @@ TEST_F(RealTiles, TheAutostartEntryBringsTheTilesBack) {
     platform::shell_links::ShellLinks links(*files,
                                             platform::shell_links::StartupBridge(autostart, StartupRunner));
     for (int n : {1, 4})
-        ASSERT_NE(links.fCreateShellLink("startup", u"Vasto%1.exe"_s.arg(n), u"C:\\VASTO\\Vasto%1.exe"_s.arg(n), ""), 0);
+        ASSERT_NE(links.fCreateShellLink("startup", u"Vasto%1.exe"_s.arg(n),
+                                         u"C:\\VASTO\\Vasto%1.exe"_s.arg(n), ""),
+                  0);
 
     // Run by hand as the desktop runs it at log-on: its command line, without a shell.
     const auto entry = desktop_entry::read(autostart + "/vasto-tile-startup.desktop");

@@ -40,12 +40,14 @@ protected:
         setSlot(u"Image"_s + n, prepareImage(u"TILE%1.VTI"_s.arg(slot), width, height));
         setSlot(u"Oper"_s + n, u"C:\\VASTO"_s);
         setSlot(u"TiT"_s + n, u"My Tile"_s);
-        setSlot(u"IFC"_s + n, u"255"_s);       // red text
-        setSlot(u"IBC"_s + n, u"16777215"_s);  // on white
-        setSlot(u"X"_s + n, u"1500"_s);        // 100 pixels
-        setSlot(u"Y"_s + n, u"750"_s);         // 50 pixels
+        setSlot(u"IFC"_s + n, u"255"_s);      // red text
+        setSlot(u"IBC"_s + n, u"16777215"_s); // on white
+        setSlot(u"X"_s + n, u"1500"_s);       // 100 pixels
+        setSlot(u"Y"_s + n, u"750"_s);        // 50 pixels
     }
-    void setSlot(const QString& key, const QString& value) { store.write(u"Vasto"_s, u"Vasto.ini"_s, key, value); }
+    void setSlot(const QString& key, const QString& value) {
+        store.write(u"Vasto"_s, u"Vasto.ini"_s, key, value);
+    }
     void removeSlot(const QString& key) { store.deleteKey(u"Vasto"_s, u"Vasto.ini"_s, key); }
 
     // Starts the tile of the slot; its form, when it showed.

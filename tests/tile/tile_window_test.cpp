@@ -13,7 +13,7 @@ namespace forms = platform::forms;
 
 TEST(TileName, TheSlotIsTheDigitOfTheProgramName) {
     const std::pair<const char*, int> cases[] = {
-        {"Vasto1.exe", 1}, {"Vasto4.exe", 4}, {"VASTO2.EXE", 2}, {"vasto3.exe", 3}, {"Vasto5.exe", 0},
+        {"Vasto1.exe", 1}, {"Vasto4.exe", 4}, {"VASTO2.EXE", 2}, {"vasto3.exe", 3},  {"Vasto5.exe", 0},
         {"Vasto0.exe", 0}, {"Vasto1", 0},     {"vasto-tile", 0}, {"Vasto12.exe", 0}, {"xVasto1.exe", 0},
     };
     for (const auto& [name, slot] : cases)
@@ -60,13 +60,18 @@ TEST_F(TileTest, ASlotThatCannotBeShownTellsWhyOnceAndEnds) {
     const Case cases[] = {
         {"not placed", "X3", "", "It has not been placed on the desktop: the settings hold no X3."},
         {"no Y", "Y3", "", "Its place on the desktop is missing: the settings hold no Y3."},
-        {"a word for X", "X3", "left", "Its place on the desktop, X3, reads \"left\", which is not a whole number."},
+        {"a word for X", "X3", "left",
+         "Its place on the desktop, X3, reads \"left\", which is not a whole number."},
         {"X out of range", "X3", "40000", "X3, reads \"40000\""},
-        {"a colour word", "IFC3", "red", "The text colour of its title, IFC3, reads \"red\", which is not a colour value."},
-        {"no background", "IBC3", "", "The background colour of its title is missing: the settings hold no IBC3."},
+        {"a colour word", "IFC3", "red",
+         "The text colour of its title, IFC3, reads \"red\", which is not a colour value."},
+        {"no background", "IBC3", "",
+         "The background colour of its title is missing: the settings hold no IBC3."},
         {"no picture key", "Image3", "", "It has no picture: the settings hold no Image3."},
-        {"a picture that is gone", "Image3", "C:\\VASTO\\GONE.VTI", "Its picture C:\\VASTO\\GONE.VTI cannot be shown: "},
-        {"a picture that is damaged", "Image3", "C:\\VASTO\\DAMAGED.VTI", "Its picture C:\\VASTO\\DAMAGED.VTI cannot be shown: "},
+        {"a picture that is gone", "Image3", "C:\\VASTO\\GONE.VTI",
+         "Its picture C:\\VASTO\\GONE.VTI cannot be shown: "},
+        {"a picture that is damaged", "Image3", "C:\\VASTO\\DAMAGED.VTI",
+         "Its picture C:\\VASTO\\DAMAGED.VTI cannot be shown: "},
     };
     data.files().writeAtomic("C:\\VASTO\\DAMAGED.VTI", "BM not really a bitmap");
     for (const Case& c : cases) {
@@ -82,7 +87,8 @@ TEST_F(TileTest, ASlotThatCannotBeShownTellsWhyOnceAndEnds) {
         const harness::MsgBoxRecord& box = fresh.boxes()[0];
         EXPECT_TRUE(box.text.startsWith("VASTO-TILE #3 cannot be shown.\r\n")) << box.text.toStdString();
         EXPECT_TRUE(box.text.contains(c.expected)) << box.text.toStdString();
-        EXPECT_TRUE(box.text.endsWith("\r\n\r\nRun VastoInstall to set it up again.")) << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith("\r\n\r\nRun VastoInstall to set it up again."))
+            << box.text.toStdString();
         EXPECT_EQ(box.style, forms::mb::Critical);
         EXPECT_EQ(box.title, "VASTO-TILE #3");
     }
@@ -138,7 +144,8 @@ TEST_F(OpeningTest, ADoubleClickOpensFoldersAndDocumentsAndStartsPrograms) {
         user.dblClick(program.tile().Picture1);
         EXPECT_EQ(fresh.openedDocuments(), c.opened.isEmpty() ? QStringList() : QStringList{c.opened});
         EXPECT_EQ(fresh.startedPrograms(), c.started.isEmpty() ? QStringList() : QStringList{c.started});
-        EXPECT_EQ(fresh.startedArguments(), c.started.isEmpty() ? QList<QStringList>() : QList<QStringList>{{}});
+        EXPECT_EQ(fresh.startedArguments(),
+                  c.started.isEmpty() ? QList<QStringList>() : QList<QStringList>{{}});
         ASSERT_EQ(fresh.helpRequests().size(), c.help.isEmpty() ? 0u : 1u);
         if (!c.help.isEmpty()) {
             EXPECT_EQ(fresh.helpRequests()[0].first, c.help);
@@ -170,8 +177,10 @@ TEST_F(OpeningTest, WhatIsOpenedIsReadAtTheClick) {
 
 TEST_F(OpeningTest, ATargetThatIsGoneOrNoneIsToldAndNothingStarts) {
     const std::pair<QString, QString> cases[] = {
-        {"C:\\VASTO\\Gone.txt", "This VASTO-TILE opens\r\nC:\\VASTO\\Gone.txt\r\nwhich is not there any more.\r\n"},
-        {"Q:\\No drive\\x.exe", "This VASTO-TILE opens\r\nQ:\\No drive\\x.exe\r\nwhich is not there any more.\r\n"},
+        {"C:\\VASTO\\Gone.txt",
+         "This VASTO-TILE opens\r\nC:\\VASTO\\Gone.txt\r\nwhich is not there any more.\r\n"},
+        {"Q:\\No drive\\x.exe",
+         "This VASTO-TILE opens\r\nQ:\\No drive\\x.exe\r\nwhich is not there any more.\r\n"},
         {"0", "This VASTO-TILE has nothing to open yet.\r\n"},
         {"", "This VASTO-TILE has nothing to open yet.\r\n"},
     };
@@ -186,8 +195,9 @@ TEST_F(OpeningTest, ATargetThatIsGoneOrNoneIsToldAndNothingStarts) {
         user.dblClick(program.tile().Picture1);
         ASSERT_EQ(fresh.boxes().size(), 1u);
         EXPECT_TRUE(fresh.boxes()[0].text.startsWith(text)) << fresh.boxes()[0].text.toStdString();
-        EXPECT_TRUE(fresh.boxes()[0].text.endsWith("\"Change this VASTO-TILE...\" to give it a folder, program "
-                                                   "or document to open."));
+        EXPECT_TRUE(
+            fresh.boxes()[0].text.endsWith("\"Change this VASTO-TILE...\" to give it a folder, program "
+                                           "or document to open."));
         EXPECT_EQ(fresh.boxes()[0].style, forms::mb::Exclamation);
         EXPECT_EQ(fresh.boxes()[0].title, "VASTO-TILE #1");
         EXPECT_TRUE(fresh.openedDocuments().isEmpty());
@@ -210,8 +220,9 @@ TEST_F(OpeningTest, ChangingTheTileStartsSupportWithTheSlotNumber) {
     desktop.answer(forms::mb::Ok);
     user.click(t->mnuChange);
     ASSERT_EQ(desktop.boxes().size(), 1u);
-    EXPECT_EQ(desktop.boxes()[0].text, "This VASTO-TILE cannot be changed here: Support.exe, the program that "
-                                       "changes it, is not in C:\\VASTO.");
+    EXPECT_EQ(desktop.boxes()[0].text,
+              "This VASTO-TILE cannot be changed here: Support.exe, the program that "
+              "changes it, is not in C:\\VASTO.");
     EXPECT_EQ(desktop.startedPrograms().size(), 1);
 }
 
@@ -270,9 +281,13 @@ TEST_F(TileTest, TargetsAreFoundByWhatIsThere) {
     data.files().writeAtomic("C:\\VASTO\\README", "no extension");
     data.files().writeAtomic("C:\\VASTO\\Run.Exe", "x");
     const std::pair<const char*, Kind> cases[] = {
-        {"C:\\Folder.EXE", Kind::Folder},   {"C:\\VASTO\\README", Kind::Document},
-        {"C:\\vasto\\run.exe", Kind::Program}, {"C:\\VASTO\\Run.Exe\\", Kind::Missing},
-        {"C:\\VASTO\\nothing.exe", Kind::Missing}, {"C:\\bad|name", Kind::Missing}, {"   ", Kind::Missing},
+        {"C:\\Folder.EXE", Kind::Folder},
+        {"C:\\VASTO\\README", Kind::Document},
+        {"C:\\vasto\\run.exe", Kind::Program},
+        {"C:\\VASTO\\Run.Exe\\", Kind::Missing},
+        {"C:\\VASTO\\nothing.exe", Kind::Missing},
+        {"C:\\bad|name", Kind::Missing},
+        {"   ", Kind::Missing},
     };
     for (const auto& [path, kind] : cases)
         EXPECT_EQ(tile::findTarget(data.files(), path).kind, kind) << path;

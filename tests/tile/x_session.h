@@ -63,7 +63,8 @@ public:
         wm_.setProgram(QStandardPaths::findExecutable("openbox"));
         wm_.setArguments({"--sm-disable"});
         wm_.start();
-        ready_ = wm_.waitForStarted(20000) && waitFor([&] { return windowProperty(root_, "_NET_SUPPORTING_WM_CHECK").has_value(); });
+        ready_ = wm_.waitForStarted(20000) &&
+                 waitFor([&] { return windowProperty(root_, "_NET_SUPPORTING_WM_CHECK").has_value(); });
     }
     ~Session() {
         if (c_) xcb_disconnect(c_);
@@ -90,8 +91,8 @@ public:
 
     // A property of 32-bit values (atoms, windows, cardinals); empty when the window has none.
     QVector<quint32> values(xcb_window_t w, const char* name) const {
-        auto* r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
-                                         nullptr);
+        auto* r = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
         QVector<quint32> out;
         if (r && r->format == 32) {
             const auto* v = static_cast<const quint32*>(xcb_get_property_value(r));
@@ -105,11 +106,12 @@ public:
         return v.isEmpty() ? std::nullopt : std::optional<xcb_window_t>(v[0]);
     }
     QString text(xcb_window_t w, const char* name) const {
-        auto* r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
-                                         nullptr);
+        auto* r = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
         QString out;
         if (r && r->format == 8)
-            out = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+            out = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
+                                    xcb_get_property_value_length(r));
         std::free(r);
         return out;
     }
@@ -145,8 +147,9 @@ public:
     // An ordinary window of the test's own, mapped.
     xcb_window_t openWindow(QRect r) {
         const xcb_window_t w = xcb_generate_id(c_);
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()),
-                          uint16_t(r.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, int16_t(r.x()), int16_t(r.y()),
+                          uint16_t(r.width()), uint16_t(r.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
         xcb_map_window(c_, w);
         xcb_flush(c_);
         return w;
@@ -159,7 +162,8 @@ public:
         e.window = w;
         e.type = atom("_NET_ACTIVE_WINDOW");
         e.data.data32[0] = 2;
-        xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(c_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&e));
         xcb_flush(c_);
     }
