@@ -4,7 +4,7 @@
 #include "tests/forms/fixture.h"
 
 #include "platform/forms/qt_desktop.h"
-#include "platform/system/launcher.h"
+#include "platform/system/recording_launcher.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -123,14 +123,9 @@ TEST_F(Closing, AFormWithoutAControlBoxRefusesACloseFromTheWindowSystem) {
     EXPECT_FALSE(p.desktop.ended());
 }
 
-struct NoLauncher : platform::system::Launcher {
-    void startProgram(const QString&) override {}
-    void restartComputer() override {}
-};
-
 TEST(ClosingRealDesktop, ClosingTheMainWindowThroughTheWindowSystemEndsTheEventLoop) {
     harness::ensureQtApplication();
-    NoLauncher launcher;
+    platform::system::RecordingLauncher launcher;
     forms::QtDesktop desktop(u"Real"_s, launcher); // ends the program by leaving the application's loop
     Log log;
     TestForm main(desktop, log);
