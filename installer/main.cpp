@@ -19,9 +19,10 @@ int main(int argc, char** argv) {
                                   // Shortcuts in the Startup folder start at log-on through the
                                   // desktop's autostart entry.
                                   platform::shell_links::ShellLinks shellLinks(
-                                      files, platform::shell_links::StartupBridge(
-                                                 platform::shell_links::StartupBridge::defaultAutostartFolder(),
-                                                 QStringLiteral(VASTO_STARTUP_RUNNER)));
+                                      files,
+                                      platform::shell_links::StartupBridge(
+                                          platform::shell_links::StartupBridge::defaultAutostartFolder(),
+                                          QStringLiteral(VASTO_STARTUP_RUNNER)));
                                   installer::Installer app(desktop, files, store, shellLinks);
                                   app.start();
                                   return desktop.ended() ? 0 : qapp.exec();

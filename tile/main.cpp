@@ -1,6 +1,7 @@
 // Vasto1.exe .. Vasto4.exe: one VASTO-TILE on the desktop, its slot the digit of the program's name.
 
-#include "platform/core/error.h"
+#include "common/run_program.h"
+#include "platform/files/files.h"
 #include "platform/forms/qt_desktop.h"
 #include "platform/system/host_launcher.h"
 #include "tile/tile_program.h"
@@ -26,20 +27,17 @@ int main(int argc, char** argv) {
                        platform::forms::mb::Critical);
         return 1;
     }
-    try {
-        platform::files::Files files(platform::files::Files::defaultDataFolder(), true);
-        // One tile of a slot at a time: a second start while it shows changes nothing.
-        QLockFile once(files.dataFolder() + u"/tile%1.lock"_s.arg(slot));
-        if (!once.tryLock(0)) return 0;
-        platform::settings::Store store(files.dataFolder() + u"/settings.db"_s);
-        tile::TileProgram app(desktop, files, store, slot, files.toWindows(self.absolutePath()));
-        app.followInterval = 1000;
-        app.start();
-        if (desktop.ended()) return 0;
-        return qapp.exec();
-    } catch (const platform::PlatformError& e) {
-        desktop.msgBox(u"VASTO-TILE #%1 cannot start:\r\n"_s.arg(slot) + e.text(),
-                       platform::forms::mb::Critical);
-        return 1;
-    }
+    desktop.setProgramName(u"VASTO-TILE #%1"_s.arg(slot));
+    return common::RunProgram(desktop, platform::files::Files::defaultDataFolder(),
+                              [&](platform::files::Files& files, platform::settings::Store& store) {
+                                  // One tile of a slot at a time: a second start while it shows changes
+                                  // nothing.
+                                  QLockFile once(files.dataFolder() + u"/tile%1.lock"_s.arg(slot));
+                                  if (!once.tryLock(0)) return 0;
+                                  tile::TileProgram app(desktop, files, store, slot,
+                                                        files.toWindows(self.absolutePath()));
+                                  app.followInterval = 1000;
+                                  app.start();
+                                  return desktop.ended() ? 0 : qapp.exec();
+                              });
 }

@@ -3,6 +3,7 @@
 // Vasto1.exe .. Vasto4.exe, the digit naming its icon slot, and started by path without arguments;
 // it shows what the slot settings and the prepared image hold, and follows their changes.
 
+#include "common/slot_settings.h"
 #include "platform/files/files.h"
 #include "platform/forms/control.h"
 #include "platform/forms/desktop.h"
@@ -21,9 +22,9 @@ namespace forms = platform::forms;
 
 class frmTile;
 
-// The slot settings: application "Vasto", section "Vasto.ini"; "Z" reads as an absent key.
-inline const QString SlotApp = u"Vasto"_s;
-inline const QString SlotSection = u"Vasto.ini"_s;
+using common::SlotApp;
+using common::SlotSection;
+// What a slot key reads as when it is absent.
 inline const QString Absent = u"Z"_s;
 
 // The icon slot of a program file name: the digit of "Vasto1.exe" .. "Vasto4.exe" in any case, else 0.

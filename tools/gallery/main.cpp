@@ -439,8 +439,8 @@ std::vector<Entry> registry() {
              return w;
          }},
     };
-    for (const auto& pages :
-         {gallery::installerPages(), gallery::supportPages(), gallery::converterPages(), gallery::tilePages()})
+    for (const auto& pages : {gallery::installerPages(), gallery::supportPages(), gallery::converterPages(),
+                              gallery::tilePages()})
         for (const gallery::ProgramPage& page : pages)
             entries.push_back({page.name, [build = page.build](Gallery& g, std::shared_ptr<void>& h) {
                                    return build(g.desktop, *g.files, h);
