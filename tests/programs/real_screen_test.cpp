@@ -6,7 +6,7 @@
 #include "platform/forms/qt_desktop.h"
 #include "platform/settings/store.h"
 #include "platform/shell_links/shell_links.h"
-#include "platform/system/launcher.h"
+#include "platform/system/recording_launcher.h"
 #include "tests/harness/data_folder.h"
 #include "tests/harness/scripted_desktop.h"
 
@@ -22,11 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct NoLauncher : platform::system::Launcher {
-    void startProgram(const QString&) override {}
-    void restartComputer() override {}
-};
 
 constexpr QRgb Marker = qRgb(200, 10, 30);
 constexpr QRgb Root = qRgb(0, 0, 0); // the server's black root window
@@ -48,7 +43,7 @@ TEST(RealScreen, DISABLED_PlaceOnTheDesktop) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&marker));
     marker.repaint();
 
-    NoLauncher launcher;
+    platform::system::RecordingLauncher launcher;
     platform::forms::QtDesktop desktop(u"VastoInstall"_s, launcher);
     desktop.setEndAction([] {});
     harness::TempDataFolder data;
