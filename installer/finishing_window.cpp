@@ -85,6 +85,8 @@ void Form3::Form_Load() {
         app.writeSlot(u"Short%1"_s.arg(s), startupFolder + link);
         if (app.currentSlot == app.slotCount || s == 4) break;
     }
+    // The copies are started at log-on through the desktop's autostart entry.
+    app.shellLinks.syncStartup();
     Command1.setEnabled(true);
     Command2.setEnabled(true);
 }

@@ -2,6 +2,7 @@
 #include "installer/finishing_window.h"
 #include "installer/main_window.h"
 #include "tests/programs/installation_fixture.h"
+#include "tests/shell_links/desktop_entry.h"
 
 namespace programs_test {
 namespace {
@@ -62,6 +63,16 @@ TEST_F(FinishingTest, ThreeSlotsPutThreeShortcutsIntoTheStartupFolder) {
     EXPECT_FALSE(f.Image1.picture().isNull());
 }
 
+TEST_F(FinishingTest, TheShortcutsStartAtLogOnThroughTheAutostartEntry) {
+    normalInstallation(2);
+    ASSERT_FALSE(QFileInfo::exists(autostartEntry()));
+    open();
+    const auto entry = desktop_entry::read(autostartEntry());
+    EXPECT_EQ(entry["Type"], "Application");
+    EXPECT_EQ(desktop_entry::execArguments(entry["Exec"]),
+              (QStringList{"/opt/vasto/vasto-startup", data.files().dataFolder()}));
+}
+
 TEST_F(FinishingTest, SingleSlotModeCopiesOnlyTheChosenSlotsShortcut) {
     singleSlotMode(3);
     Form3& f = open();
@@ -98,6 +109,7 @@ TEST_F(FinishingTest, WithoutAnInstallFolderNothingIsCopiedAndOnlyQuitAndSaveAre
     Form3& f = open();
     EXPECT_FALSE(data.files().fileExists(StartupFolder + "Vasto1.exe.lnk"));
     EXPECT_EQ(slot("Short1"), "Z");
+    EXPECT_FALSE(QFileInfo::exists(autostartEntry())) << "nothing to start at log-on";
     EXPECT_FALSE(f.Command1.enabled());
     EXPECT_FALSE(f.Command2.enabled());
     EXPECT_TRUE(f.Command3.reachable());

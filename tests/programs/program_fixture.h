@@ -105,7 +105,11 @@ protected:
         store.write(installer::SlotApp, installer::SlotSection, key, value);
     }
 
-    platform::shell_links::ShellLinks links{data.files()};
+    // The log-on bridge's entry goes into the test's own folder, never the user's.
+    QString autostartEntry() const { return data.path() + u"/autostart/vasto-tile-startup.desktop"_s; }
+    platform::shell_links::ShellLinks links{
+        data.files(),
+        platform::shell_links::StartupBridge(data.path() + u"/autostart"_s, u"/opt/vasto/vasto-startup"_s)};
     std::unique_ptr<installer::Installer> app;
 };
 
