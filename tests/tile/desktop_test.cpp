@@ -2,10 +2,14 @@
 // window manager was asked to do with them, how they follow their settings, and how the Startup
 // folder's autostart entry brings them back.
 
+#include "installer/finishing_window.h"
+#include "installer/installer.h"
 #include "platform/files/files.h"
+#include "platform/forms/qt_desktop.h"
 #include "platform/pictures/writers.h"
 #include "platform/settings/store.h"
 #include "platform/shell_links/shell_links.h"
+#include "platform/system/host_launcher.h"
 #include "tests/harness/scripted_desktop.h"
 #include "tests/shell_links/desktop_entry.h"
 #include "tests/tile/x_session.h"
@@ -78,6 +82,14 @@ protected:
         setSlot(slot, "IBC", "255");
         setSlot(slot, "X", QString::number(pixels.x() * 15));
         setSlot(slot, "Y", QString::number(pixels.y() * 15));
+    }
+
+    // Ends the tiles that the test did not start itself, by their windows' process ids.
+    void endShownTiles() {
+        for (quint32 w : x->values(x->root(), "_NET_CLIENT_LIST")) {
+            const QVector<quint32> pid = x->values(w, "_NET_WM_PID");
+            if (!pid.isEmpty()) ::kill(pid_t(pid[0]), SIGTERM);
+        }
     }
 
     // Starts the slot's program by path, without arguments, as the installer does.
@@ -164,6 +176,46 @@ TEST_F(RealTiles, ATileFollowsItsSettingsAndShowsOnce) {
     EXPECT_EQ(tile.exitCode(), 0);
 }
 
+TEST_F(RealTiles, ShowMeStartsTheTilesOfTheInstallation) {
+    install(1, {20, 30}, {120, 80}, "First");
+    install(2, {300, 30}, {70, 90}, "Second");
+    store->write("Vasto", "Vasto.ini", "Address", "C:\\VASTO");
+    // The installer's finishing window with the real launcher; what it starts gets this display.
+    const QProcessEnvironment env = environment();
+    std::map<QString, QByteArray> saved;
+    for (const char* name :
+         {"DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+        saved[name] = qgetenv(name);
+        qputenv(name, env.value(name).toLocal8Bit());
+    }
+    platform::system::HostLauncher launcher;
+    platform::forms::QtDesktop desktop(u"VastoInstall"_s, launcher);
+    desktop.setEndAction([] {});
+    platform::shell_links::ShellLinks links(*files);
+    installer::Installer app(desktop, *files, *store, links);
+    app.slotCount = 2;
+    app.currentSlot = 1;
+    desktop.dispatch([&] {
+        installer::Form3& finishing = app.form3();
+        desktop.show(finishing);
+        finishing.Command1.userClick();
+    });
+    for (const auto& [name, value] : saved)
+        value.isNull() ? qunsetenv(name.toLatin1().constData()) : qputenv(name.toLatin1().constData(), value);
+    EXPECT_TRUE(desktop.ended());
+
+    std::map<QString, QRect> shown;
+    EXPECT_TRUE(waitFor([&] {
+        shown.clear();
+        for (quint32 w : x->values(x->root(), "_NET_CLIENT_LIST"))
+            if (x->viewable(w)) shown[x->text(w, "_NET_WM_NAME")] = x->geometry(w);
+        return shown.size() == 2;
+    }));
+    EXPECT_EQ(shown["First"], QRect(20, 30, 120, 80));
+    EXPECT_EQ(shown["Second"], QRect(300, 30, 70, 90));
+    endShownTiles();
+}
+
 TEST_F(RealTiles, TheAutostartEntryBringsTheTilesBack) {
     install(1, {30, 40}, {64, 64}, "One");
     install(4, {500, 40}, {80, 50}, "Four");
@@ -196,10 +248,7 @@ TEST_F(RealTiles, TheAutostartEntryBringsTheTilesBack) {
     }));
     EXPECT_EQ(shown["One"], QRect(30, 40, 64, 64));
     EXPECT_EQ(shown["Four"], QRect(500, 40, 80, 50));
-    for (quint32 w : x->values(x->root(), "_NET_CLIENT_LIST")) {
-        const QVector<quint32> pid = x->values(w, "_NET_WM_PID");
-        if (!pid.isEmpty()) ::kill(pid_t(pid[0]), SIGTERM);
-    }
+    endShownTiles();
 }
 
 } // namespace
