@@ -1,5 +1,8 @@
 // The VASTO-TILE window: what it shows, what it opens, how it follows its settings.
 
+#include "installer/installer.h"
+#include "installer/placement_window.h"
+#include "platform/shell_links/shell_links.h"
 #include "tests/tile/tile_fixture.h"
 #include "tile/targets.h"
 
@@ -48,6 +51,28 @@ TEST_F(TileTest, TheTileShowsItsImageAtItsOwnSizeWithTheTitleStripAtItsPlace) {
     EXPECT_EQ(shown.size(), QSize(120, 90));
     EXPECT_EQ(QColor(shown.pixel(60, 20)), QColor(0, 128, 255));
     EXPECT_EQ(QColor(shown.pixel(2, 88)), QColor(255, 255, 255));
+}
+
+TEST_F(TileTest, TheTileLooksAsTheBlockOfThePlacementWindow) {
+    install(2, 130, 70);
+    setSlot("TiT2", "Same Look");
+    setSlot("IFC2", QString::number(forms::rgb(255, 255, 0)));
+    setSlot("IBC2", QString::number(forms::rgb(0, 0, 128)));
+    tile::frmTile* t = start(2);
+    ASSERT_NE(t, nullptr);
+
+    harness::ScriptedDesktop installing{u"VastoInstall"_s};
+    platform::shell_links::ShellLinks links(data.files());
+    installer::Installer setup(installing, data.files(), store, links);
+    // Single-slot mode for slot 2: its block alone.
+    setup.slotCount = setup.currentSlot = setup.singleSlot = 2;
+    setup.singleSlotCode = 20;
+    installer::Form6& placement = setup.form6();
+    ASSERT_TRUE(installing.boxes().empty());
+    const QImage block = placement.Pic2.qtWidget()->grab().toImage();
+    const QImage tile = t->qtWidget()->grab().toImage();
+    EXPECT_EQ(block.size(), QSize(130, 70));
+    EXPECT_EQ(tile.convertToFormat(block.format()), block);
 }
 
 TEST_F(TileTest, ASlotThatCannotBeShownTellsWhyOnceAndEnds) {
