@@ -84,6 +84,19 @@ protected:
         setSlot(slot, "Y", QString::number(pixels.y() * 15));
     }
 
+    // The shown windows by their titles, once there are `count` of them (tiles that the test did not
+    // start itself).
+    std::map<QString, QRect> shownWindows(std::size_t count) {
+        std::map<QString, QRect> shown;
+        EXPECT_TRUE(waitFor([&] {
+            shown.clear();
+            for (quint32 w : x->values(x->root(), "_NET_CLIENT_LIST"))
+                if (x->viewable(w)) shown[x->text(w, "_NET_WM_NAME")] = x->geometry(w);
+            return shown.size() == count;
+        })) << shown.size()
+            << " windows";
+        return shown;
+    }
     // Ends the tiles that the test did not start itself, by their windows' process ids.
     void endShownTiles() {
         for (quint32 w : x->values(x->root(), "_NET_CLIENT_LIST")) {
@@ -204,13 +217,7 @@ TEST_F(RealTiles, ShowMeStartsTheTilesOfTheInstallation) {
         value.isNull() ? qunsetenv(name.toLatin1().constData()) : qputenv(name.toLatin1().constData(), value);
     EXPECT_TRUE(desktop.ended());
 
-    std::map<QString, QRect> shown;
-    EXPECT_TRUE(waitFor([&] {
-        shown.clear();
-        for (quint32 w : x->values(x->root(), "_NET_CLIENT_LIST"))
-            if (x->viewable(w)) shown[x->text(w, "_NET_WM_NAME")] = x->geometry(w);
-        return shown.size() == 2;
-    }));
+    std::map<QString, QRect> shown = shownWindows(2);
     EXPECT_EQ(shown["First"], QRect(20, 30, 120, 80));
     EXPECT_EQ(shown["Second"], QRect(300, 30, 70, 90));
     endShownTiles();
@@ -239,13 +246,7 @@ TEST_F(RealTiles, TheAutostartEntryBringsTheTilesBack) {
     EXPECT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
 
     // The tiles are the runner's children's windows: found by their titles.
-    std::map<QString, QRect> shown;
-    EXPECT_TRUE(waitFor([&] {
-        shown.clear();
-        for (quint32 w : x->values(x->root(), "_NET_CLIENT_LIST"))
-            if (x->viewable(w)) shown[x->text(w, "_NET_WM_NAME")] = x->geometry(w);
-        return shown.size() == 2;
-    }));
+    std::map<QString, QRect> shown = shownWindows(2);
     EXPECT_EQ(shown["One"], QRect(30, 40, 64, 64));
     EXPECT_EQ(shown["Four"], QRect(500, 40, 80, 50));
     endShownTiles();

@@ -6,7 +6,6 @@
 #include "tile/tile_window.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -22,15 +21,7 @@ struct TileRun {
     TileRun(forms::Desktop& desktop, platform::files::Files& files, const QString& title, forms::Color text,
             forms::Color back)
         : store(settings.filePath(u"settings.db"_s)), app(desktop, files, store, 1, u"C:\\VASTO"_s) {
-        QImage image(150, 110, QImage::Format_RGB32);
-        image.fill(QColor(96, 160, 224));
-        QPainter p(&image);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 208, 0));
-        p.drawEllipse(100, 10, 30, 30);
-        p.setBrush(QColor(0, 128, 0));
-        p.drawEllipse(-30, 60, 210, 120);
-        p.end();
+        const QImage image = samplePicture().scaled(150, 110).convertToFormat(QImage::Format_RGB32);
         platform::pictures::saveBmp(image, files.toHost(u"C:\\VASTO\\GALLERY.VTI"_s));
         const auto set = [&](const QString& key, const QString& value) {
             store.write(tile::SlotApp, tile::SlotSection, key, value);

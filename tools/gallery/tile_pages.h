@@ -1,7 +1,9 @@
 #pragma once
 // The desktop tile program's window for the gallery.
 
-#include "tools/gallery/installer_pages.h"
+#include "tools/gallery/program_page.h"
+
+#include <vector>
 
 namespace gallery {
 
