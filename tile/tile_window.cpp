@@ -35,8 +35,9 @@ frmTile::frmTile(TileProgram& app) : Form(app.desktop, u"frmTile"_s), app(app) {
     Picture1.setBorderStyle(0);
     Picture1.setAutoSize(true);
     Picture1.move(0, 0);
-    // The tile takes the keyboard when clicked, so its keys reach the form.
+    // The tile takes the keyboard when clicked; the form sees its keys first.
     Picture1.qtWidget()->setFocusPolicy(Qt::ClickFocus);
+    setKeyPreview(true);
     Label1.setAlignment(forms::Alignment::Center);
     Label1.setBackColor(forms::rgb(192, 192, 192));
     Label1.setForeColor(forms::rgb(255, 255, 255));
@@ -44,7 +45,6 @@ frmTile::frmTile(TileProgram& app) : Form(app.desktop, u"frmTile"_s), app(app) {
 
     onLoad = [this] { Form_Load(); };
     onKeyDown = [this](int& keyCode, int shift) { Form_KeyDown(keyCode, shift); };
-    Picture1.onKeyDown = onKeyDown;
     Picture1.onDblClick = [this] { Picture1_DblClick(); };
     Label1.onDblClick = [this] { Picture1_DblClick(); };
     Picture1.onMouseUp = [this](int button, int, double, double) { Picture1_MouseUp(button); };

@@ -183,7 +183,8 @@ TEST_F(OpeningTest, ADoubleClickOpensFoldersAndDocumentsAndStartsPrograms) {
 TEST_F(OpeningTest, TheTitleStripTheKeyboardAndTheMenuOpenToo) {
     tile::frmTile& t = tileOpening("C:\\VASTO");
     user.dblClick(t.Label1);
-    user.pressKey(t, Qt::Key_Return);
+    t.Picture1.qtWidget()->setFocus();
+    user.pressKey(t.Picture1, Qt::Key_Return);
     desktop.choosePopup("mnuOpen");
     user.mouseUp(t.Picture1, forms::mouse::Right, 10, 10);
     EXPECT_EQ(desktop.openedDocuments(), QStringList(3, data.hostPath("C:\\VASTO")));
