@@ -265,22 +265,7 @@ QString Store::read(const QString& app, const QString& section, const QString& k
 }
 
 void Store::write(const QString& app, const QString& section, const QString& key, const QString& value) {
-    save([&] {
-        // An application or section that already exists keeps the case it was first written with.
-        QString appName = app;
-        Statement findApp(*this, "SELECT app FROM entry WHERE app_fold = ?1 LIMIT 1");
-        if (findApp.bind({fold(app)}).step()) appName = findApp.text(0);
-
-        QString sectionName = section;
-        Statement findSection(*this,
-                              "SELECT section FROM entry WHERE app_fold = ?1 AND section_fold = ?2 LIMIT 1");
-        if (findSection.bind({fold(app), fold(section)}).step()) sectionName = findSection.text(0);
-
-        Statement upsert(
-            *this, "INSERT INTO entry VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
-                   " ON CONFLICT (app_fold, section_fold, key_fold) DO UPDATE SET value = excluded.value");
-        upsert.bind({appName, fold(app), sectionName, fold(section), key, fold(key), value}).step();
-    });
+    save([&] { writeEntry(app, section, key, value); });
 }
 
 void Store::deleteKey(const QString& app, const QString& section, const QString& key) {
@@ -292,17 +277,68 @@ void Store::deleteKey(const QString& app, const QString& section, const QString&
 }
 
 void Store::deleteSection(const QString& app, const QString& section) {
-    save([&] {
-        Statement remove(*this, "DELETE FROM entry WHERE app_fold = ?1 AND section_fold = ?2");
-        remove.bind({fold(app), fold(section)}).step();
-    });
+    save([&] { removeSection(app, section); });
 }
 
 void Store::deleteApplication(const QString& app) {
+    save([&] { removeApplication(app); });
+}
+
+void Store::apply(const Batch& batch) {
     save([&] {
-        Statement remove(*this, "DELETE FROM entry WHERE app_fold = ?1");
-        remove.bind({fold(app)}).step();
+        for (const Batch::Change& c : batch.changes_) {
+            switch (c.kind) {
+            case Batch::Kind::Write:
+                writeEntry(c.app, c.section, c.key, c.value);
+                break;
+            case Batch::Kind::DeleteSection:
+                removeSection(c.app, c.section);
+                break;
+            case Batch::Kind::DeleteApplication:
+                removeApplication(c.app);
+                break;
+            }
+        }
     });
+}
+
+void Store::writeEntry(const QString& app, const QString& section, const QString& key, const QString& value) {
+    // An application or section that already exists keeps the case it was first written with.
+    QString appName = app;
+    Statement findApp(*this, "SELECT app FROM entry WHERE app_fold = ?1 LIMIT 1");
+    if (findApp.bind({fold(app)}).step()) appName = findApp.text(0);
+
+    QString sectionName = section;
+    Statement findSection(*this,
+                          "SELECT section FROM entry WHERE app_fold = ?1 AND section_fold = ?2 LIMIT 1");
+    if (findSection.bind({fold(app), fold(section)}).step()) sectionName = findSection.text(0);
+
+    Statement upsert(*this,
+                     "INSERT INTO entry VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
+                     " ON CONFLICT (app_fold, section_fold, key_fold) DO UPDATE SET value = excluded.value");
+    upsert.bind({appName, fold(app), sectionName, fold(section), key, fold(key), value}).step();
+}
+
+void Store::removeSection(const QString& app, const QString& section) {
+    Statement remove(*this, "DELETE FROM entry WHERE app_fold = ?1 AND section_fold = ?2");
+    remove.bind({fold(app), fold(section)}).step();
+}
+
+void Store::removeApplication(const QString& app) {
+    Statement remove(*this, "DELETE FROM entry WHERE app_fold = ?1");
+    remove.bind({fold(app)}).step();
+}
+
+void Batch::write(const QString& app, const QString& section, const QString& key, const QString& value) {
+    changes_.push_back({Kind::Write, app, section, key, value});
+}
+
+void Batch::deleteSection(const QString& app, const QString& section) {
+    changes_.push_back({Kind::DeleteSection, app, section, {}, {}});
+}
+
+void Batch::deleteApplication(const QString& app) {
+    changes_.push_back({Kind::DeleteApplication, app, {}, {}, {}});
 }
 
 } // namespace platform::settings

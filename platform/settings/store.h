@@ -6,10 +6,28 @@
 // the last committed state.
 
 #include <QString>
+#include <vector>
 
 struct sqlite3;
 
 namespace platform::settings {
+
+// Changes to be made together: Store::apply makes all of them or, when one fails, none.
+class Batch {
+public:
+    void write(const QString& app, const QString& section, const QString& key, const QString& value);
+    void deleteSection(const QString& app, const QString& section);
+    void deleteApplication(const QString& app);
+
+private:
+    friend class Store;
+    enum class Kind { Write, DeleteSection, DeleteApplication };
+    struct Change {
+        Kind kind;
+        QString app, section, key, value;
+    };
+    std::vector<Change> changes_;
+};
 
 class Store {
 public:
@@ -31,6 +49,9 @@ public:
     void deleteKey(const QString& app, const QString& section, const QString& key);
     void deleteSection(const QString& app, const QString& section);
     void deleteApplication(const QString& app);
+    // The batch's changes in their order, as one transaction: another program sees the store as it
+    // was before or as it is after, and a failure leaves it as it was.
+    void apply(const Batch& batch);
 
     QString databaseFile() const { return file_; }
 
@@ -46,6 +67,9 @@ private:
     template <typename Fn> void inTransaction(Fn&& body);
     template <typename Fn> auto reporting(const QString& failure, Fn&& body) const;
     template <typename Fn> void save(Fn&& body);
+    void writeEntry(const QString& app, const QString& section, const QString& key, const QString& value);
+    void removeSection(const QString& app, const QString& section);
+    void removeApplication(const QString& app);
 
     QString file_;
     sqlite3* db_ = nullptr;

@@ -188,6 +188,72 @@ TEST_F(StoreTest, ASectionWrittenAfterItsDeleteStartsEmpty) {
     EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Address", "Z"), "C:\\VASTO");
 }
 
+// A database trigger that refuses one key stands for any failure in the middle of a batch.
+void refuseKey(const QString& file, const char* key) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    const QByteArray sql = QByteArray("CREATE TRIGGER refuse BEFORE INSERT ON entry WHEN NEW.key = '") + key +
+                           "' BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+TEST_F(StoreTest, ABatchMakesItsChangesInOrder) {
+    store->write("Vasto", "Vasto.ini", "X1", "1");
+    store->write("Vasto", "DEMOVasto.ini", "image", "C:\\DEMO.VTI");
+    store->write("Picsmth.INI", "Folders", "Last", "C:\\ICONS");
+
+    platform::settings::Batch batch;
+    batch.deleteApplication("vasto");
+    batch.write("Vasto", "Vasto.ini", "Address", "C:\\OLD");
+    batch.write("Vasto", "Vasto.ini", "Image2", "C:\\TWO.VTI");
+    batch.deleteSection("Picsmth.ini", "folders");
+    batch.write("Vasto", "Vasto.ini", "address", "C:\\VASTO"); // a later write replaces an earlier one
+    store->apply(batch);
+
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "X1", "Z"), "Z");
+    EXPECT_EQ(store->read("Vasto", "DEMOVasto.ini", "image", "Z"), "Z");
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Image2", "Z"), "C:\\TWO.VTI");
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Address", "Z"), "C:\\VASTO");
+    EXPECT_EQ(store->read("Picsmth.INI", "Folders", "Last", "Z"), "Z");
+
+    store->apply(platform::settings::Batch()); // an empty batch changes nothing
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Image2", "Z"), "C:\\TWO.VTI");
+}
+
+TEST_F(StoreTest, ABatchThatFailsHalfWayChangesNothing) {
+    store->write("Vasto", "Vasto.ini", "X1", "1");
+    store->write("Vasto", "Vasto.ini", "Address", "C:\\VASTO");
+    store->write("Vasto", "DEMOVasto.ini", "image", "C:\\DEMO.VTI");
+    refuseKey(file, "Refused");
+
+    platform::settings::Batch batch;
+    batch.deleteApplication("Vasto");
+    batch.write("Vasto", "Vasto.ini", "Address", "C:\\VASTO");
+    batch.write("Vasto", "Vasto.ini", "Image1", "C:\\ONE.VTI");
+    batch.write("Vasto", "Vasto.ini", "Refused", "x");
+    batch.write("Vasto", "Vasto.ini", "Image2", "C:\\TWO.VTI");
+    try {
+        store->apply(batch);
+        ADD_FAILURE() << "the refused write went through";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(error.number(), 75);
+        EXPECT_TRUE(error.text().contains(file)) << error.text().toStdString();
+    }
+
+    // This program and any other see the store as it was.
+    Store other(file);
+    for (const Store* s : {store.get(), &other}) {
+        EXPECT_EQ(s->read("Vasto", "Vasto.ini", "X1", "Z"), "1");
+        EXPECT_EQ(s->read("Vasto", "Vasto.ini", "Address", "Z"), "C:\\VASTO");
+        EXPECT_EQ(s->read("Vasto", "DEMOVasto.ini", "image", "Z"), "C:\\DEMO.VTI");
+        EXPECT_EQ(s->read("Vasto", "Vasto.ini", "Image1", "Z"), "Z");
+    }
+    // And the store goes on working.
+    store->write("Vasto", "Vasto.ini", "Image1", "C:\\ONE.VTI");
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Image1", "Z"), "C:\\ONE.VTI");
+}
+
 QByteArray readAll(const QString& path) {
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
