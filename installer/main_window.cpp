@@ -7,6 +7,7 @@
 #include "installer/about_window.h"
 #include "installer/assignment_window.h"
 #include "installer/image_preparation_window.h"
+#include "installer/settings_backup.h"
 #include "platform/core/error.h"
 
 using namespace Qt::StringLiterals;
@@ -80,6 +81,7 @@ Form1::Form1(Installer& app) : Form(app.desktop, u"Form1"_s), app(app) {
     Command2.onClick = [this] { Command2_Click(); };
     Command1.onClick = [this] { Command1_Click(); };
     mnuPre.onClick = [this] { mnuPre_Click(); };
+    mnuInput.onClick = [this] { mnuInput_Click(); };
     mnuContents.onClick = [this] { mnuContents_Click(); };
     mnuIndex.onClick = [this] { mnuIndex_Click(); };
     mnuAbout.onClick = [this] { mnuAbout_Click(); };
@@ -197,6 +199,10 @@ void Form1::Command1_Click() {
 
 void Form1::mnuPre_Click() {
     desktop().showModal(app.form7());
+}
+
+void Form1::mnuInput_Click() {
+    InputSettingsFromDisk(app);
 }
 
 void Form1::mnuContents_Click() {

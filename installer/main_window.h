@@ -51,6 +51,7 @@ private:
     void Command2_Click();
     void Command1_Click();
     void mnuPre_Click();
+    void mnuInput_Click();
     void mnuContents_Click();
     void mnuIndex_Click();
     void mnuAbout_Click();
