@@ -9,6 +9,7 @@
 #include "installer/label_colour_window.h"
 #include "installer/main_window.h"
 #include "installer/placement_window.h"
+#include "installer/slot_chooser.h"
 
 namespace installer {
 
@@ -25,6 +26,7 @@ Installer::Installer(forms::Desktop& desktop, platform::files::Files& files, pla
       form2_([this] { return std::make_unique<Form2>(*this); }),
       form3_([this] { return std::make_unique<Form3>(*this); }),
       form4_([this] { return std::make_unique<Form4>(*this); }),
+      form5_([this] { return std::make_unique<Form5>(*this); }),
       form6_([this] { return std::make_unique<Form6>(*this); }),
       form7_([this] { return std::make_unique<Form7>(*this); }),
       form8_([this] { return std::make_unique<Form8>(*this); }),
@@ -59,6 +61,9 @@ Form3& Installer::form3() {
 }
 Form4& Installer::form4() {
     return form4_.get();
+}
+Form5& Installer::form5() {
+    return form5_.get();
 }
 Form6& Installer::form6() {
     return form6_.get();

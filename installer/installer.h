@@ -22,6 +22,7 @@ class Form1;
 class Form2;
 class Form3;
 class Form4;
+class Form5;
 class Form6;
 class Form7;
 class Form8;
@@ -83,6 +84,7 @@ public:
     Form2& form2();
     Form3& form3();
     Form4& form4();
+    Form5& form5();
     Form6& form6();
     Form7& form7();
     Form8& form8();
@@ -99,6 +101,7 @@ private:
     forms::FormSlot<Form2> form2_;
     forms::FormSlot<Form3> form3_;
     forms::FormSlot<Form4> form4_;
+    forms::FormSlot<Form5> form5_;
     forms::FormSlot<Form6> form6_;
     forms::FormSlot<Form7> form7_;
     forms::FormSlot<Form8> form8_;

@@ -8,6 +8,7 @@
 #include "installer/assignment_window.h"
 #include "installer/image_preparation_window.h"
 #include "installer/settings_backup.h"
+#include "installer/slot_chooser.h"
 #include "platform/core/error.h"
 
 using namespace Qt::StringLiterals;
@@ -80,7 +81,9 @@ Form1::Form1(Installer& app) : Form(app.desktop, u"Form1"_s), app(app) {
     Combo1.onClick = [this] { Combo1_Click(); };
     Command2.onClick = [this] { Command2_Click(); };
     Command1.onClick = [this] { Command1_Click(); };
+    SSCommand1.onClick = [this] { SSCommand1_Click(); };
     mnuPre.onClick = [this] { mnuPre_Click(); };
+    MnuDell.onClick = [this] { MnuDell_Click(); };
     mnuInput.onClick = [this] { mnuInput_Click(); };
     mnuContents.onClick = [this] { mnuContents_Click(); };
     mnuIndex.onClick = [this] { mnuIndex_Click(); };
@@ -197,8 +200,55 @@ void Form1::Command1_Click() {
     desktop().endProgram();
 }
 
+// "Make more Icons": one slot, chosen in the slot chooser, goes through the installation alone.
+void Form1::SSCommand1_Click() {
+    // The chooser answers in singleSlotCode; no choice leaves an earlier single-slot mode as it was.
+    const qint16 before = app.singleSlotCode;
+    desktop().showModal(app.form5());
+    const qint16 s = app.singleSlotCode;
+    if (s < 1 || s > 4) {
+        app.singleSlotCode = before;
+        return;
+    }
+    app.singleSlot = s;
+    app.currentSlot = s;
+    app.slotCount = s;
+    app.singleSlotCode = qint16(10 * s);
+    desktop().show(app.form2());
+}
+
 void Form1::mnuPre_Click() {
     desktop().showModal(app.form7());
+}
+
+void Form1::MnuDell_Click() {
+    const int noDefault = forms::mb::YesNo + forms::mb::Critical + forms::mb::DefaultButton2;
+    if (desktop().msgBox(u"Are you SURE that you wish\r\nto DELETE all your settings?"_s, noDefault,
+                         u"Be sure!"_s) == forms::mb::No)
+        return;
+    const QString address = app.readSlot(u"Address"_s);
+    if (address == Absent) return;
+    // Only the install folder outlives the section, also when the store fails half way.
+    platform::settings::Batch batch;
+    batch.deleteSection(SlotApp, SlotSection);
+    batch.write(SlotApp, SlotSection, u"Address"_s, address);
+    app.store.apply(batch);
+    desktop().doEvents();
+
+    app.slotCount = 0;
+    app.singleSlotCode = 0;
+    app.currentSlot = 0;
+    Frame1.setVisible(false);
+    setWidth(FullWidth);
+
+    if (desktop().msgBox(u"Do you wish to delete ALL\r\nReferences on your Computer?\r\nIf you do, you will "
+                         "have to\r\nRe-install all your VASTO-TILES?"_s,
+                         noDefault, u"Be careful?"_s) == forms::mb::Yes) {
+        for (int n = 1; n <= 4; ++n)
+            app.shellLinks.fRemoveShellLink(u"startup"_s, u"Vasto%1.exe"_s.arg(n));
+        desktop().doEvents();
+    }
+    StartUp();
 }
 
 void Form1::mnuInput_Click() {

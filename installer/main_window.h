@@ -50,7 +50,9 @@ private:
     void Combo1_Click();
     void Command2_Click();
     void Command1_Click();
+    void SSCommand1_Click();
     void mnuPre_Click();
+    void MnuDell_Click();
     void mnuInput_Click();
     void mnuContents_Click();
     void mnuIndex_Click();
