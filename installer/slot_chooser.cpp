@@ -7,9 +7,7 @@ using namespace Qt::StringLiterals;
 namespace installer {
 
 Form5::Form5(Installer& app) : Form(app.desktop, u"Form5"_s), app(app) {
-    // No caption text and no control box: the window has no title bar; OK and CANCEL close it.
     setBorderStyle(forms::BorderStyle::FixedSingle);
-    setControlBox(false);
     setMinButton(false);
     setMaxButton(false);
     setShowInTaskbar(false);

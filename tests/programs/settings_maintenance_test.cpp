@@ -88,7 +88,6 @@ TEST_F(SettingsMaintenanceTest, TheChooserIsAPlainWindowWithItsCaptions) {
     install({1});
     inChooser([&](Form5& c) {
         EXPECT_EQ(c.caption(), "");
-        EXPECT_FALSE(c.controlBox());
         EXPECT_FALSE(c.minButton());
         EXPECT_FALSE(c.maxButton());
         EXPECT_FALSE(c.showInTaskbar());
@@ -185,6 +184,15 @@ TEST_F(SettingsMaintenanceTest, CancelLeavesTheMainWindowAndAnEarlierChoiceAsThe
         EXPECT_EQ(ticks(c), std::vector<bool>({true, true, false, false})) << "a fresh chooser";
         EXPECT_EQ(option(c), 2);
         user.click(c.SSCommand1);
+    });
+    user.click(main().SSCommand1);
+    // Its close box is no choice either, also after a refused erase.
+    inChooser([&](Form5& c) {
+        user.click(c.SSOption1[0]);
+        desktop.answer(forms::mb::No, "Are you sure you want\r\nto ERASE this Icons Information?");
+        user.click(c.SSCommand2);
+        user.closeBox(c);
+        EXPECT_TRUE(c.closed());
     });
     user.click(main().SSCommand1);
     EXPECT_EQ(mainState(), before);
