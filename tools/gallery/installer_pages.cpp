@@ -11,6 +11,7 @@
 #include "installer/label_colour_window.h"
 #include "installer/main_window.h"
 #include "installer/placement_window.h"
+#include "installer/slot_chooser.h"
 #include "platform/settings/store.h"
 #include "platform/shell_links/shell_links.h"
 
@@ -255,6 +256,14 @@ std::vector<ProgramPage> installerPages() {
              h = run;
              installer::Form3& w = run->app.form3();
              common::DrawProgress(w.pic, 0.5f, true);
+             d.show(w);
+             return w.qtWidget()->window();
+         }},
+        {u"Form5-two-in-use"_s,
+         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) -> QWidget* {
+             auto run = std::make_shared<InstallerRun>(d, f, std::vector<int>{1, 2});
+             h = run;
+             installer::Form5& w = run->app.form5();
              d.show(w);
              return w.qtWidget()->window();
          }},
