@@ -291,10 +291,18 @@ TEST_F(MainWindowTest, TheShippedHelpFileHasKeywordsForItsWindows) {
     const struct {
         const char* keyword;
         const char* topic;
-    } entries[] = {
-        {"Selection Box", "main"},    {"Proceed", "main"},        {"assignment of preferences", "assign"},
-        {"Select File", "browse"},    {"Process Image", "size"},  {"Prepare Images", "prepare"},
-        {"label colours", "colours"}, {"placement", "placement"}, {"Startup folder", "finishing"}};
+    } entries[] = {{"Selection Box", "main"},
+                   {"Proceed", "main"},
+                   {"assignment of preferences", "assign"},
+                   {"Select File", "browse"},
+                   {"Process Image", "size"},
+                   {"Prepare Images", "prepare"},
+                   {"label colours", "colours"},
+                   {"placement", "placement"},
+                   {"Startup folder", "finishing"},
+                   {"Make more Icons", "more"},
+                   {"Delete all Settings", "delete"},
+                   {"Input Settings from Disk", "backup"}};
     for (const auto& e : entries) {
         EXPECT_TRUE(keywords.contains(e.keyword)) << e.keyword;
         ASSERT_TRUE(help.chooseKeyword(e.keyword)) << e.keyword;
