@@ -2,6 +2,7 @@
 
 #include "common/center_form.h"
 #include "common/draw_progress.h"
+#include "installer/settings_backup.h"
 #include "platform/core/error.h"
 #include "platform/pictures/loader.h"
 #include "platform/system/windows_folder.h"
@@ -91,8 +92,11 @@ void Form3::Form_Load() {
     Command2.setEnabled(true);
 }
 
-// The backup writer comes here; until then the button does nothing.
-void Form3::SSCommand1_Click() {}
+void Form3::SSCommand1_Click() {
+    if (!SaveSettingsToDisk(app)) return;
+    SSCommand1.setCaption(u"FILE SAVED"_s);
+    SSCommand1.setEnabled(false);
+}
 
 void Form3::Command2_Click() {
     const QString text = QStringList{u"Please be sure that all other programs"_s,

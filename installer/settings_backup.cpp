@@ -2,6 +2,7 @@
 
 #include "common/file_exists.h"
 #include "installer/file_browser.h"
+#include "installer/finishing_window.h"
 #include "installer/installer.h"
 #include "installer/main_window.h"
 #include "platform/core/error.h"
@@ -381,6 +382,7 @@ void InputSettingsFromDisk(Installer& app) {
     }
     app.currentSlot = 1;
     app.restoredFromDisk = 1;
+    desktop.show(app.form3());
 }
 
 } // namespace installer

@@ -2,6 +2,7 @@
 // a damaged or wrong file that leaves them exactly as they were.
 
 #include "installer/file_browser.h"
+#include "installer/finishing_window.h"
 #include "installer/main_window.h"
 #include "installer/settings_backup.h"
 #include "tests/programs/program_fixture.h"
@@ -152,6 +153,60 @@ TEST_F(SettingsBackupTest, AHandWrittenFileRestoresIntoTheRightKeys) {
     EXPECT_EQ(app->form1().Label1.caption(),
               "You already have 3 icon(s) installed. Select the next number from the box below.");
     EXPECT_TRUE(app->form1().Frame1.visible());
+}
+
+TEST_F(SettingsBackupTest, TheFinishingWindowsSaveButtonWritesTheFileOnce) {
+    for (const QString& w : ThreeSlotWrites) {
+        const qsizetype eq = w.indexOf('=');
+        setSlot(w.left(eq), w.mid(eq + 1));
+    }
+    app->slotCount = 3;
+    installer::Form3& f = app->form3();
+    desktop.show(f);
+    ASSERT_TRUE(f.SSCommand1.enabled());
+
+    // A title the file cannot hold: told, and the button stays for another try.
+    setSlot("Tit1", "\"Games\"");
+    desktop.answer(forms::mb::Ok);
+    user.click(f.SSCommand1);
+    EXPECT_EQ(f.SSCommand1.caption(), "Save your setting(s) to disk?");
+    EXPECT_TRUE(f.SSCommand1.enabled());
+    EXPECT_FALSE(data.files().fileExists("C:\\VASTO\\Settings.txt"));
+
+    setSlot("Tit1", "Games, all");
+    user.click(f.SSCommand1);
+    EXPECT_EQ(f.SSCommand1.caption(), "FILE SAVED");
+    EXPECT_FALSE(f.SSCommand1.enabled());
+    // Short1 .. Short3 as the finishing window has just written them.
+    const QByteArray saved = data.files().readAll("C:\\VASTO\\Settings.txt");
+    EXPECT_TRUE(saved.startsWith(ThreeSlots.left(ThreeSlots.indexOf("\"2\""))));
+    EXPECT_EQ(saved.count("\r\n"), 4);
+    EXPECT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_TRUE(f.Command1.enabled()) << "the other choices stay";
+}
+
+TEST_F(SettingsBackupTest, YesReinstallsAtOnceInTheFinishingWindow) {
+    installedBefore();
+    makeFile("C:\\VASTO\\Settings.txt", ThreeSlots);
+    for (int n = 1; n <= 4; ++n)
+        makeFile(QString("C:\\VASTO\\Vasto%1.exe.lnk").arg(n), QByteArray("link ") + QByteArray::number(n));
+    desktop.answer(forms::mb::Ok, MakeSureText);
+    desktop.answer(forms::mb::Yes, WellText);
+    restore();
+
+    ASSERT_TRUE(app->form3().visible());
+    installer::Form3& f = app->form3();
+    EXPECT_FALSE(f.SSCommand1.enabled()) << "the settings came from the file";
+    EXPECT_EQ(app->restoredFromDisk, 0);
+    EXPECT_TRUE(f.Command1.enabled());
+    // The records counted three slots: the shortcuts of slots 1 to 3 go into the Startup folder.
+    const QString startup = "C:\\WINDOWS\\Start Menu\\Programs\\StartUp\\";
+    EXPECT_EQ(data.files().listFiles(startup, "*.lnk"),
+              QStringList({"Vasto1.exe.lnk", "Vasto2.exe.lnk", "Vasto3.exe.lnk"}));
+    EXPECT_EQ(data.files().readAll(startup + "Vasto2.exe.lnk"), "link 2");
+    EXPECT_EQ(slot("Short4"), "C:\\WINDOWS\\start menu\\programs\\startup\\Vasto4.exe.lnk");
+    EXPECT_EQ(slot("X4"), "40000");
+    EXPECT_TRUE(app->form1().visible());
 }
 
 TEST_F(SettingsBackupTest, ASavedFileReadsBackFieldForField) {
