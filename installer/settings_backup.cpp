@@ -57,26 +57,26 @@ std::optional<QString> leftOver(const files::TextReader& in, const QByteArray& l
 std::optional<SlotRecord> parseRecord(const QByteArray& line, QString* fault) {
     files::TextReader in(line);
     SlotRecord r;
-    int field = 0;
+    int field = 0; // the fields read so far
+    auto text = [&](QString& to) {
+        to = in.inputText();
+        ++field;
+    };
+    // Colours, and positions as written: whole numbers of twips in 32 bits.
+    auto number = [&](qint32& to) {
+        to = in.inputLong();
+        ++field;
+    };
     try {
-        r.slot = in.inputText();
-        ++field;
-        r.image = in.inputText();
-        ++field;
-        r.oper = in.inputText();
-        ++field;
-        r.title = in.inputText();
-        ++field;
-        r.typeColor = in.inputLong();
-        ++field;
-        r.backColor = in.inputLong();
-        ++field;
-        // Positions are read as written: whole numbers of twips in 32 bits.
-        r.y = in.inputLong();
-        ++field;
-        r.x = in.inputLong();
-        ++field;
-        r.shortcut = in.inputText();
+        text(r.slot);
+        text(r.image);
+        text(r.oper);
+        text(r.title);
+        number(r.typeColor);
+        number(r.backColor);
+        number(r.y);
+        number(r.x);
+        text(r.shortcut);
     } catch (const platform::PlatformError& e) {
         const QString name = QString::fromLatin1(FieldNames[field]);
         switch (e.number()) {

@@ -17,13 +17,6 @@ namespace forms = platform::forms;
 
 class InstallationRun : public InstallerTest {
 protected:
-    void browserAnswers(const QString& path, int isTarget) {
-        desktop.onModal("frmBrowse", [=, this](forms::Form& b) {
-            app->browsePath = path;
-            app->browseIsTarget = qint16(isTarget);
-            b.close();
-        });
-    }
     // The writes of slot n's keys, key names only, in the order they were made.
     static QStringList slotWrites(const QStringList& writes, int n) {
         QStringList keys;
@@ -47,13 +40,13 @@ TEST_F(InstallationRun, TwoSlotsFromProceedToTheFinishingWindow) {
     user.choose(main.Combo1, "2");
     user.click(main.Command2);
     installer::Form2& assign = app->form2();
-    browserAnswers("C:\\PICS\\ONE.BMP", 0);
+    browserChooses("C:\\PICS\\ONE.BMP", 0);
     user.click(assign.Command1);
-    browserAnswers("C:\\GAMES", 1);
+    browserChooses("C:\\GAMES", 1);
     user.click(assign.Command2);
-    browserAnswers("C:\\PICS\\TWO.BMP", 0);
+    browserChooses("C:\\PICS\\TWO.BMP", 0);
     user.click(assign.Command4);
-    browserAnswers("C:\\DOCS\\README.TXT", 1);
+    browserChooses("C:\\DOCS\\README.TXT", 1);
     user.click(assign.Command3);
     user.click(assign.Command10);
 

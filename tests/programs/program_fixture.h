@@ -98,6 +98,15 @@ protected:
         return *app;
     }
 
+    // The next browser opening closes with this choice (the path, and whether it is a target).
+    void browserChooses(const QString& path, int isTarget = 0) {
+        desktop.onModal(u"frmBrowse"_s, [=, this](platform::forms::Form& browser) {
+            app->browsePath = path;
+            app->browseIsTarget = qint16(isTarget);
+            browser.close();
+        });
+    }
+
     QString slot(const QString& key) const {
         return store.read(installer::SlotApp, installer::SlotSection, key, "Z");
     }

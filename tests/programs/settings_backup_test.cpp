@@ -383,10 +383,7 @@ TEST_F(SettingsBackupTest, AMissingFileCanBeLookedForWithTheBrowser) {
     EXPECT_EQ(slot("Image1"), "Z");
 
     desktop.answer(forms::mb::Yes, question);
-    desktop.onModal("frmBrowse", [this](forms::Form& f) {
-        app->browsePath = "C:\\BACKUP\\Settings.txt";
-        f.close();
-    });
+    browserChooses("C:\\BACKUP\\Settings.txt");
     desktop.answer(forms::mb::No, WellText);
     restore();
     EXPECT_EQ(slot("Image2"), "C:\\VASTO\\TWO.VTI");
@@ -398,10 +395,7 @@ TEST_F(SettingsBackupTest, AMissingFileCanBeLookedForWithTheBrowser) {
     store.write(installer::SlotApp, installer::SlotSection, "Address", "C:\\NOWHERE");
     app->form1().StartUp();
     desktop.answer(forms::mb::Yes, question);
-    desktop.onModal("frmBrowse", [this](forms::Form& f) {
-        app->browsePath = "C:\\BACKUP";
-        f.close();
-    });
+    browserChooses("C:\\BACKUP");
     desktop.answer(forms::mb::No, question);
     restore();
     EXPECT_EQ(slot("Image2"), "Z");
@@ -416,10 +410,7 @@ TEST_F(SettingsBackupTest, WithoutAnInstallFolderTheBrowserAsksAtOnce) {
     EXPECT_TRUE(desktop.boxes().empty());
     EXPECT_EQ(storeRows(), QStringList());
 
-    desktop.onModal("frmBrowse", [this](forms::Form& f) {
-        app->browsePath = "C:\\BACKUP\\Settings.txt";
-        f.close();
-    });
+    browserChooses("C:\\BACKUP\\Settings.txt");
     desktop.answer(forms::mb::No, WellText);
     restore();
     EXPECT_EQ(slot("Image4"), "C:\\VASTO\\FOUR.VTI");
@@ -456,10 +447,7 @@ TEST_F(SettingsBackupTest, WithoutAnInstallFolderTheWriterAsksWhereToSave) {
     EXPECT_FALSE(data.files().fileExists("C:\\VASTO\\Settings.txt"));
 
     makeFile("C:\\BACKUP\\keep", "");
-    desktop.onModal("frmBrowse", [this](forms::Form& f) {
-        app->browsePath = "C:\\BACKUP\\mine.txt";
-        f.close();
-    });
+    browserChooses("C:\\BACKUP\\mine.txt");
     ASSERT_TRUE(installer::SaveSettingsToDisk(*app));
     EXPECT_TRUE(
         data.files().readAll("C:\\BACKUP\\mine.txt").startsWith("\"RM\"\r\n\"1\",\"C:\\VASTO\\ONE.VTI\""));

@@ -29,16 +29,7 @@ void PrintTo(const SingleSlot& s, std::ostream* os) {
     *os << s.name;
 }
 
-class SingleSlotRun : public InstallerTest, public ::testing::WithParamInterface<SingleSlot> {
-protected:
-    void browserAnswers(const QString& path, int isTarget) {
-        desktop.onModal("frmBrowse", [=, this](forms::Form& b) {
-            app->browsePath = path;
-            app->browseIsTarget = qint16(isTarget);
-            b.close();
-        });
-    }
-};
+class SingleSlotRun : public InstallerTest, public ::testing::WithParamInterface<SingleSlot> {};
 
 TEST_P(SingleSlotRun, TouchesOnlyItsSlotsKeysAndShortcut) {
     const SingleSlot& p = GetParam();
@@ -72,9 +63,9 @@ TEST_P(SingleSlotRun, TouchesOnlyItsSlotsKeysAndShortcut) {
     EXPECT_EQ(app->singleSlotCode, 10 * s);
 
     installer::Form2& assign = app->form2();
-    browserAnswers("C:\\PICS\\NEW.BMP", 0);
+    browserChooses("C:\\PICS\\NEW.BMP", 0);
     user.click(*assign.row(s).pictureBrowse);
-    browserAnswers("C:\\GAMES", 1);
+    browserChooses("C:\\GAMES", 1);
     user.click(*assign.row(s).targetBrowse);
     user.click(assign.Command10);
 
