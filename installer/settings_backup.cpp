@@ -125,9 +125,7 @@ std::optional<qint32> wholeNumber(const QString& text, QString* fault) {
 }
 
 // Why a slot's settings cannot be saved: shown, and nothing is written.
-class NotSaved {
-public:
-    explicit NotSaved(QString reason) : reason(std::move(reason)) {}
+struct NotSaved {
     QString reason;
 };
 
@@ -139,12 +137,12 @@ std::optional<SlotRecord> slotRecord(const Installer& app, int n) {
         const QString key = QString::fromLatin1(name) + QString::number(n);
         const QString value = app.readSlot(key);
         if (value == Absent)
-            throw NotSaved(u"VASTO-TILE number %1 has no setting %2."_s.arg(QString::number(n), key));
+            throw NotSaved{u"VASTO-TILE number %1 has no setting %2."_s.arg(QString::number(n), key)};
         QString fault;
         const std::optional<qint32> parsed = wholeNumber(value, &fault);
         if (!parsed)
-            throw NotSaved(u"The setting %1 of VASTO-TILE number %2 %3: %4"_s.arg(key, QString::number(n),
-                                                                                  fault, value));
+            throw NotSaved{u"The setting %1 of VASTO-TILE number %2 %3: %4"_s.arg(key, QString::number(n),
+                                                                                  fault, value)};
         return *parsed;
     };
     SlotRecord r;
@@ -170,9 +168,9 @@ QByteArray backupText(const std::vector<SlotRecord>& records) {
             try {
                 out.writeText(value);
             } catch (const platform::PlatformError& e) {
-                throw NotSaved(
+                throw NotSaved{
                     u"The setting %1 of VASTO-TILE number %2 cannot be saved in the file:\r\n%3."_s.arg(
-                        QString::fromLatin1(name) + r.slot, r.slot, e.text()));
+                        QString::fromLatin1(name) + r.slot, r.slot, e.text())};
             }
         };
         out.writeText(r.slot);
@@ -210,7 +208,8 @@ platform::settings::Batch restoreBatch(const std::vector<SlotRecord>& records, c
     batch.deleteApplication(SlotApp);
     write(u"Address"_s, address);
     for (const SlotRecord& r : records) {
-        if (r.slot != u"1"_s && r.slot != u"2"_s && r.slot != u"3"_s && r.slot != u"4"_s) continue;
+        static const QStringList slotFields = {u"1"_s, u"2"_s, u"3"_s, u"4"_s};
+        if (!slotFields.contains(r.slot)) continue;
         write(u"Image"_s + r.slot, r.image);
         write(u"Tit"_s + r.slot, r.title);
         write(u"IFC"_s + r.slot, QString::number(r.typeColor));
