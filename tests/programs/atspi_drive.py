@@ -10,9 +10,11 @@ for both rows and presses "OK", then checks Image1, Oper1, Image2 and Oper2 in t
 does this once with the mouse and once with the keyboard alone (Tab, arrows, Enter). After the mouse
 run's OK it sizes, names and titles both pictures in the image-sizing window with the keyboard alone,
 and checks the prepared images and the slot settings. Then it chooses a quick pick for each title
-strip, takes the snapshot, drags each block with the real mouse and fixes it with a double click, and
-quits the finishing window; the settings then hold the colours, the positions where the blocks were
-dropped and the Startup shortcuts, which are in the Startup folder. With the window manager, the keyboard run also
+strip, takes the snapshot, drags each block with the real mouse and fixes it with a double click,
+saves the settings to Settings.txt and quits the finishing window; the settings then hold the
+colours, the positions where the blocks were dropped and the Startup shortcuts, which are in the
+Startup folder. Started again, it adds slot 3 alone with "Make more Icons", through every window,
+and checks that only slot 3's settings and shortcut were added. With the window manager, the keyboard run also
 presses Alt+F4 on the browser (which must stay open); a further run closes the assignment and the
 main window with Alt+F4 (the program must end), and Picsmith and Support must end when their main
 window is closed. Exit status 0 on success.
@@ -118,8 +120,13 @@ class Drive:
             with open(os.path.join(pics, name), "w") as f:
                 f.write("a document\n")
         self.name = os.path.basename(exe)
+        self.command = [os.path.join(build_dir, exe)] + list(args)
+        self.start()
+
+    def start(self):
+        """The program (again) on this data folder."""
         self.used = set()
-        self.program = subprocess.Popen([os.path.join(build_dir, exe)] + list(args), cwd=install, env=self.env)
+        self.program = subprocess.Popen(self.command, cwd=self.install, env=self.env)
 
     def close(self):
         if self.program.poll() is None:
@@ -344,6 +351,7 @@ def by_mouse(d):
     check_settings(d)
     sizing = size_images(d)
     finish_installation(d, sizing)
+    add_one_slot(d, browse)
 
 
 def size_images(d):
@@ -425,6 +433,12 @@ def finish_installation(d, sizing):
     d.press(d.button(placement, "QUIT"))
 
     finishing = d.window("Processing your Preferences..............")
+    d.press(d.button(finishing, "Save your setting(s) to disk?"))
+    d.button(finishing, "FILE SAVED")
+    with open(os.path.join(d.install, "Settings.txt"), "rb") as f:
+        backup = f.read().split(b"\r\n")
+    if backup[0] != b'"RM"' or len(backup) != 4 or not backup[1].startswith(b'"1","C:\\VASTO\\FIRST.VTI"'):
+        raise Failure("Settings.txt holds %r" % backup)
     d.press(d.button(finishing, "QUIT"))
     d.wait_for_end("QUIT in the finishing window", 20)
 
@@ -437,6 +451,82 @@ def finish_installation(d, sizing):
                        "x1": "4500", "y1": "3000", "x2": "10500", "y2": "2250",
                        "short1": short % 1, "short2": short % 2,
                        "oper1": "C:\\PICS\\NOTES.TXT", "oper2": "C:\\PICS\\README.DOC"})
+
+
+def add_one_slot(d, browse):
+    """Started again: slot 3 added alone with "Make more Icons" and the slot chooser, which offers
+    Icon #3; nothing of slots 1 and 2 changes."""
+    pyatspi = d.pyatspi
+    before = d.settings()
+    d.start()
+    d.press(d.button(d.window(MAIN), "Make more Icons"))
+
+    def chooser():
+        app = d.application()
+        for i in range(app.childCount if app is not None else 0):
+            top = app.getChildAtIndex(i)
+            if top is not None and d.search(top, lambda a: a.name == "These are the VASTO-TILE's in use" and
+                                            d.showing(a)) is not None:
+                return top
+        return None
+
+    d.press(d.button(d.wait_for("the slot chooser", chooser), "OK"))
+    assign = d.window(ASSIGN)
+    browses = d.wait_for("row 3's Browse buttons", lambda: (lambda found: found if len(found) == 2 else None)(
+        [a for a in pyatspi.findAllDescendants(assign, lambda a: a.name == "Browse" and d.showing(a))]))
+    browses.sort(key=lambda a: a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x)
+    browse(browses[0], "TWO.BMP", False)
+    browse(browses[1], "README.DOC", True)
+    d.press(d.button(assign, "OK"))
+
+    sizing = d.window("Processing your images for VASTO-TILE     Image:  3")
+    d.control(sizing, "HScroll1", ("scroll bar",)).queryComponent().grabFocus()
+    time.sleep(0.3)
+    for sym in (0xFF53, 0xFF53, DOWN, DOWN, RETURN):
+        d.key(sym)
+        time.sleep(0.15)
+    for text in ("third", "Third"):
+        pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+        time.sleep(0.3)
+        d.key(RETURN)
+        time.sleep(0.15)
+    d.key(RETURN)  # Process Image
+    d.press(d.button(sizing, "Done"))
+
+    colours = d.window("Set Colors for Icon Label")
+    d.mouse(d.wait_for("Option1(4)", lambda: d.search(colours, lambda a: a.description == "Option1(4)" and
+                                                      d.showing(a))), "b1c")
+    d.press(d.button(colours, "OK-Continue"))
+    placement = d.window("Form6")
+    d.press(d.button(placement, "START"))
+    d.press(d.button(placement, "Set Image 3"))
+    pyatspi.Registry.generateMouseEvent(600, 500, "abs")
+    time.sleep(0.2)
+    pyatspi.Registry.generateMouseEvent(600, 500, "b1p")
+    time.sleep(0.2)
+    for x, y in ((500, 450), (400, 400)):
+        pyatspi.Registry.generateMouseEvent(x, y, "abs")
+        time.sleep(0.2)
+    pyatspi.Registry.generateMouseEvent(400, 400, "b1r")
+    time.sleep(0.3)
+    pyatspi.Registry.generateMouseEvent(420, 420, "b1d")
+    time.sleep(0.5)
+    d.button(placement, "All Images Set")
+    d.press(d.button(placement, "QUIT"))
+    d.press(d.button(d.window("Processing your Preferences.............."), "QUIT"))
+    d.wait_for_end("QUIT in the finishing window", 20)
+
+    after = d.settings()
+    changed = {k for k in set(before) | set(after) if before.get(k) != after.get(k)}
+    if not changed or not all(k.endswith("3") for k in changed):
+        raise Failure("adding slot 3 changed %r" % sorted(changed))
+    check_settings(d, {"image3": "C:\\VASTO\\THIRD.VTI", "tit3": "Third", "oper3": "C:\\PICS\\README.DOC",
+                       "x3": "6000", "y3": "6000",
+                       "short3": "C:\\WINDOWS\\start menu\\programs\\startup\\Vasto3.exe.lnk"})
+    startup = os.path.join(os.path.dirname(d.install), "WINDOWS", "Start Menu", "Programs", "StartUp")
+    links = sorted(n for n in os.listdir(startup) if n.endswith(".lnk"))
+    if links != ["Vasto1.exe.lnk", "Vasto2.exe.lnk", "Vasto3.exe.lnk"]:
+        raise Failure("the Startup folder holds %r" % links)
 
 
 def by_keyboard(d, with_wm):
