@@ -236,9 +236,13 @@ protected:
         install({1, 2, 4});
         setSlot("Tit1", "One");
         store.write(installer::SlotApp, common::DemoSection, "image", "C:\\VASTO\\DEMO.VTI");
+        // The shortcuts as the finishing window copied them, with the log-on entry that starts them.
         for (int n : {1, 2, 4})
-            makeFile(Startup + QString("Vasto%1.exe.lnk").arg(n), "link");
-        makeFile(Startup + "Other.lnk", "someone else's");
+            data.files().copyFile(QString("C:\\VASTO\\Vasto%1.exe.lnk").arg(n),
+                                  Startup + QString("Vasto%1.exe.lnk").arg(n));
+        makeFile(Startup + "Other.lnk", "someone else's file, no shortcut");
+        links.syncStartup();
+        ASSERT_TRUE(QFileInfo::exists(autostartEntry()));
         makeFile("C:\\VASTO\\Settings.txt", "\"RM\"\r\n");
         makeFile("C:\\VASTO\\T1.VTI", "BM");
     }
@@ -281,6 +285,7 @@ TEST_F(DeleteAllSettings, NoToTheSecondQuestionKeepsTheStartupShortcuts) {
     EXPECT_TRUE(data.files().fileExists("C:\\VASTO\\Settings.txt"));
     EXPECT_TRUE(data.files().fileExists("C:\\VASTO\\T1.VTI"));
     EXPECT_TRUE(data.files().fileExists("C:\\VASTO\\Vasto1.exe.lnk"));
+    EXPECT_TRUE(QFileInfo::exists(autostartEntry()));
 }
 
 TEST_F(DeleteAllSettings, YesToTheSecondQuestionRemovesTheStartupShortcuts) {
@@ -289,6 +294,7 @@ TEST_F(DeleteAllSettings, YesToTheSecondQuestionRemovesTheStartupShortcuts) {
     desktop.answer(forms::mb::Yes, CarefulText);
     user.click(main().MnuDell);
     EXPECT_EQ(startupFiles(), QStringList({"Other.lnk"}));
+    EXPECT_FALSE(QFileInfo::exists(autostartEntry())) << "nothing is left to start at log-on";
     EXPECT_EQ(slot("Address"), "C:\\ELSEWHERE");
     EXPECT_EQ(slot("X1"), "Z");
     EXPECT_EQ(desktop.boxes().size(), 2u);
