@@ -34,14 +34,14 @@ Form8::Form8(Installer& app) : Form(app.desktop, u"Form8"_s), app(app) {
     const struct {
         forms::Label& label;
         forms::HScrollBar& bar;
-        const char16_t* caption;
+        QString caption;
         int top;
-    } sliders[] = {{Label1, HScroll2, u"Red Slider", 120},
-                   {Label2, HScroll1, u"Green Slider", 735},
-                   {Label3, HScroll3, u"Blue Slider", 1350}};
+    } sliders[] = {{Label1, HScroll2, u"Red Slider"_s, 120},
+                   {Label2, HScroll1, u"Green Slider"_s, 735},
+                   {Label3, HScroll3, u"Blue Slider"_s, 1350}};
     for (const auto& s : sliders) {
         s.label.setBounds(120, s.top, 2655, 255);
-        s.label.setCaption(QString::fromUtf16(s.caption));
+        s.label.setCaption(s.caption);
         s.bar.setBounds(120, s.top + 255, 2655, 255);
         s.bar.setMin(0);
         s.bar.setMax(255);
