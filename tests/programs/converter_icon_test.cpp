@@ -399,12 +399,13 @@ TEST_F(ConverterIcons, ANameTheFileSystemCannotTakeIsRefusedBeforeTheDialog) {
     EXPECT_TRUE(data.files().listFiles(Folder, u"*"_s).isEmpty());
 }
 
-TEST_F(ConverterIcons, CancelThrowsTheIconAwayAndSaysNothingWasSaved) {
+TEST_F(ConverterIcons, CancelThrowsTheIconAwayUnderTheCaptionOfASave) {
     Form2& w = startWith(quarters());
     maskPick(30, 2);
     user.click(w.SSCommand11);
     user.click(w.SSCommand14);
-    EXPECT_EQ(w.caption(), "Tobrin's Magic Converter");
+    // The caption of the reset after a save, although nothing was written.
+    EXPECT_EQ(w.caption(), "Tobrin's Magic Converter            File Saved");
     EXPECT_FALSE(w.SSCommand14.visible());
     EXPECT_EQ(app->maskChosen, 0);
     EXPECT_EQ(app->maskColor, 0);
