@@ -751,8 +751,9 @@ void Form2::ResetAfterSave() {
 }
 
 void Form2::SSCommand14_Click() {
-    // The reset's caption says "File Saved" here too, although nothing was written.
     ResetAfterSave();
+    // Nothing was written, so the caption does not say so.
+    setCaption(PlainCaption);
     Command1.setEnabled(false);
     SSCommand14.setVisible(false);
     app.maskChosen = 0;

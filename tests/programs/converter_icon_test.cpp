@@ -399,13 +399,12 @@ TEST_F(ConverterIcons, ANameTheFileSystemCannotTakeIsRefusedBeforeTheDialog) {
     EXPECT_TRUE(data.files().listFiles(Folder, u"*"_s).isEmpty());
 }
 
-TEST_F(ConverterIcons, CancelThrowsTheIconAwayUnderTheCaptionOfASave) {
+TEST_F(ConverterIcons, CancelThrowsTheIconAwayAndSaysNothingWasSaved) {
     Form2& w = startWith(quarters());
     maskPick(30, 2);
     user.click(w.SSCommand11);
     user.click(w.SSCommand14);
-    // The caption of the reset after a save, although nothing was written.
-    EXPECT_EQ(w.caption(), "Tobrin's Magic Converter            File Saved");
+    EXPECT_EQ(w.caption(), "Tobrin's Magic Converter");
     EXPECT_FALSE(w.SSCommand14.visible());
     EXPECT_EQ(app->maskChosen, 0);
     EXPECT_EQ(app->maskColor, 0);
