@@ -136,7 +136,10 @@ TextBox::TextBox(Container* c, const QString& name, int index) : Control(c, name
     auto* w = static_cast<QLineEdit*>(qtWidget());
     setDefaultColors(syscolor::WindowText, syscolor::WindowBackground);
     // A user's edit; the program's own changes raise Change in setText.
-    QObject::connect(w, &QLineEdit::textEdited, [this] { fire(onChange); });
+    QObject::connect(w, &QLineEdit::textEdited, [this](const QString& now) {
+        fitLimit(now.size());
+        fire(onChange);
+    });
 }
 
 QString TextBox::text() const {
@@ -148,18 +151,32 @@ void TextBox::setText(const QString& t) {
     const QString before = w->text();
     {
         QSignalBlocker block(w);
+        fitLimit(t.size());
         w->setText(t);
     }
     if (w->text() != before) fire(onChange);
 }
 
-int TextBox::maxLength() const {
-    const int n = static_cast<QLineEdit*>(qtWidget())->maxLength();
-    return n >= 32767 ? 0 : n;
+void TextBox::setMaxLength(int n) {
+    maxLength_ = std::max(0, n);
+    fitLimit(text().size());
 }
 
-void TextBox::setMaxLength(int n) {
-    static_cast<QLineEdit*>(qtWidget())->setMaxLength(n > 0 ? n : 32767);
+// Qt's limit cuts whatever is longer, the program's text too; it is kept at the classic limit or at
+// the length of the text, whichever is more, so that only a user's input is held to the limit.
+void TextBox::fitLimit(qsizetype length) {
+    auto* w = static_cast<QLineEdit*>(qtWidget());
+    const int limit = int(std::max<qsizetype>(maxLength_ > 0 ? maxLength_ : 32767, length));
+    if (w->maxLength() == limit) return;
+    // Qt sets its text again for a new limit, which puts the cursor at the end: it goes back.
+    const int cursor = w->cursorPosition(), start = w->selectionStart(), end = w->selectionEnd();
+    w->setMaxLength(limit);
+    if (start < 0)
+        w->setCursorPosition(cursor);
+    else if (cursor == start)
+        w->setSelection(end, start - end);
+    else
+        w->setSelection(start, end - start);
 }
 
 void TextBox::setAlignment(Alignment a) {

@@ -46,8 +46,10 @@ public:
     TextBox(Container* container, const QString& name, int index = -1);
     QString text() const;
     void setText(const QString& text); // Change when it differs
-    int maxLength() const;
-    void setMaxLength(int n); // 0: no limit
+    // The most a user may type or paste; a longer text from the program stays whole, and the user
+    // may shorten it but not lengthen it. 0: no limit.
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int n);
     Alignment alignment() const { return align_; }
     void setAlignment(Alignment a);
     int borderStyle() const { return border_; }
@@ -64,8 +66,10 @@ public:
     std::function<void()> onChange;
 
 private:
+    void fitLimit(qsizetype length);
     Alignment align_ = Alignment::Left;
     int border_ = 1;
+    int maxLength_ = 0;
 };
 
 class CommandButton : public Control {

@@ -6,7 +6,9 @@
 #include "platform/core/error.h"
 #include "platform/forms/picture_box.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -81,6 +83,44 @@ TEST_F(Events, MaxLengthStopsTyping) {
     f.Text1.setMaxLength(3);
     p.user.type(f.Text1, u"abcdef"_s);
     EXPECT_EQ(f.Text1.text(), u"abc"_s);
+}
+
+// The limit binds the user only: a longer text from the program stays whole, and the user may
+// shorten it but not lengthen it until it is back within the limit.
+TEST_F(Events, MaxLengthLeavesTheProgramsTextWhole) {
+    f.Text1.setText(u"abcdef"_s);
+    f.Text1.setMaxLength(3);
+    EXPECT_EQ(f.Text1.text(), u"abcdef"_s) << "a new limit cuts nothing";
+    EXPECT_EQ(f.Text1.maxLength(), 3);
+    f.Text1.setText(u"ghijklm"_s);
+    EXPECT_EQ(f.Text1.text(), u"ghijklm"_s);
+    p.log.events.clear();
+    f.Text1.setSelStart(7);
+    p.user.type(f.Text1, u"x"_s);
+    EXPECT_EQ(f.Text1.text(), u"ghijklm"_s) << "no longer by typing";
+    p.user.pressKey(f.Text1, Qt::Key_Backspace, Qt::NoModifier, u"\b"_s);
+    EXPECT_EQ(f.Text1.text(), u"ghijkl"_s) << "shorter by deleting";
+    p.user.type(f.Text1, u"x"_s);
+    EXPECT_EQ(f.Text1.text(), u"ghijkl"_s) << "nor back to where it was";
+    f.Text1.setSelStart(2);
+    p.user.pressKey(f.Text1, Qt::Key_Delete);
+    p.user.type(f.Text1, u"x"_s);
+    EXPECT_EQ(f.Text1.text(), u"ghjkl"_s);
+    EXPECT_EQ(f.Text1.selStart(), 2) << "the cursor stays where the user works";
+    p.user.pressKey(f.Text1, Qt::Key_A, Qt::ControlModifier);
+    p.user.type(f.Text1, u"nopq"_s);
+    EXPECT_EQ(f.Text1.text(), u"nop"_s) << "typed over, the limit holds again";
+    EXPECT_EQ(p.log.events, (QStringList{"Text1_Change:ghijkl", "Text1_Change:ghjkl", "Text1_Change:n", "Text1_Change:no",
+                                         "Text1_Change:nop"}));
+    f.Text1.setText(u"ghijklm"_s);
+    QGuiApplication::clipboard()->setText(u"uvwxyz"_s);
+    f.Text1.setSelStart(2);
+    f.Text1.setSelLength(2);
+    p.user.pressKey(f.Text1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.Text1.text(), u"ghuvklm"_s) << "a paste over a selection makes it no longer";
+    f.Text1.setMaxLength(0);
+    p.user.type(f.Text1, u"rs"_s);
+    EXPECT_EQ(f.Text1.text(), u"ghuvrsklm"_s) << "0 is no limit";
 }
 
 TEST_F(Events, ScrollBarSetTwiceRaisesOneChangeAndClamps) {

@@ -191,6 +191,16 @@ TEST_F(PreferenceEditorTest, TheTitleTakesSeventeenCharactersAtMost) {
     EXPECT_EQ(setting(Slots, "tit2"), "A title far too l");
 }
 
+// A longer title that another program stored shows whole and is saved whole.
+TEST_F(PreferenceEditorTest, ALongerStoredTitleStaysWhole) {
+    setSetting(Slots, "TiT2", "A stored title longer than the box");
+    start("2");
+    Form3& w = editor();
+    EXPECT_EQ(w.Text3.text(), "A stored title longer than the box");
+    user.click(w.Command2);
+    EXPECT_EQ(setting(Slots, "tit2"), "A stored title longer than the box");
+}
+
 // Tab reaches what a user may change, in the window's order; Space presses the focused button and
 // Escape is CANCEL.
 TEST_F(PreferenceEditorTest, WorksByKeyboard) {
