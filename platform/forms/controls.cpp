@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -607,9 +608,32 @@ void ComboBox::userChoose(int i) {
 ChoiceList::ChoiceList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     QObject::connect(this, &QListWidget::itemSelectionChanged, [this] {
+        again_ = -1;
         const QList<QListWidgetItem*> picked = selectedItems();
         if (!picked.isEmpty() && chosen) chosen(row(picked.first()));
     });
+}
+
+// Qt selects on the press and reports only a change; the click on the entry already chosen is
+// reported on the release, unless the press was the second of a double click.
+void ChoiceList::mousePressEvent(QMouseEvent* e) {
+    const QListWidgetItem* under = itemAt(e->position().toPoint());
+    again_ = e->button() == Qt::LeftButton && under && under->isSelected() ? row(under) : -1;
+    QListWidget::mousePressEvent(e);
+}
+
+void ChoiceList::mouseReleaseEvent(QMouseEvent* e) {
+    const int again = std::exchange(again_, -1);
+    QListWidget::mouseReleaseEvent(e);
+    const QListWidgetItem* under = itemAt(e->position().toPoint());
+    if (again >= 0 && e->button() == Qt::LeftButton && under && row(under) == again && under->isSelected() &&
+        chosen)
+        chosen(again);
+}
+
+void ChoiceList::mouseDoubleClickEvent(QMouseEvent* e) {
+    QListWidget::mouseDoubleClickEvent(e);
+    again_ = -1;
 }
 
 void ChoiceList::keyPressEvent(QKeyEvent* e) {
@@ -683,9 +707,13 @@ QString ListBox::text() const {
     return list(lastIndex_);
 }
 
+// A user's click raises Click even on the entry already chosen; the program's value only on a change.
 void ListBox::userChoose(int i) {
-    if (i < 0 || i >= listCount() || i == lastIndex_) return;
-    setListIndex(i);
+    if (i < 0 || i >= listCount()) return;
+    if (i == lastIndex_)
+        fire(onClick);
+    else
+        setListIndex(i);
 }
 
 // ---- ScrollBar

@@ -187,8 +187,12 @@ void FolderList::refresh() {
     if (keep >= -int(ancestors_.size()) && keep < listCount()) setListIndex(keep);
 }
 
+// A user's click raises Click even on the folder already highlighted.
 void FolderList::userHighlight(int i) {
-    setListIndex(i);
+    if (i == highlighted_)
+        fire(onClick);
+    else
+        setListIndex(i);
 }
 
 void FolderList::userDblClick() {
@@ -278,8 +282,13 @@ void FileList::refresh() {
     }
 }
 
+// A user's click raises Click even on the file already chosen.
 void FileList::userChoose(int i) {
-    if (i >= 0 && i < listCount()) setListIndex(i);
+    if (i < 0 || i >= listCount()) return;
+    if (i == index_)
+        fire(onClick);
+    else
+        setListIndex(i);
 }
 
 } // namespace platform::forms

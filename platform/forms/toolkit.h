@@ -21,15 +21,22 @@ Qt::CursorShape qtCursorShape(int pointer);
 
 // The widget of a list box, folder list or file list: an entry is chosen by selecting it, with the
 // mouse or the keys. Taking the focus chooses nothing; the first arrow key then chooses the entry
-// that the focus frame is on.
+// that the focus frame is on. A click on the entry already chosen chooses it again; a double click
+// chooses once.
 class ChoiceList : public QListWidget {
 public:
     explicit ChoiceList(QWidget* parent);
-    // Runs with the row that a user selected.
+    // Runs with the row that a user selected or clicked again.
     std::function<void(int row)> chosen;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    int again_ = -1; // the chosen row that the left button went down on
 };
 
 } // namespace platform::forms

@@ -251,7 +251,9 @@ TEST_F(Events, ListBoxChoiceAndProgramIndex) {
     p.user.choose(list, 1);
     list.setListIndex(1);
     list.setListIndex(0);
-    EXPECT_EQ(clicks, (QStringList{"C:\\b.bmp", "C:\\a.bmp"}));
+    p.user.choose(list, 0);
+    EXPECT_EQ(clicks, (QStringList{"C:\\b.bmp", "C:\\a.bmp", "C:\\a.bmp"}))
+        << "the program's value clicks on a change, the user's on every click";
     EXPECT_EQ(list.items(), (QStringList{"C:\\a.bmp", "C:\\b.bmp"}));
 }
 

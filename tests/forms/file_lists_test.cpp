@@ -52,11 +52,14 @@ TEST_F(FileLists, AClickHighlightsAndADoubleClickOpens) {
     dir.onChange = [&] { seen << u"change "_s + dir.path(); };
     p.user.choose(dir, 1);
     EXPECT_EQ(dir.path(), u"C:\\VASTO"_s) << "a click only highlights";
+    dir.setListIndex(1);
+    p.user.choose(dir, 1);
     p.user.dblClick(dir);
     EXPECT_EQ(dir.path(), u"C:\\VASTO\\Pics"_s);
     EXPECT_EQ(dir.list(0), u"C:\\VASTO\\Pics\\Old"_s);
     EXPECT_EQ(dir.list(-3), u"C:\\"_s);
-    EXPECT_EQ(seen, (QStringList{"click 1", "change C:\\VASTO\\Pics"}));
+    EXPECT_EQ(seen, (QStringList{"click 1", "click 1", "change C:\\VASTO\\Pics"}))
+        << "a user's click on the highlighted folder clicks again; the program's does not";
 }
 
 TEST_F(FileLists, PathsTakeTheCaseOnDiskAndBadOnesChangeNothing) {
@@ -96,6 +99,8 @@ TEST_F(FileLists, FileListMatchesThePatternAndHidesDotFiles) {
     p.user.choose(file, u"B.BMP"_s);
     file.setFileName(u"b.bmp"_s);
     EXPECT_EQ(clicks, QStringList{"B.BMP"});
+    p.user.choose(file, u"B.BMP"_s);
+    EXPECT_EQ(clicks, (QStringList{"B.BMP", "B.BMP"})) << "a user's click on the chosen file clicks again";
     file.refresh();
     EXPECT_EQ(file.fileName(), u"B.BMP"_s) << "a refresh keeps the choice";
     file.setPath(u"Docs"_s);

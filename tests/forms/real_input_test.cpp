@@ -3,6 +3,7 @@
 #include "tests/forms/fixture.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -55,6 +56,30 @@ TEST_F(RealInput, ArrowKeysOnARealScrollBarSettleTheValue) {
     QTest::keyClick(f.HScroll1.qtWidget(), Qt::Key_Left);
     QTest::keyClick(f.HScroll1.qtWidget(), Qt::Key_Left);
     EXPECT_EQ(p.log.events, (QStringList{"HScroll1_Change:11", "HScroll1_Change:10", "HScroll1_Change:9"}));
+}
+
+// A list reports every click of the mouse on an entry, also on the one already chosen; a double
+// click is one Click and a DblClick.
+TEST_F(RealInput, EveryRealClickOnAListEntryClicks) {
+    forms::ListBox list(&f, "List1");
+    list.setBounds(120, 1800, 2400, 1200);
+    list.addItem(u"a"_s);
+    list.addItem(u"b"_s);
+    list.onClick = [&] { p.log.add(u"List1_Click:"_s + list.text()); };
+    list.onDblClick = [&] { p.log.add(u"List1_DblClick:"_s + list.text()); };
+    auto* view = static_cast<QListWidget*>(list.qtWidget());
+    const QPoint b = view->visualItemRect(view->item(1)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, b);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, b);
+    // A double click as the window system delivers it: press, release, press with the double click.
+    const QPoint a = view->visualItemRect(view->item(0)).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, a);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, a);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, a);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, a);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, a);
+    EXPECT_EQ(p.log.events,
+              (QStringList{"List1_Click:b", "List1_Click:b", "List1_Click:a", "List1_DblClick:a"}));
 }
 
 TEST_F(RealInput, ChoosingFromARealComboListClicks) {

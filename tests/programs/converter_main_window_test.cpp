@@ -437,6 +437,21 @@ TEST_F(ConverterMainWindow, ClearImageResetsTheViewAndKeepsTheMask) {
     EXPECT_TRUE(w.SSCommand14.visible());
 }
 
+// The file list keeps its choice through Clear Image; a click on the same file loads it again.
+TEST_F(ConverterMainWindow, AfterClearImageTheSameFileLoadsAgain) {
+    makeBmp("C:\\VASTO\\flower.bmp", plainImage(40, 30));
+    start();
+    Form2& w = main();
+    user.choose(w.File1, "flower.bmp");
+    user.click(w.SSCommand6);
+    ASSERT_EQ(w.File1.fileName(), "flower.bmp");
+    ASSERT_TRUE(w.Picture1.picture().isNull());
+    user.choose(w.File1, "flower.bmp");
+    EXPECT_EQ(w.Picture1.picture().image.size(), QSize(40, 30));
+    EXPECT_EQ(w.Text1.text(), "flower.bmp");
+    EXPECT_EQ(buttons(), (std::vector<bool>{true, true, false, true, true, false, true}));
+}
+
 TEST_F(ConverterMainWindow, HelpOpensTheContentsAndF1TheTopicOfEachWindow) {
     data.files().writeAtomic("C:\\VASTO\\Picsmith.hlp", "<html></html>");
     start();
