@@ -337,6 +337,47 @@ private:
     bool forwarding = false;
 };
 
+// Disabling a container stops the input to its controls but leaves their look, as in the classic
+// toolkit. Qt draws every widget below a disabled one greyed; a widget that only a container (or
+// the form) disables is painted as an enabled one, and stays disabled for everything else.
+class EnabledLook : public QObject {
+public:
+    // Keeps the look of everything inside the widget of a container that is being disabled.
+    static void keepInside(QWidget& container) {
+        static QPointer<EnabledLook> look;
+        if (!look) look = new EnabledLook(QCoreApplication::instance());
+        for (QWidget* w : container.findChildren<QWidget*>())
+            w->installEventFilter(look);
+    }
+
+    // An inner widget (a list's viewport) is painted by its control's widget: the widgets from
+    // it up to the control's own are enabled together while it paints.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || watched == painting_) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->isEnabled()) return false;
+        const Control* c = controlOf(w);
+        QVector<QWidget*> own;
+        for (QWidget* x = w; x; x = x->parentWidget()) {
+            if (x->testAttribute(Qt::WA_ForceDisabled)) return false; // its control's own greying
+            own << x;
+            if (!c || x == c->qtWidget()) break;
+        }
+        painting_ = w;
+        for (QWidget* x : own)
+            x->setAttribute(Qt::WA_Disabled, false);
+        QCoreApplication::sendEvent(w, event);
+        for (QWidget* x : own)
+            x->setAttribute(Qt::WA_Disabled, true);
+        painting_ = nullptr;
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+    QObject* painting_ = nullptr;
+};
+
 Control::Control(Container* container, const QString& name, int index, QWidget* widget)
     : container_(container), name_(name), index_(index), widget_(widget),
       events_(std::make_unique<ControlEvents>(*this)) {
@@ -456,6 +497,7 @@ bool Control::enabled() const {
 }
 void Control::setEnabled(bool v) {
     widget_->setEnabled(v);
+    if (!v && dynamic_cast<const Container*>(this)) EnabledLook::keepInside(*widget_);
 }
 
 bool Control::reachable() const {

@@ -3,6 +3,7 @@
 
 #include "tests/forms/fixture.h"
 
+#include "platform/forms/picture_box.h"
 #include "platform/forms/qt_desktop.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -163,6 +165,71 @@ TEST_F(ClassicLook, DisabledCaptionsAreGreyWhateverTheirColour) {
 
         c.control.setEnabled(true);
         EXPECT_GT(count(w->grab().toImage(), face, Red), 10) << "enabled again, the colour is back";
+        c.control.setVisible(false);
+    }
+}
+
+// Disabling a container stops the input to its controls, not their look: inside a disabled
+// picture box, frame or panel each control is drawn as before, and still takes no input. A
+// control that is disabled itself is greyed there as anywhere.
+TEST_F(ClassicLook, ADisabledContainerLeavesTheLookOfItsControls) {
+    form.setBounds(0, 0, 9000, 6000);
+    form.show();
+    forms::PictureBox picture(&form, u"Picture1"_s);
+    forms::Frame frame(&form, u"Frame1"_s);
+    forms::Panel panel(&form, u"SSPanel1"_s);
+    const struct {
+        const char* kind;
+        forms::Control& control;
+        forms::Container& inside;
+    } containers[] = {{"picture box", picture, picture}, {"frame", frame, frame}, {"panel", panel, panel}};
+    for (const auto& c : containers) {
+        SCOPED_TRACE(c.kind);
+        c.control.setBounds(150, 150, 4500, 3000);
+        forms::PictureBox block(&c.inside, u"Pic1"_s);
+        block.setBounds(150, 150, 1800, 900);
+        forms::Label strip(&block, u"Label3"_s); // a label in a box in the container
+        strip.setBounds(0, 450, 1500, 300);
+        strip.setCaption(u"My Letters"_s);
+        strip.setForeColor(White);
+        strip.setBackColor(Navy);
+        forms::CommandButton button(&c.inside, u"Command1"_s);
+        button.setBounds(2100, 150, 1500, 450);
+        button.setCaption(u"WWWW"_s);
+        forms::OptionButton option(&c.inside, u"Option1"_s);
+        option.setBounds(2100, 750, 1500, 300);
+        option.setCaption(u"Icon #1"_s);
+        option.setValue(true);
+        forms::TextBox text(&c.inside, u"Text1"_s);
+        text.setBounds(150, 1200, 1800, 300);
+        text.setText(u"Text box"_s);
+        forms::ListBox list(&c.inside, u"List1"_s);
+        list.setBounds(2100, 1200, 1500, 900);
+        list.addItem(u"Entry"_s);
+        list.setListIndex(0);
+        int clicks = 0;
+        button.onClick = [&] { ++clicks; };
+        forms::Control* inner[] = {&strip, &button, &option, &text, &list};
+        std::vector<QImage> enabled;
+        for (forms::Control* k : inner)
+            enabled.push_back(k->qtWidget()->grab().toImage());
+
+        c.control.setEnabled(false);
+        for (std::size_t i = 0; i < std::size(inner); ++i) {
+            SCOPED_TRACE(inner[i]->name().toStdString());
+            EXPECT_TRUE(inner[i]->qtWidget()->grab().toImage() == enabled[i]) << "drawn as before";
+            EXPECT_FALSE(inner[i]->qtWidget()->isEnabled()) << "and still taking no input";
+            EXPECT_FALSE(inner[i]->reachable());
+        }
+        QTest::mouseClick(button.qtWidget(), Qt::LeftButton);
+        EXPECT_EQ(clicks, 0);
+
+        strip.setEnabled(false);
+        EXPECT_FALSE(strip.qtWidget()->grab().toImage() == enabled[0]) << "disabled itself, it is greyed";
+        strip.setEnabled(true);
+        c.control.setEnabled(true);
+        QTest::mouseClick(button.qtWidget(), Qt::LeftButton);
+        EXPECT_EQ(clicks, 1);
         c.control.setVisible(false);
     }
 }

@@ -203,6 +203,15 @@ TEST_F(PlacementTest, AFixedBlockDoubleClickedAgainChangesNothing) {
     EXPECT_EQ(slot("X2"), "Z");
 }
 
+// A fixed block takes no more input but looks as it did: its title strip is not greyed.
+TEST_F(PlacementTest, AFixedBlockKeepsItsLook) {
+    Form6& f = openAndStart(2);
+    const QImage before = f.strip(1).qtWidget()->grab().toImage();
+    place(f, 1, 100, 50);
+    ASSERT_FALSE(f.block(1).enabled());
+    EXPECT_TRUE(f.strip(1).qtWidget()->grab().toImage() == before);
+}
+
 TEST_F(PlacementTest, APressOnTheBlockItselfDragsNothing) {
     Form6& f = openAndStart(1);
     user.click(f.Command3);

@@ -276,10 +276,16 @@ public:
         Label2.setForeColor(rgb(128, 0, 0));
         Label2.setBounds(120, 5520, 4500, 255);
 
-        if (!enabled)
-            for (forms::Control* c : controls())
-                c->setEnabled(false);
+        // Every control disabled itself: a disabled container alone leaves its controls' look.
+        if (!enabled) disableAll(*this);
         onLoad = [this] { common::DrawProgress(Progress, 0.625f, true); };
+    }
+
+    static void disableAll(const forms::Container& container) {
+        for (forms::Control* c : container.controls()) {
+            c->setEnabled(false);
+            if (auto* inner = dynamic_cast<const forms::Container*>(c)) disableAll(*inner);
+        }
     }
 
     platform::files::Files& files;
