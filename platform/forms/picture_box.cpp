@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace platform::forms {
 
@@ -51,6 +52,14 @@ QWidget* PictureBox::containerWidget() const {
 
 QRect PictureBox::clientRect() const {
     return surface_->contentsRect();
+}
+
+double PictureBox::insideWidth() const {
+    return canvas_.fromPixels(std::max(0, clientRect().width()));
+}
+
+double PictureBox::insideHeight() const {
+    return canvas_.fromPixels(std::max(0, clientRect().height()));
 }
 
 void PictureBox::setBorderStyle(int style) {

@@ -66,9 +66,10 @@ public:
     void setCurrentX(double x) { canvas_.currentX = x; }
     double currentY() const { return canvas_.currentY; }
     void setCurrentY(double y) { canvas_.currentY = y; }
-    // The inside in the box's scale, unrounded.
-    double insideWidth() const { return canvas_.scaleWidth(); }
-    double insideHeight() const { return canvas_.scaleHeight(); }
+    // The inside in the box's scale, unrounded, at the box's size now (the image follows it when
+    // it is next drawn on or read).
+    double insideWidth() const;
+    double insideHeight() const;
 
     void line(double x1, double y1, double x2, double y2, std::optional<Color> colour = {},
               LineKind kind = LineKind::Line);

@@ -180,6 +180,24 @@ TEST_F(PictureBoxTest, AutoSizeTakesThePictureSizeInsideTheBorder) {
     }
 }
 
+// The inside follows the box's size at once, before anything reads or draws the image.
+TEST_F(PictureBoxTest, TheInsideFollowsANewSizeAtOnce) {
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        auto b = box(20, 10, keep);
+        b->setBounds(0, 0, 50 * TwipsPerPixel, 30 * TwipsPerPixel);
+        EXPECT_EQ(b->insideWidth(), 50);
+        EXPECT_EQ(b->insideHeight(), 30);
+        b->setBorderStyle(1);
+        b->setWidth(40 * TwipsPerPixel);
+        b->setScaleMode(ScaleMode::Twips);
+        EXPECT_EQ(b->insideWidth(), b->scaleWidth());
+        EXPECT_EQ(b->insideHeight(), b->scaleHeight());
+        EXPECT_EQ(b->insideWidth(), (40 - 4) * TwipsPerPixel) << "within the border";
+        EXPECT_EQ(b->image().size(), QSize(36, 26)) << "and the image agrees";
+    }
+}
+
 TEST_F(PictureBoxTest, ResizingKeepsTheKeptDrawing) {
     auto b = box(10, 10, true);
     b->pset(3, 3, Red);
