@@ -2,6 +2,7 @@
 #include "platform/files/files.h"
 #include "tests/harness/data_folder.h"
 #include "tests/harness/error_of.h"
+#include "tests/harness/unprivileged_user.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,12 +167,18 @@ TEST_F(FilesTest, FileExistsIsTrueOnlyForAReadableFile) {
         EXPECT_EQ(files.fileExists(c.path), c.expected) << c.path;
 }
 
+// Root opens a mode-000 file, so the check runs as a user without root rights.
 TEST_F(FilesTest, FileExistsIsFalseForAnUnreadableFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root opens a mode-000 file, so it cannot be made unreadable";
     makeHostFile("VASTO/locked.txt");
+    makeHostFile("VASTO/open.txt");
     ASSERT_TRUE(QFile::setPermissions(driveC("/VASTO/locked.txt"), QFileDevice::Permissions()));
+    harness::UnprivilegedUser user(data.path());
+    if (!user.active())
+        GTEST_SKIP() << "no user without root rights who can work in " << data.path().toStdString();
     EXPECT_FALSE(files.fileExists("C:\\VASTO\\locked.txt"));
     EXPECT_EQ(errorOf([&] { files.readAll("C:\\VASTO\\locked.txt"); }), platform::err::PathFileAccess);
+    EXPECT_TRUE(files.fileExists("C:\\VASTO\\open.txt")) << "a readable file beside it exists for "
+                                                         << user.name().toStdString();
 }
 
 TEST_F(FilesTest, OperationsFailWithTheClassicNumbers) {
