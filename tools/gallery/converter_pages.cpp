@@ -113,23 +113,23 @@ QWidget* cursorConverter(ConverterRun& r, CursorState state) {
 
 std::vector<ProgramPage> converterPages() {
     return {
-        page(u"Picsmith-Form6-notice"_s, [](ConverterRun& r) { return window(r.app.form6()); }, true),
-        page(u"Picsmith-Form2-empty"_s, [](ConverterRun& r) { return window(r.main()); }),
-        page(u"Picsmith-Form2-picture"_s, [](ConverterRun& r) { return window(r.loaded()); }),
-        page(u"Picsmith-Form2-fit-mode"_s,
+        page(u"Form6-notice"_s, [](ConverterRun& r) { return window(r.app.form6()); }, true),
+        page(u"Form2-empty"_s, [](ConverterRun& r) { return window(r.main()); }),
+        page(u"Form2-picture"_s, [](ConverterRun& r) { return window(r.loaded()); }),
+        page(u"Form2-fit-mode"_s,
              [](ConverterRun& r) {
                  converter::Form2& w = r.loaded();
                  w.Option1.setValue(true);
                  return window(w);
              }),
-        page(u"Picsmith-Form2-converted"_s,
+        page(u"Form2-converted"_s,
              [](ConverterRun& r) {
                  converter::Form2& w = r.loaded();
                  w.SSCommand3_Click();
                  w.Text2.setText(u"sunny"_s);
                  return window(w);
              }),
-        page(u"Picsmith-Form2-full-res"_s,
+        page(u"Form2-full-res"_s,
              [](ConverterRun& r) {
                  converter::Form2& w = r.loaded();
                  w.Option1.setValue(true);
@@ -137,20 +137,20 @@ std::vector<ProgramPage> converterPages() {
                  w.SSCommand3_Click();
                  return window(w);
              }),
-        page(u"Picsmith-Fsel"_s,
+        page(u"Fsel"_s,
              [](ConverterRun& r) {
                  converter::Fsel& d = r.app.fsel();
                  d.txtFileName.setText(u"sunny.ico"_s);
                  return window(d);
              }),
-        page(u"Picsmith-Form22"_s,
+        page(u"Form22"_s,
              [](ConverterRun& r) {
                  converter::Form22& s = r.app.form22();
                  s.Picture1.setPicture(samplePicture());
                  s.Picture1.userMouseDown(forms::mouse::Left, 0, 36, 10);
                  return window(s);
              }),
-        page(u"Picsmith-Form22-preview"_s,
+        page(u"Form22-preview"_s,
              [](ConverterRun& r) {
                  converter::Form22& s = r.app.form22();
                  s.Picture1.setPicture(samplePicture());
@@ -158,20 +158,20 @@ std::vector<ProgramPage> converterPages() {
                  s.Command3.userClick();
                  return window(s);
              }),
-        page(u"Picsmith-TooBigNotice"_s, [](ConverterRun& r) { return window(r.app.tooBigNotice()); }),
-        page(u"Picsmith-Form1-file"_s, [](ConverterRun& r) { return cropTool(r, false); }),
-        page(u"Picsmith-Form1-selection"_s, [](ConverterRun& r) { return cropTool(r, true); }),
-        page(u"Picsmith-Form5"_s,
+        page(u"TooBigNotice"_s, [](ConverterRun& r) { return window(r.app.tooBigNotice()); }),
+        page(u"Form1-file"_s, [](ConverterRun& r) { return cropTool(r, false); }),
+        page(u"Form1-selection"_s, [](ConverterRun& r) { return cropTool(r, true); }),
+        page(u"Form5"_s,
              [](ConverterRun& r) {
                  converter::Form5& w = r.app.form5();
                  w.Picture1.setPicture(largeSample().copy(20, 40, 150, 90));
                  w.Picture1.setVisible(true);
                  return window(w);
              }),
-        page(u"Picsmith-Form3-idle"_s, [](ConverterRun& r) { return cursorConverter(r, CursorState::Idle); }),
-        page(u"Picsmith-Form3-converted"_s,
+        page(u"Form3-idle"_s, [](ConverterRun& r) { return cursorConverter(r, CursorState::Idle); }),
+        page(u"Form3-converted"_s,
              [](ConverterRun& r) { return cursorConverter(r, CursorState::Converted); }),
-        page(u"Picsmith-Form3-saved"_s,
+        page(u"Form3-saved"_s,
              [](ConverterRun& r) { return cursorConverter(r, CursorState::Saved); }),
     };
 }

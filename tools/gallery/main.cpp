@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QPainter>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
@@ -445,10 +446,18 @@ std::vector<Entry> registry() {
              return w;
          }},
     };
-    for (const auto& pages : {gallery::installerPages(), gallery::supportPages(), gallery::converterPages(),
-                              gallery::tilePages()})
-        for (const gallery::ProgramPage& page : pages)
-            entries.push_back({page.name, [build = page.build](Gallery& g, std::shared_ptr<void>& h) {
+    // Each program's pages under its own prefix: the programs' forms share names (Form3, Fsel).
+    const struct {
+        const char* prefix;
+        std::vector<gallery::ProgramPage> pages;
+    } programs[] = {{"installer-", gallery::installerPages()},
+                    {"support-", gallery::supportPages()},
+                    {"picsmith-", gallery::converterPages()},
+                    {"tile-", gallery::tilePages()}};
+    for (const auto& program : programs)
+        for (const gallery::ProgramPage& page : program.pages)
+            entries.push_back({QLatin1String(program.prefix) + page.name,
+                               [build = page.build](Gallery& g, std::shared_ptr<void>& h) {
                                    return build(g.desktop, *g.files, h);
                                }});
     return entries;
@@ -472,9 +481,19 @@ int main(int argc, char** argv) {
     }
     forms::QtDesktop::applyClassicLook();
 
+    const std::vector<Entry> entries = registry();
+    QSet<QString> names;
+    for (const Entry& e : entries) {
+        if (names.contains(e.name)) {
+            std::fprintf(stderr, "vasto-gallery: two pages are named %s\n", qPrintable(e.name));
+            return 1;
+        }
+        names.insert(e.name);
+    }
+
     Gallery gallery;
     int failures = 0;
-    for (const Entry& e : registry()) {
+    for (const Entry& e : entries) {
         std::shared_ptr<void> holder;
         QWidget* window = e.build(gallery, holder);
         if (!window) {

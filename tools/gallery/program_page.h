@@ -17,7 +17,7 @@ class Desktop;
 namespace gallery {
 
 struct ProgramPage {
-    QString name;
+    QString name; // within the program: the gallery puts the program's prefix before it
     // Builds the window in its state on the gallery's desktop and drives, shows it and returns its
     // top-level widget; the holder keeps the program alive until the window is rendered.
     std::function<QWidget*(platform::forms::Desktop&, platform::files::Files&, std::shared_ptr<void>& holder)>
