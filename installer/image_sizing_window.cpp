@@ -95,25 +95,8 @@ void Form4::ReadSlotPicture() {
     slotPicturePath = Absent;
     slotTitle = Absent;
     if (app.slotCount == 0) app.currentSlot = app.singleSlotCode;
-    int n = 0;
-    switch (app.currentSlot) {
-    case 1:
-    case 10:
-        n = 1;
-        break;
-    case 2:
-    case 20:
-        n = 2;
-        break;
-    case 3:
-    case 30:
-        n = 3;
-        break;
-    case 4:
-    case 40:
-        n = 4;
-        break;
-    default:
+    const int n = slotOf(app.currentSlot);
+    if (n == 0) {
         if (app.currentSlot > 4) app.currentSlot = qint16(app.currentSlot / 10);
         return;
     }

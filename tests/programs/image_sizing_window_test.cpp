@@ -491,6 +491,16 @@ TEST_F(ImageSizingTest, ASaveThatFailsChangesNothing) {
     EXPECT_TRUE(QFileInfo(data.hostPath("C:\\VASTO\\MYPIC.VTI")).isDir());
 }
 
+// The slot a slot value names, as the sizing, colour and placement windows read it.
+TEST(SlotOf, NamesSlotsOneToFourByNumberOrSingleSlotCode) {
+    const struct {
+        int value, slot;
+    } cases[] = {{1, 1}, {4, 4}, {10, 1}, {20, 2}, {30, 3}, {40, 4},
+                 {0, 0}, {5, 0}, {9, 0}, {11, 0}, {50, 0}, {-10, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(installer::slotOf(c.value), c.slot) << c.value;
+}
+
 // Single-slot mode works on its slot alone; the slot codes 10 .. 40 name slots 1 .. 4.
 TEST_F(ImageSizingTest, SingleSlotModeWorksOnItsSlotAlone) {
     for (const int current : {2, 20}) {
