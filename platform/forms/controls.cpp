@@ -52,18 +52,8 @@ void keepIndicatorClassic(QWidget* w) {
     w->setPalette(p);
 }
 
-// A label takes its own mouse, as a picture box does: none of it reaches the control it lies in (a
-// disabled label takes none, and Qt then hands it on).
-class LabelWidget : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
-};
+// A label takes its own mouse, as a picture box does.
+using LabelWidget = OwnMouse<QLabel>;
 
 } // namespace
 
@@ -422,7 +412,7 @@ ScaleMode ControlContainer::scaleMode() const {
 }
 
 Frame::Frame(Container* c, const QString& name, int index)
-    : ControlContainer(c, name, index, make<QGroupBox>(c)) {}
+    : ControlContainer(c, name, index, make<OwnMouse<QGroupBox>>(c)) {}
 
 QString Frame::caption() const {
     return static_cast<QGroupBox*>(qtWidget())->title();
@@ -436,9 +426,9 @@ void Frame::setCaption(const QString& text) {
 // ---- Panel
 
 namespace {
-class PanelWidget : public QFrame {
+class PanelWidget : public OwnMouse<QFrame> {
 public:
-    explicit PanelWidget(QWidget* parent) : QFrame(parent), label(new QLabel(this)) {
+    explicit PanelWidget(QWidget* parent) : OwnMouse<QFrame>(parent), label(new QLabel(this)) {
         setFrameStyle(QFrame::Panel | QFrame::Raised);
         setLineWidth(1);
         label->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "platform/forms/image_control.h"
 
+#include "platform/forms/toolkit.h"
 #include "platform/pictures/stretch.h"
 
 #include <QPainter>
@@ -9,9 +10,9 @@ namespace platform::forms {
 
 namespace {
 
-class ImageWidget : public QWidget {
+class ImageWidget : public OwnMouse<QWidget> {
 public:
-    ImageWidget(const Image& owner, QWidget* parent) : QWidget(parent), owner(owner) {}
+    ImageWidget(const Image& owner, QWidget* parent) : OwnMouse<QWidget>(parent), owner(owner) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -1,5 +1,7 @@
 #include "platform/forms/picture_box.h"
 
+#include "platform/forms/toolkit.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QMouseEvent>
@@ -8,9 +10,9 @@
 
 namespace platform::forms {
 
-class PictureSurface : public QFrame {
+class PictureSurface : public OwnMouse<QFrame> {
 public:
-    PictureSurface(PictureBox& box, QWidget* parent) : QFrame(parent), box(box) {}
+    PictureSurface(PictureBox& box, QWidget* parent) : OwnMouse<QFrame>(parent), box(box) {}
 
 protected:
     void paintEvent(QPaintEvent* e) override {
@@ -18,12 +20,6 @@ protected:
         QPainter p(this);
         p.drawImage(contentsRect().topLeft(), box.shownImage());
     }
-    // The box takes its own mouse: none of it reaches the container below (a disabled box takes
-    // none, and Qt then hands it on).
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
 
 private:
     PictureBox& box;

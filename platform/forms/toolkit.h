@@ -2,6 +2,7 @@
 // Helpers shared by the toolkit's own sources; not for window code.
 
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QString>
 #include <Qt>
 #include <functional>
@@ -18,6 +19,19 @@ Control* controlOf(QWidget* w);
 QString captionShown(const QString& caption);
 // The Qt cursor of a classic mouse pointer number.
 Qt::CursorShape qtCursorShape(int pointer);
+
+// A widget whose control takes its own mouse: none of it reaches the control it lies in. A disabled
+// one takes none, and Qt then hands it on.
+template <class W> class OwnMouse : public W {
+public:
+    using W::W;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+};
 
 // The widget of a list box, folder list or file list: an entry is chosen by selecting it, with the
 // mouse or the keys. Taking the focus chooses nothing; the first arrow key then chooses the entry

@@ -4,6 +4,7 @@
 #include "tests/forms/fixture.h"
 
 #include "platform/core/error.h"
+#include "platform/forms/image_control.h"
 #include "platform/forms/picture_box.h"
 
 #include <QClipboard>
@@ -328,6 +329,33 @@ TEST_F(Events, AControlsMouseIsItsOwnAndADisabledOnesGoesToItsContainer) {
     send(label.qtWidget(), QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton, Qt::RightButton);
     send(label.qtWidget(), QEvent::MouseButtonRelease, QPoint(5, 5), Qt::RightButton, Qt::NoButton);
     EXPECT_EQ(seen, QStringList{"box up"});
+}
+
+// Images, frames and panels raise their own mouse events, as labels and picture boxes do; the form
+// below sees none of them.
+TEST_F(Events, ImagesFramesAndPanelsKeepTheirMouseFromTheForm) {
+    forms::Image image(&f, "Image1");
+    forms::Frame frame(&f, "Frame1");
+    forms::Panel panel(&f, "Panel1");
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&image, &frame, &panel}) {
+        c->setBounds(150, 150, 1500, 1500);
+        QStringList seen;
+        f.onMouseDown = [&](int, int, double, double) { seen << u"form down"_s; };
+        f.onMouseUp = [&](int, int, double, double) { seen << u"form up"_s; };
+        f.onDblClick = [&] { seen << u"form dblclick"_s; };
+        c->onMouseDown = [&](int, int, double, double) { seen << u"own down"_s; };
+        c->onMouseUp = [&](int, int, double, double) { seen << u"own up"_s; };
+        c->onDblClick = [&] { seen << u"own dblclick"_s; };
+        p.user.mouseDown(*c, forms::mouse::Left, 300, 300);
+        p.user.mouseUp(*c, forms::mouse::Left, 300, 300);
+        p.user.dblClick(*c);
+        EXPECT_FALSE(seen.contains(u"form down"_s) || seen.contains(u"form up"_s) ||
+                     seen.contains(u"form dblclick"_s))
+            << c->name().toStdString() << ": " << seen.join(u", "_s).toStdString();
+        EXPECT_TRUE(seen.contains(u"own down"_s) && seen.contains(u"own dblclick"_s))
+            << c->name().toStdString() << ": " << seen.join(u", "_s).toStdString();
+        c->setVisible(false);
+    }
 }
 
 } // namespace
