@@ -252,7 +252,9 @@ TEST_P(PictureArea, UpTo362By300TheResultShowsBesideElseInTheChoppedImageWindow)
     drag(tool.Picture1, 10, 10, 60, 40);
     EXPECT_EQ(tool.Picture3.visible(), !c.window);
     EXPECT_EQ(desktop.modalForms().size(), c.window ? 1u : 0u);
-    if (c.window) EXPECT_EQ(shownThere, patterned(c.width, c.height).copy(10, 10, 50, 30));
+    if (c.window) {
+        EXPECT_EQ(shownThere, patterned(c.width, c.height).copy(10, 10, 50, 30));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, PictureArea,
