@@ -2,16 +2,19 @@
 
 #include "platform/core/error.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <initializer_list>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -19,7 +22,7 @@ namespace platform::settings {
 
 namespace {
 
-// Several programs share the file; a writer waits this long for another one's transaction.
+// Several programs share the file; a writer waits this long in all for the transactions ahead of it.
 constexpr int busyTimeoutMs = 10000;
 
 // One row per value. The folded columns carry the identity; the plain ones keep the case of the
@@ -46,6 +49,16 @@ QString systemText(int errnoValue) {
     return QString::fromLocal8Bit(std::strerror(errnoValue));
 }
 
+QString busyReason() {
+    return u"another program kept it locked for %1 seconds"_s.arg(busyTimeoutMs / 1000);
+}
+
+// Between two looks at a lock held by another program: short, because while a writer waits with its
+// turn taken, the lock stays free from its release until that writer looks again.
+void lookAgainLater(int attempt) {
+    std::this_thread::sleep_for(std::chrono::microseconds(std::min(1000, 100 << std::min(attempt, 4))));
+}
+
 // 0 when this user may write to path, else why not.
 int writeRefusal(const QString& path) {
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
@@ -57,6 +70,35 @@ int writeRefusal(const QString& path) {
 struct Store::Failure {
     int code;
     QString reason;
+};
+
+// A writer's place in line for the write lock. SQLite only polls for that lock, with no order, so a
+// program that begins its next write microseconds after its last commit would keep a waiting one
+// out for as long as it goes on writing. A writer therefore locks the store's folder (flock, which
+// SQLite never uses) while it waits for the write lock and lets go once it has it: the writer that
+// just committed cannot begin again before the one already waiting has had its write. Where the
+// file system has no flock, SQLite alone keeps the writes apart, only not in turn.
+class Store::Turn {
+public:
+    explicit Turn(const Store& store) : store_(store) {
+        if (store.turnFd_ < 0) return;
+        for (int attempt = 0; ::flock(store.turnFd_, LOCK_EX | LOCK_NB) != 0; ++attempt) {
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) return;
+            if (store.waitLimit_.hasExpired()) throw Failure{SQLITE_BUSY, busyReason()};
+            lookAgainLater(attempt);
+        }
+        held_ = true;
+    }
+    ~Turn() {
+        if (held_) ::flock(store_.turnFd_, LOCK_UN);
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+private:
+    const Store& store_;
+    bool held_ = false;
 };
 
 class Store::Statement {
@@ -117,10 +159,12 @@ Store::Store(const QString& databaseFile) : file_(databaseFile) {
         throw PlatformError(err::PathFileAccess,
                             u"Cannot open the settings file %1: %2"_s.arg(nativeName(file_), reason));
     }
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    sqlite3_busy_handler(db_, &Store::waitForLock, this);
     sqlite3_extended_result_codes(db_, 1);
+    turnFd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
     try {
+        startWaiting(); // the whole opening shares one wait
         // Before the first read: reading a store in WAL mode makes its -wal and -shm files, which a
         // store that cannot be written would keep, read-only, beside it.
         refuseUnwritable();
@@ -140,12 +184,25 @@ Store::Store(const QString& databaseFile) : file_(databaseFile) {
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
+        if (turnFd_ >= 0) ::close(turnFd_);
         throw;
     }
 }
 
 Store::~Store() {
     sqlite3_close(db_);
+    if (turnFd_ >= 0) ::close(turnFd_);
+}
+
+void Store::startWaiting() const {
+    waitLimit_.setRemainingTime(busyTimeoutMs);
+}
+
+// SQLite's busy handler: look again soon, until the operation's wait is used up.
+int Store::waitForLock(void* store, int attempt) {
+    if (static_cast<const Store*>(store)->waitLimit_.hasExpired()) return 0;
+    lookAgainLater(attempt);
+    return 1;
 }
 
 // SQLite opens a file it may not write read-only without a word, and writes to a read-only -wal or
@@ -171,13 +228,12 @@ void Store::refuseUnwritable() const {
 // timeout or not. It gives up its read lock, waits for the first one's write through the busy
 // handler, and tries again: by then the file is in WAL mode and the switch has nothing to do.
 void Store::useWriteAheadLog() {
-    const QDeadlineTimer deadline(busyTimeoutMs);
     for (;;) {
         try {
             exec("PRAGMA journal_mode=WAL");
             return;
         } catch (const Failure& failure) {
-            if ((failure.code & 0xff) != SQLITE_BUSY || deadline.hasExpired()) throw;
+            if ((failure.code & 0xff) != SQLITE_BUSY || waitLimit_.hasExpired()) throw;
         }
         inTransaction([] {}); // BEGIN IMMEDIATE waits for the other writer
     }
@@ -210,7 +266,7 @@ void Store::fail() const {
         break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        reason = u"another program kept it locked for %1 seconds"_s.arg(busyTimeoutMs / 1000);
+        reason = busyReason();
         break;
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
@@ -230,7 +286,10 @@ void Store::exec(const char* sql) {
 
 template <typename Fn> void Store::inTransaction(Fn&& body) {
     // IMMEDIATE takes the write lock at once, so a waiting writer never deadlocks on an upgrade.
-    exec("BEGIN IMMEDIATE");
+    {
+        const Turn turn(*this);
+        exec("BEGIN IMMEDIATE");
+    }
     try {
         body();
         exec("COMMIT");
@@ -242,6 +301,7 @@ template <typename Fn> void Store::inTransaction(Fn&& body) {
 
 // Runs body; a failure in it becomes the PlatformError "failure" (%1 the file, %2 the reason).
 template <typename Fn> auto Store::reporting(const QString& failure, Fn&& body) const {
+    startWaiting();
     try {
         return body();
     } catch (const Failure& f) {

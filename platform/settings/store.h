@@ -3,8 +3,11 @@
 //
 // Names are compared without regard to case and keep the case of their first write. Every write is
 // one transaction, so several programs can share one database file and a crash mid-write leaves
-// the last committed state.
+// the last committed state. Writers of several programs take turns: one that waits gets the file
+// before the writer ahead of it writes again, and gives up only when the writers ahead of it have
+// kept the file for 10 seconds in all.
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <vector>
 
@@ -57,7 +60,10 @@ public:
 
 private:
     class Statement;
+    class Turn;
     struct Failure;
+    void startWaiting() const;
+    static int waitForLock(void* store, int attempt);
     [[noreturn]] void fail() const;
     [[noreturn]] void damaged() const;
     [[noreturn]] void cannotWrite(const QString& reason) const;
@@ -73,6 +79,8 @@ private:
 
     QString file_;
     sqlite3* db_ = nullptr;
+    int turnFd_ = -1;                  // the folder, locked while this store waits for the write lock
+    mutable QDeadlineTimer waitLimit_; // the current operation gives up waiting then
 };
 
 } // namespace platform::settings
