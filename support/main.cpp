@@ -1,6 +1,6 @@
 // Support: edits one VASTO-TILE, named by the slot number on the command line.
 
-#include "common/run_program.h"
+#include "platform/files/files.h"
 #include "platform/forms/qt_desktop.h"
 #include "platform/system/host_launcher.h"
 #include "support/support_program.h"
@@ -15,12 +15,7 @@ int main(int argc, char** argv) {
     platform::system::HostLauncher launcher;
     platform::forms::QtDesktop desktop(u"Support"_s, launcher);
     const QStringList args = QApplication::arguments();
-    return common::RunProgram(desktop, platform::files::Files::defaultDataFolder(),
-                              [&](platform::files::Files& files, platform::settings::Store& store) {
-                                  support::SupportProgram app(
-                                      desktop, files, store,
-                                      args.size() > 1 ? args.mid(1).join(QLatin1Char(' ')) : QString());
-                                  app.start();
-                                  return desktop.ended() ? 0 : qapp.exec();
-                              });
+    return support::RunSupport(desktop, platform::files::Files::defaultDataFolder(),
+                               args.size() > 1 ? args.mid(1).join(QLatin1Char(' ')) : QString(),
+                               [] { return QApplication::exec(); });
 }

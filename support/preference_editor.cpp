@@ -90,22 +90,25 @@ Form3::Form3(SupportProgram& app) : Form(app.desktop, u"Form3"_s), app(app) {
     Command5.onClick = [this] { Command5_Click(); };
 }
 
+bool RefuseCommandLine(forms::Desktop& desktop, const QString& commandLine) {
+    if (commandLine.isEmpty()) {
+        desktop.msgBox(u"This Program is used as a support for VASTO-TILE\r\nand cannot be used directly. "
+                       "Do Not DELETE IT!"_s);
+        return true;
+    }
+    // Only a slot or the demonstration icon has settings to edit.
+    if (!slotKeysOf(commandLine)) {
+        desktop.msgBox(u"\"%1\" is not the number of a VASTO-TILE.\r\nStart this Program with 1, 2, 3 or 4 "
+                       "for a VASTO-TILE, or with 9 for the demonstration icon."_s.arg(commandLine),
+                       forms::mb::Exclamation);
+        return true;
+    }
+    return false;
+}
+
 void Form3::Form_Load() {
-    if (app.commandLine.isEmpty()) {
-        desktop().msgBox(u"This Program is used as a support for VASTO-TILE\r\nand cannot be used directly. "
-                         "Do Not DELETE IT!"_s);
-        desktop().endProgram();
-    }
-    // Only a slot or the demonstration icon has settings to edit: anything else is told, and nothing
-    // is read or written.
-    const std::optional<SlotKeys> keys = slotKeysOf(app.commandLine);
-    if (!keys) {
-        desktop().msgBox(u"\"%1\" is not the number of a VASTO-TILE.\r\nStart this Program with 1, 2, 3 or 4 "
-                         "for a VASTO-TILE, or with 9 for the demonstration icon."_s.arg(app.commandLine),
-                         forms::mb::Exclamation);
-        desktop().endProgram();
-    }
-    slotKeys = *keys;
+    if (RefuseCommandLine(desktop(), app.commandLine)) desktop().endProgram();
+    slotKeys = *slotKeysOf(app.commandLine);
     app.addressFolder = app.readSetting(common::DemoSection, u"Address"_s);
     common::CenterForm(*this);
     app.slotArgument = app.commandLine;

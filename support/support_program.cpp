@@ -1,5 +1,6 @@
 #include "support/support_program.h"
 
+#include "common/run_program.h"
 #include "common/slot_settings.h"
 #include "support/file_picker.h"
 #include "support/preference_editor.h"
@@ -7,6 +8,17 @@
 using namespace Qt::StringLiterals;
 
 namespace support {
+
+int RunSupport(forms::Desktop& desktop, const QString& dataFolder, const QString& commandLine,
+               const std::function<int()>& eventLoop) {
+    if (RefuseCommandLine(desktop, commandLine)) return 0;
+    return common::RunProgram(desktop, dataFolder,
+                              [&](platform::files::Files& files, platform::settings::Store& store) {
+                                  SupportProgram app(desktop, files, store, commandLine);
+                                  app.start();
+                                  return desktop.ended() ? 0 : eventLoop();
+                              });
+}
 
 SupportProgram::SupportProgram(forms::Desktop& desktop, platform::files::Files& files,
                                platform::settings::Store& store, QString commandLine)

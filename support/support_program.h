@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace support {
 
 namespace forms = platform::forms;
@@ -18,6 +20,16 @@ class Fsel5;
 // What the file picker is asked for.
 inline constexpr int PickPicture = 1;
 inline constexpr int PickTarget = 2;
+
+// A command line that names nothing to edit (none at all, or anything but "1" .. "4" and "9"): the user
+// is told why, and the answer is true. Asked before the settings store is opened, so such a start reads
+// and writes nothing, not even a store or a data folder that is not there yet.
+bool RefuseCommandLine(forms::Desktop& desktop, const QString& commandLine);
+
+// Support's whole run: a refused command line ends it at once (exit code 0); otherwise the editor opens
+// on the data folder's store and eventLoop runs while it shows.
+int RunSupport(forms::Desktop& desktop, const QString& dataFolder, const QString& commandLine,
+               const std::function<int()>& eventLoop);
 
 class SupportProgram {
 public:

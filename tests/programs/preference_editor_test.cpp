@@ -1,6 +1,11 @@
 #include "tests/programs/support_fixture.h"
 #include "tests/programs/write_log.h"
 
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
 namespace programs_test {
 namespace {
 
@@ -326,6 +331,69 @@ INSTANTIATE_TEST_SUITE_P(, AddressFolder,
                                            AddressCase{"empty", "", "", "C:\\VASTO"},
                                            AddressCase{"notAPath", "<>|", "<>|", "C:\\VASTO"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Everything under the folder, each file with its size.
+QStringList treeOf(const QString& folder) {
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        entries << entry.filePath() + u' ' + QString::number(entry.isFile() ? entry.size() : -1);
+    }
+    entries.sort();
+    return entries;
+}
+
+// Support started as a program is: its command line is looked at before its data folder and store.
+TEST(SupportRun, ACommandLineThatNamesNothingReadsAndWritesNothing) {
+    harness::ensureQtApplication();
+    for (const bool dataFolderThere : {false, true}) {
+        for (const QString& commandLine : {u""_s, u"7"_s, u"x"_s}) {
+            SCOPED_TRACE(
+                (commandLine + (dataFolderThere ? u", data folder without a store"_s : u""_s)).toStdString());
+            QTemporaryDir dir;
+            const QString data = dir.filePath(u"vasto-tile"_s);
+            if (dataFolderThere) (void)platform::files::Files(data); // its drives, and no store
+            const QStringList before = treeOf(dir.path());
+            harness::ScriptedDesktop desktop(u"Support"_s);
+            desktop.answer(forms::mb::Ok);
+            bool ran = false;
+            EXPECT_EQ(support::RunSupport(desktop, data, commandLine,
+                                          [&] {
+                                              ran = true;
+                                              return 3;
+                                          }),
+                      0);
+            ASSERT_EQ(desktop.boxes().size(), 1u);
+            EXPECT_TRUE(desktop.boxes()[0].text.startsWith(
+                commandLine.isEmpty() ? u"This Program is used as a support"_s
+                                      : u"\"%1\" is not the number"_s.arg(commandLine)));
+            EXPECT_FALSE(ran);
+            EXPECT_EQ(treeOf(dir.path()), before);
+        }
+    }
+}
+
+TEST(SupportRun, ASlotOpensTheStoreAndTheEditor) {
+    harness::ensureQtApplication();
+    QTemporaryDir dir;
+    const QString data = dir.filePath(u"vasto-tile"_s);
+    harness::ScriptedDesktop desktop(u"Support"_s);
+    bool shown = false;
+    EXPECT_EQ(support::RunSupport(desktop, data, u"2"_s,
+                                  [&] {
+                                      shown = std::any_of(desktop.forms().begin(), desktop.forms().end(),
+                                                          [](const forms::Form* f) {
+                                                              return f->name() == "Form3" && f->visible();
+                                                          });
+                                      return 3;
+                                  }),
+              3);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(desktop.boxes().empty());
+    EXPECT_TRUE(QFileInfo::exists(data + u"/settings.db"_s));
+}
 
 } // namespace
 } // namespace programs_test
