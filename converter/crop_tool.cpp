@@ -254,7 +254,12 @@ void Form1::Picture1_MouseDown(int, int, double x, double y) {
 
 void Form1::Picture1_MouseMove(int button, int, double x, double y) {
     if (button == 0 || app.imageLoaded != 1) return;
+    const int releasesBefore = releasesHandled;
+    ++movesLettingEventsRun;
     desktop().doEvents();
+    --movesLettingEventsRun;
+    // Let go meanwhile: the release has taken the figure to where the button was released.
+    if (releasesHandled != releasesBefore) return;
     // The figure drawn again inverts it back; then the new one.
     Drawline(anchorX, anchorY, cornerX, cornerY);
     Drawline(anchorX, anchorY, x, y);
@@ -278,8 +283,17 @@ void Form1::Picture1_DblClick() {
     Picture1.setDrawStyle(forms::DrawStyle::Solid);
 }
 
-void Form1::Picture1_MouseUp(int, int, double, double) {
+void Form1::Picture1_MouseUp(int, int, double x, double y) {
     if (app.imageLoaded != 1) return;
+    ++releasesHandled;
+    // Released before the move to this place was drawn: the figure and the corner go here, as that move
+    // would take them, so the selection is the rectangle shown where the button was let go.
+    if (movesLettingEventsRun > 0 && (x != cornerX || y != cornerY)) {
+        Drawline(anchorX, anchorY, cornerX, cornerY);
+        Drawline(anchorX, anchorY, x, y);
+        cornerX = x;
+        cornerY = y;
+    }
     const double square = squareSize(Combo1.text());
     if (square > 0) {
         cornerX = anchorX + square;

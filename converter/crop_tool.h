@@ -81,6 +81,9 @@ public:
 
 private:
     Converter& app;
+    // A move lets pending events run before it draws, and the release may be among them.
+    int movesLettingEventsRun = 0;
+    int releasesHandled = 0;
 
     void showFileGroup(bool on);
     // The picture of the last chosen file into the picture and the result.

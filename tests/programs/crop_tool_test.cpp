@@ -2,6 +2,8 @@
 #include "converter/crop_tool.h"
 #include "tests/programs/converter_tools_fixture.h"
 
+#include <QMouseEvent>
+
 namespace programs_test {
 namespace {
 
@@ -141,6 +143,27 @@ TEST_F(CropToolTest, ADraggedRectangleIsCutOutPixelForPixel) {
     // Dragged up and to the left: the rectangle between the two corners.
     drag(tool.Picture1, 120, 100, 100, 60);
     EXPECT_EQ(result(tool), picture.copy(100, 60, 20, 40));
+}
+
+// A quick hand moves and lets go in one breath: the release is already waiting when the last move lets
+// pending events run, and is handled first. The selection is still the rectangle where the button was
+// released, and the outline shown is that one.
+TEST_F(CropToolTest, AReleaseHandledBeforeTheLastMoveCutsWhereTheButtonWasReleased) {
+    const QImage picture = patterned(200, 150);
+    Form1& tool = openWith(picture);
+    press(tool.Picture1, 15, 25);
+    moveTo(tool.Picture1, 50, 45);
+    const QPointF releasedAt = at(tool.Picture1, 85, 65);
+    QWidget* box = tool.Picture1.qtWidget();
+    QCoreApplication::postEvent(box, new QMouseEvent(QEvent::MouseButtonRelease, releasedAt,
+                                                     box->mapToGlobal(releasedAt), Qt::LeftButton,
+                                                     Qt::NoButton, Qt::NoModifier));
+    moveTo(tool.Picture1, 85, 65);
+    EXPECT_EQ(result(tool), picture.copy(15, 25, 70, 40));
+    EXPECT_TRUE(tool.SSCommand1.enabled()) << "the release was handled";
+    // The one figure left on the picture is the selection's: drawn again, it goes.
+    tool.Drawline(tool.anchorX, tool.anchorY, tool.cornerX, tool.cornerY);
+    EXPECT_EQ(tool.Picture1.shownImage(), picture);
 }
 
 TEST_F(CropToolTest, TheSelectionIsAnInvertedDashedOutlineThatDrawingAgainTakesAway) {
