@@ -33,9 +33,9 @@ INNER = "VASTO_ATSPI_INNER"
 WITH_WM = "VASTO_ATSPI_WM"
 
 
-def outer(build_dir):
-    """Starts Xvfb on a free display and a window manager, and runs the drive inside a private D-Bus
-    session."""
+def outer(build_dir, script=__file__):
+    """Starts Xvfb on a free display and a window manager, and runs the drive (this one, or the script
+    named) inside a private D-Bus session."""
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                             pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
@@ -57,7 +57,7 @@ def outer(build_dir):
                 time.sleep(0.1)
             if os.path.exists(ready):
                 env[WITH_WM] = "1"
-        return subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+        return subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(script),
                                 os.path.abspath(build_dir)],
                                env=env, timeout=270)
     finally:
