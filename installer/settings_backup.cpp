@@ -58,13 +58,32 @@ std::optional<SlotRecord> parseRecord(const QByteArray& line, QString* fault) {
     files::TextReader in(line);
     SlotRecord r;
     int field = 0; // the fields read so far
+    // A field as the writer writes it. Input # reads past a missing field, a text without its closing
+    // mark or with more after it, and would restore values that the file never held.
+    struct Malformed {
+        const char* what;
+    };
+    auto whole = [&] {
+        switch (in.lastFieldForm()) {
+        case files::FieldForm::Whole:
+            return;
+        case files::FieldForm::Empty:
+            throw Malformed{"is missing"};
+        case files::FieldForm::Unclosed:
+            throw Malformed{"has no closing quotation mark"};
+        case files::FieldForm::TextAfterQuote:
+            throw Malformed{"goes on after its closing quotation mark"};
+        }
+    };
     auto text = [&](QString& to) {
         to = in.inputText();
+        whole();
         ++field;
     };
     // Colours, and positions as written: whole numbers of twips in 32 bits.
     auto number = [&](qint32& to) {
         to = in.inputLong();
+        whole();
         ++field;
     };
     try {
@@ -77,6 +96,9 @@ std::optional<SlotRecord> parseRecord(const QByteArray& line, QString* fault) {
         number(r.y);
         number(r.x);
         text(r.shortcut);
+    } catch (const Malformed& m) {
+        *fault = u"its %1 %2"_s.arg(QString::fromLatin1(FieldNames[field]), QString::fromLatin1(m.what));
+        return std::nullopt;
     } catch (const platform::PlatformError& e) {
         const QString name = QString::fromLatin1(FieldNames[field]);
         switch (e.number()) {

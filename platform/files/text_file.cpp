@@ -116,15 +116,21 @@ QByteArray TextReader::field(bool* quoted) {
 
     QByteArray value;
     *quoted = pos_ < size && data_[pos_] == '"';
+    lastForm_ = FieldForm::Whole;
     if (*quoted) {
         const qsizetype start = pos_ + 1;
         qsizetype close = data_.indexOf('"', start);
-        if (close < 0) close = size;
+        if (close < 0) {
+            close = size;
+            lastForm_ = FieldForm::Unclosed;
+        }
         value = data_.mid(start, close - start);
         pos_ = close + 1;
         // Whatever stands between the closing mark and the delimiter is not part of the field.
-        while (pos_ < size && data_[pos_] != ',' && !isLineEnd(data_[pos_]))
+        while (pos_ < size && data_[pos_] != ',' && !isLineEnd(data_[pos_])) {
+            if (!isBlank(data_[pos_])) lastForm_ = FieldForm::TextAfterQuote;
             ++pos_;
+        }
     } else {
         const qsizetype start = pos_;
         while (pos_ < size && data_[pos_] != ',' && !isLineEnd(data_[pos_]))
@@ -132,6 +138,7 @@ QByteArray TextReader::field(bool* quoted) {
         value = data_.mid(start, pos_ - start);
         while (!value.isEmpty() && isBlank(value.back()))
             value.chop(1);
+        if (value.isEmpty()) lastForm_ = FieldForm::Empty;
     }
 
     if (pos_ < size) {

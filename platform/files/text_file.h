@@ -40,6 +40,15 @@ private:
     bool fieldWritten_ = false;
 };
 
+// How a field stood in the file. Input # reads past each of these faults; a reader that must tell a
+// damaged file from a good one asks for it.
+enum class FieldForm {
+    Whole,          // a quoted text closed by its mark, or a plain field that is not empty
+    Empty,          // a plain field with nothing in it: Input # reads it as "" or 0
+    Unclosed,       // a quoted text that runs to the end of the data without its closing mark
+    TextAfterQuote, // more than blanks between the closing mark and the delimiter (dropped)
+};
+
 class TextReader {
 public:
     explicit TextReader(QByteArray data);
@@ -55,6 +64,8 @@ public:
     qint16 inputInteger();
     // Line Input: the rest of the line without its line end. Past the end: 62.
     QString lineInput();
+    // The form of the field that inputText, inputLong or inputInteger read last.
+    FieldForm lastFieldForm() const { return lastForm_; }
 
 private:
     QByteArray field(bool* quoted);
@@ -62,6 +73,7 @@ private:
 
     QByteArray data_;
     qsizetype pos_ = 0;
+    FieldForm lastForm_ = FieldForm::Whole;
 };
 
 } // namespace platform::files

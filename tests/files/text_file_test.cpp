@@ -109,6 +109,39 @@ TEST(TextReader, FieldsFollowTheClassicInputRules) {
     }
 }
 
+// Input # reads past a damaged field; the form it had is told, so that a reader can refuse it.
+TEST(TextReader, TellsTheFormOfTheFieldItRead) {
+    using F = FieldForm;
+    const struct {
+        const char* bytes;
+        QList<FieldForm> forms;
+    } cases[] = {
+        {"\"a\" , b ,\"\",-1", {F::Whole, F::Whole, F::Whole, F::Whole}},
+        {"one,,  ,4", {F::Whole, F::Empty, F::Empty, F::Whole}},
+        {"\"cut off", {F::Unclosed}},
+        {"\"Fol\"der Two\",\"next", {F::TextAfterQuote, F::Unclosed}},
+        {"\"x\"  \r\n\"y\"\t,", {F::Whole, F::Whole}},
+        {"\"x\" y,z", {F::TextAfterQuote, F::Whole}},
+    };
+    for (const auto& c : cases) {
+        TextReader r(QByteArray(c.bytes));
+        QList<FieldForm> got;
+        while (!r.atEnd()) {
+            r.inputText();
+            got << r.lastFieldForm();
+        }
+        EXPECT_EQ(got, c.forms) << c.bytes;
+    }
+    // A number field that is empty reads as 0, and is told as empty.
+    TextReader numbers(QByteArray("7,,8"));
+    EXPECT_EQ(numbers.inputLong(), 7);
+    EXPECT_EQ(numbers.lastFieldForm(), F::Whole);
+    EXPECT_EQ(numbers.inputInteger(), 0);
+    EXPECT_EQ(numbers.lastFieldForm(), F::Empty);
+    EXPECT_EQ(numbers.inputLong(), 8);
+    EXPECT_EQ(numbers.lastFieldForm(), F::Whole);
+}
+
 TEST(TextReader, NumbersAreDecimalAndChecked) {
     const struct {
         const char* bytes;

@@ -329,6 +329,18 @@ INSTANTIATE_TEST_SUITE_P(
                damagedLine(2, "it has more fields than a record"), "Try again", false},
         Damage{"a_comma_too_many", Marker + Record1.chopped(2) + ",\r\n",
                damagedLine(2, "it has more fields than a record"), "Try again", false},
+        // Input # would read these, and restore values that the file does not hold.
+        Damage{"cut_inside_the_last_text", Marker + Record1.left(Record1.size() - 8),
+               damagedLine(2, "its Startup shortcut has no closing quotation mark"), "Try again", false},
+        Damage{"a_quotation_mark_inside_a_text",
+               Marker +
+                   "\"1\",\"C:\\VASTO\\ONE.VTI\",\"C:\\GAMES\",\"O\"ne\",255,0,750,1500,\"C:\\S1.lnk\"\r\n",
+               damagedLine(2, "its title goes on after its closing quotation mark"), "Try again", false},
+        Damage{"a_number_left_out",
+               Marker + "\"1\",\"C:\\VASTO\\ONE.VTI\",\"C:\\GAMES\",\"One\",255,,750,1500,\"C:\\S1.lnk\"\r\n",
+               damagedLine(2, "its title background colour is missing"), "Try again", false},
+        Damage{"a_text_left_out", Marker + "\"1\",,\"C:\\GAMES\",\"One\",255,0,750,1500,\"C:\\S1.lnk\"\r\n",
+               damagedLine(2, "its picture is missing"), "Try again", false},
         Damage{"more_than_the_marker", "\"RM\",\"1\"\r\n" + Record1,
                damagedLine(1, "it holds more than the marker"), "Try again", false},
         Damage{"picture_missing",
