@@ -88,6 +88,7 @@ void Form2::Form_Load() {
         ShowSlotRows(app.slotCount);
         app.currentSlot = 1;
     }
+    rowsShownFor_ = app.singleSlotCode != 0 ? app.singleSlotCode : app.slotCount;
     List1.clear();
 }
 

@@ -19,6 +19,8 @@ public:
     void ShowSlotRows(int n);
     // Whether the path was already accepted in this window (case matters).
     bool IsPathChosen(const QString& path) const;
+    // What Load showed the rows for: the single-slot code, or the slot count of a normal installation.
+    int rowsShownFor() const { return rowsShownFor_; }
 
     forms::Label Label1{this, u"Label1"_s};
     forms::Label Label3{this, u"Label3"_s};
@@ -66,6 +68,7 @@ public:
 private:
     Installer& app;
     std::array<Row, 4> rows_;
+    int rowsShownFor_ = 0;
 
     void Form_Load();
     void Command1_Click() { PictureBrowse(1); }

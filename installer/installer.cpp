@@ -89,6 +89,9 @@ bool Installer::form2Loaded() const {
 bool Installer::form4Loaded() const {
     return form4_.loaded();
 }
+bool Installer::form8Loaded() const {
+    return form8_.loaded();
+}
 bool Installer::browseLoaded() const {
     return browse_.loaded();
 }

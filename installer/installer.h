@@ -94,6 +94,7 @@ public:
     bool form1Loaded() const;
     bool form2Loaded() const;
     bool form4Loaded() const;
+    bool form8Loaded() const;
     bool browseLoaded() const;
 
 private:

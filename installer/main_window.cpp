@@ -7,6 +7,8 @@
 #include "installer/about_window.h"
 #include "installer/assignment_window.h"
 #include "installer/image_preparation_window.h"
+#include "installer/image_sizing_window.h"
+#include "installer/label_colour_window.h"
 #include "installer/settings_backup.h"
 #include "installer/slot_chooser.h"
 #include "platform/core/error.h"
@@ -193,7 +195,7 @@ void Form1::Combo1_Click() {
 }
 
 void Form1::Command2_Click() {
-    desktop().show(app.form2());
+    ShowAssignment();
 }
 
 void Form1::Command1_Click() {
@@ -214,6 +216,19 @@ void Form1::SSCommand1_Click() {
     app.currentSlot = s;
     app.slotCount = s;
     app.singleSlotCode = qint16(10 * s);
+    ShowAssignment();
+}
+
+// The main window stays usable behind the installation. An assignment window still open from an
+// earlier choice would go on with that choice's rows, and its OK save empty pictures and targets for
+// the slots of the new one: a new choice closes the windows of the installation under way first.
+void Form1::ShowAssignment() {
+    const int rows = app.singleSlotCode != 0 ? app.singleSlotCode : app.slotCount;
+    if (app.form2Loaded() && app.form2().rowsShownFor() != rows) {
+        if (app.form8Loaded()) app.form8().close();
+        if (app.form4Loaded()) app.form4().close();
+        app.form2().close();
+    }
     desktop().show(app.form2());
 }
 

@@ -61,6 +61,7 @@ private:
     void PrepareLinks();
     void CountInstalledSlots();
     void ShowSlotGuidance();
+    void ShowAssignment();
 };
 
 } // namespace installer

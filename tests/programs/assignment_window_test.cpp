@@ -2,6 +2,7 @@
 #include "installer/file_browser.h"
 #include "installer/image_sizing_window.h"
 #include "installer/main_window.h"
+#include "installer/slot_chooser.h"
 #include "tests/programs/program_fixture.h"
 #include "tests/programs/write_log.h"
 
@@ -236,6 +237,72 @@ TEST_F(AssignmentTest, APathTypedByHandIsSavedUnchanged) {
     user.click(f.Command10);
     EXPECT_EQ(slot("Oper1"), "d:\\My Games\\Run Me.exe ");
     EXPECT_EQ(slot("Image1"), "C:\\PICS\\ONE.BMP");
+}
+
+// The main window stays usable behind the installation. A new choice there while the assignment is
+// open starts it afresh for that choice; the open window would otherwise go on with the rows of the
+// earlier one, and its OK save an empty picture and target for a slot it never showed.
+TEST_F(AssignmentTest, MakeMoreIconsAgainOpensTheRowOfTheNewSlot) {
+    for (int n : {1, 2})
+        setSlot(QString("X%1").arg(n), "15");
+    start();
+    auto chooseSlot = [&](int option) {
+        desktop.onModal("Form5", [&, option](forms::Form& f) {
+            auto& chooser = static_cast<installer::Form5&>(f);
+            user.click(chooser.SSOption1[std::size_t(option)]);
+            user.click(chooser.SSCommand2);
+        });
+        user.click(app->form1().SSCommand1);
+    };
+    chooseSlot(2);
+    pickPicture(app->form2().Command6, "C:\\PICS\\THREE.BMP");
+    chooseSlot(3);
+
+    Form2& f = app->form2();
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(f.row(r).label->visible(), r == 4) << r;
+    EXPECT_TRUE(f.List1.items().isEmpty());
+    makeBitmap("C:\\PICS\\THREE.BMP", QImage(8, 6, QImage::Format_RGB32));
+    pickPicture(f.Command8, "C:\\PICS\\THREE.BMP"); // not taken yet in this window
+    pickTarget(f.Command7, "C:\\GAMES");
+    WriteLog log(data.settingsPath());
+    user.click(f.Command10);
+    EXPECT_EQ(log.writes(), QStringList({"Image4=C:\\PICS\\THREE.BMP", "Oper4=C:\\GAMES"}));
+    EXPECT_TRUE(app->form4().caption().endsWith("Image:  4"));
+}
+
+TEST_F(AssignmentTest, ProceedWithAnotherNumberStartsTheInstallationAfresh) {
+    const QStringList pictures = {"C:\\PICS\\ONE.BMP", "C:\\PICS\\TWO.BMP", "C:\\PICS\\THREE.BMP"};
+    for (const QString& p : pictures)
+        makeBitmap(p, QImage(8, 6, QImage::Format_RGB32));
+    auto fill = [&](Form2& f, int count) {
+        for (int r = 1; r <= count; ++r) {
+            pickPicture(*f.row(r).pictureBrowse, pictures[r - 1]);
+            pickTarget(*f.row(r).targetBrowse, QString("C:\\TARGET%1").arg(r));
+        }
+    };
+    fill(proceed(2), 2);
+    user.click(app->form2().Command10);
+    ASSERT_TRUE(app->form4Loaded());
+
+    // The same number again only brings the open windows back.
+    Form2& same = proceed(2);
+    EXPECT_EQ(same.Text4.text(), pictures[1]);
+    EXPECT_TRUE(app->form4Loaded());
+
+    Form2& f = proceed(3);
+    EXPECT_FALSE(app->form4Loaded()) << "the image sizing of the earlier choice is closed";
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_EQ(f.row(r).label->visible(), r <= 3) << r;
+        EXPECT_TRUE(f.row(r).picture->text().isEmpty()) << r;
+    }
+    fill(f, 3);
+    WriteLog log(data.settingsPath());
+    user.click(f.Command10);
+    EXPECT_EQ(log.writes(),
+              QStringList({"Image3=C:\\PICS\\THREE.BMP", "Oper3=C:\\TARGET3", "Image2=C:\\PICS\\TWO.BMP",
+                           "Oper2=C:\\TARGET2", "Image1=C:\\PICS\\ONE.BMP", "Oper1=C:\\TARGET1"}));
+    EXPECT_TRUE(app->form4().caption().endsWith("Image:  1"));
 }
 
 TEST_F(AssignmentTest, CancelEndsTheProgram) {
