@@ -14,10 +14,13 @@ strip, takes the snapshot, drags each block with the real mouse and fixes it wit
 saves the settings to Settings.txt and quits the finishing window; the settings then hold the
 colours, the positions where the blocks were dropped and the Startup shortcuts, which are in the
 Startup folder. Started again, it adds slot 3 alone with "Make more Icons", through every window,
-and checks that only slot 3's settings and shortcut were added. With the window manager, the keyboard run also
-presses Alt+F4 on the browser (which must stay open); a further run closes the assignment and the
-main window with Alt+F4 (the program must end), and Picsmith and Support must end when their main
-window is closed. Exit status 0 on success.
+and checks that only slot 3's settings and shortcut were added. With the window manager, a further
+run presses Alt+F4 on the browser (it has no close box: it must stay open and hand nothing back),
+then on the assignment and the main window (the program must end), and Picsmith and Support must
+end when their main window is closed. Exit status 0 on success.
+
+Every step waits for what it needs (a window shown and settled, a control's state, text or place, a
+setting written), with a generous deadline, never for a fixed time.
 """
 
 import os
@@ -31,13 +34,17 @@ import time
 
 INNER = "VASTO_ATSPI_INNER"
 WITH_WM = "VASTO_ATSPI_WM"
+# How long a step may take on a busy machine, and how often its condition is looked at.
+DEADLINE = 60
+POLL = 0.05
+SCREEN = (1024, 768)
 
 
 def outer(build_dir, script=__file__):
     """Starts Xvfb on a free display and a window manager, and runs the drive (this one, or the script
     named) inside a private D-Bus session."""
     read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
                             pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
     os.close(write_fd)
     with os.fdopen(read_fd) as r:
@@ -52,14 +59,14 @@ def outer(build_dir, script=__file__):
             ready = os.path.join(scratch, "ready")
             wm = subprocess.Popen(["openbox", "--startup", "touch " + ready], env=dict(env, HOME=scratch),
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            end = time.time() + 30
+            end = time.time() + DEADLINE
             while not os.path.exists(ready) and time.time() < end and wm.poll() is None:
-                time.sleep(0.1)
+                time.sleep(POLL)
             if os.path.exists(ready):
                 env[WITH_WM] = "1"
         return subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(script),
                                 os.path.abspath(build_dir)],
-                               env=env, timeout=270)
+                               env=env, timeout=540)
     finally:
         if wm is not None:
             wm.terminate()
@@ -134,18 +141,24 @@ class Drive:
             self.program.wait()
         shutil.rmtree(self.data_home, ignore_errors=True)
 
-    def wait_for(self, what, find, seconds=20):
+    def wait_for(self, what, find, seconds=DEADLINE, poll=POLL):
+        """Looks at find() until it gives something, and returns that."""
         end = time.time() + seconds
-        while time.time() < end:
+        while True:
             if self.program.poll() is not None:
                 raise Failure(self.name + " ended while waiting for " + what)
             found = find()
             if found is not None:
                 return found
-            time.sleep(0.2)
-        raise Failure("not found: " + what)
+            if time.time() > end:
+                raise Failure("not found: " + what)
+            time.sleep(poll)
 
-    def wait_for_end(self, what, seconds=10):
+    def until(self, what, condition, seconds=DEADLINE):
+        """Waits until condition() holds."""
+        self.wait_for(what, lambda: True if condition() else None, seconds)
+
+    def wait_for_end(self, what, seconds=DEADLINE):
         try:
             self.program.wait(timeout=seconds)
         except subprocess.TimeoutExpired:
@@ -206,26 +219,55 @@ class Drive:
         return self.control(root, name, ("push button",))
 
     def press(self, acc):
-        self.wait_for("enabled " + acc.name,
-                      lambda: acc if acc.getState().contains(self.pyatspi.STATE_ENABLED) else None)
+        """Presses a button once it is enabled. The press takes effect a moment later: the next step
+        waits for what it brings."""
+        self.until("enabled " + acc.name, lambda: self.enabled(acc))
         acc.queryAction().doAction(0)
-        time.sleep(0.3)
+
+    def enabled(self, acc):
+        return acc.getState().contains(self.pyatspi.STATE_ENABLED)
+
+    def focused(self, acc):
+        return acc.getState().contains(self.pyatspi.STATE_FOCUSED)
+
+    def extents(self, acc):
+        b = acc.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        return (b.x, b.y, b.width, b.height)
+
+    def settled(self, acc):
+        """The control's place once it stays put over a few looks: the window manager may still be
+        framing and moving a new window."""
+        seen = []
+
+        def stable():
+            seen.append(self.extents(acc))
+            return seen[-1] if len(seen) >= 3 and seen[-1] == seen[-2] == seen[-3] else None
+        return self.wait_for("a settled place for " + acc.name, stable, poll=0.1)
 
     def mouse(self, acc, event):
-        # The window manager may still be framing and moving a new window: aim once it stays put.
-        def extents():
-            b = acc.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
-            return (b.x, b.y, b.width, b.height)
-        last = [None]
+        x, y, w, h = self.settled(acc)
+        self.pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, event)
 
-        def settled():
-            now = extents()
-            stable, last[0] = now == last[0], now
-            return now if stable else None
-        self.wait_for("a settled place for " + acc.name, settled)
-        box = acc.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
-        self.pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, event)
-        time.sleep(0.4)
+    def text(self, acc):
+        return acc.queryText().getText(0, -1)
+
+    def value(self, acc):
+        return int(round(acc.queryValue().currentValue))
+
+    def by_description(self, root, name):
+        """The shown control of that control name."""
+        return self.wait_for(name, lambda: self.search(root, lambda a: a.description == name and self.showing(a)))
+
+    def type_text(self, box, text):
+        """Types into the focused box and waits until the box holds what was typed."""
+        before = self.text(box)
+        self.pyatspi.Registry.generateKeyboardEvent(0, text, self.pyatspi.KEY_STRING)
+        self.until("%r typed into %s" % (text, box.description), lambda: self.text(box) == before + text)
+
+    def key_until(self, sym, what, condition):
+        """Presses the key, then waits until condition() holds."""
+        self.key(sym)
+        self.until(what, condition)
 
     def pick(self, root, name, what):
         """Clicks an entry until it is highlighted: a window that the window manager still moves may
@@ -235,7 +277,7 @@ class Drive:
             self.mouse(item, "b1c")
             try:
                 self.wait_for(name + " highlighted", lambda: True if item.getState().contains(
-                    self.pyatspi.STATE_SELECTED) else None, 3)
+                    self.pyatspi.STATE_SELECTED) else None, 10)
                 return
             except Failure:
                 continue
@@ -246,7 +288,7 @@ class Drive:
         for _ in range(5):
             self.mouse(self.control(root, name, ("list item",), what), "b1d")
             try:
-                self.wait_for(what + " opened", lambda: True if opened() else None, 3)
+                self.wait_for(what + " opened", lambda: True if opened() else None, 10)
                 return
             except Failure:
                 continue
@@ -284,8 +326,7 @@ class Drive:
                 return
             before = self.selected(lst)
             self.key(sym)
-            self.wait_for("the selection in " + lst.name + " to move",
-                          lambda: True if self.selected(lst) != before else None, 5)
+            self.until("the selection in " + lst.name + " to move", lambda: self.selected(lst) != before)
         if self.selected(lst) != wanted:
             raise Failure(wanted + " is not reached in " + lst.name)
 
@@ -311,82 +352,96 @@ def check_settings(d, expected=EXPECTED):
 
 
 def by_mouse(d):
-    pyatspi = d.pyatspi
     main = d.window(MAIN)
-    combo = d.wait_for("Combo1", lambda: d.search(main, lambda a: a.getRoleName() == "combo box"))
+    combo = d.by_description(main, "Combo1")
     combo.queryComponent().grabFocus()
-    time.sleep(0.2)
-    for _ in range(2):  # "0" -> "2"
-        d.key(DOWN)
-        time.sleep(0.2)
+    d.until("the focus on Combo1", lambda: d.focused(combo))
+    for n in ("1", "2"):  # "0" -> "2"
+        d.key_until(DOWN, "Combo1 at " + n, lambda: combo.name == n)
     d.press(d.button(main, "Proceed"))
 
     assign = d.window(ASSIGN)
-    browses = d.wait_for("four Browse buttons", lambda: (lambda found: found if len(found) >= 4 else None)(
-        [a for a in pyatspi.findAllDescendants(assign, lambda a: a.name == "Browse" and d.showing(a))]))
-    # In the order of the window: row 1 picture, row 1 target, row 2 picture, row 2 target.
-    browses.sort(key=lambda a: (a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y,
-                                a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x))
-
-    def browse(browse_button, file_name, is_target):
-        d.press(browse_button)
-        chooser = d.window("Select File", fresh=True)
-        folders = d.control(chooser, "Dir1", ("list",))
-        files = d.control(chooser, "File1", ("list",))
-        d.open_entry(chooser, "c:\\", "the root in the folder list",
-                     lambda: d.search(folders, lambda a: a.name.strip() == "PICS") is not None)
-        d.open_entry(chooser, "PICS", "PICS in the folder list",
-                     lambda: d.search(files, lambda a: a.name == file_name) is not None)
-        d.pick(chooser, file_name, file_name + " in the file list")
-        d.press(d.button(chooser, "OK"))
-        if is_target:
-            d.press(d.button(d.window("Just checking?", fresh=True), "Yes"))
-
-    browse(browses[0], "ONE.BMP", False)
-    browse(browses[1], "NOTES.TXT", True)
-    browse(browses[2], "TWO.BMP", False)
-    browse(browses[3], "README.DOC", True)
+    # Row 1 picture, row 1 target, row 2 picture, row 2 target.
+    browse_by_mouse(d, assign, "Command1", "Text1", "ONE.BMP", False)
+    browse_by_mouse(d, assign, "Command2", "Text2", "NOTES.TXT", True)
+    browse_by_mouse(d, assign, "Command4", "Text4", "TWO.BMP", False)
+    browse_by_mouse(d, assign, "Command3", "Text3", "README.DOC", True)
     d.press(d.button(assign, "OK"))
-    d.wait_for("the settings written", lambda: True if d.settings().get("oper2") else None)
+    d.until("the settings written", lambda: d.settings().get("oper2"))
     check_settings(d)
     sizing = size_images(d)
     finish_installation(d, sizing)
-    add_one_slot(d, browse)
+    add_one_slot(d)
+
+
+def browse_by_mouse(d, assign, button, box, file_name, is_target):
+    """A Browse button of the assignment, the browser by mouse, then the row's box holds the path."""
+    d.press(d.by_description(assign, button))
+    chooser = d.window("Select File", fresh=True)
+    folders = d.control(chooser, "Dir1", ("list",))
+    files = d.control(chooser, "File1", ("list",))
+    d.open_entry(chooser, "c:\\", "the root in the folder list",
+                 lambda: d.search(folders, lambda a: a.name.strip() == "PICS") is not None)
+    d.open_entry(chooser, "PICS", "PICS in the folder list",
+                 lambda: d.search(files, lambda a: a.name == file_name) is not None)
+    d.pick(chooser, file_name, file_name + " in the file list")
+    d.press(d.button(chooser, "OK"))
+    if is_target:
+        d.press(d.button(d.window("Just checking?", fresh=True), "Yes"))
+    d.window_gone("Select File")
+    field = d.by_description(assign, box)
+    d.until(file_name + " in " + box, lambda: d.text(field) == "C:\\PICS\\" + file_name)
+
+
+RIGHT = 0xFF53
+
+
+def size_by_keys(d, sizing, rights, downs):
+    """From the horizontal bar, by keyboard: each arrow key gives the picture the value the bar held
+    before the key; Up or Down moves to the vertical bar. Ends with the picture's size."""
+    hbar = d.by_description(sizing, "HScroll1")
+    vbar = d.by_description(sizing, "VScroll1")
+    image = d.by_description(sizing, "Image1")
+    hbar.queryComponent().grabFocus()
+    d.until("the focus on HScroll1", lambda: d.focused(hbar))
+    for _ in range(rights):
+        before = d.value(hbar)
+        d.key_until(RIGHT, "HScroll1 past %d" % before, lambda: d.value(hbar) == before + 1)
+    d.key_until(DOWN, "the focus on VScroll1", lambda: d.focused(vbar))
+    for _ in range(downs):
+        before = d.value(vbar)
+        d.key_until(DOWN, "VScroll1 past %d" % before, lambda: d.value(vbar) == before + 1)
+    return d.extents(image)[2:]
+
+
+def name_and_title(d, sizing, name, title):
+    """Enter on a bar moves to the name box, Enter there to the title box, Enter there to Process
+    Image, which Enter presses."""
+    d.key_until(RETURN, "the focus on Text1", lambda: d.focused(d.by_description(sizing, "Text1")))
+    d.type_text(d.by_description(sizing, "Text1"), name)
+    d.key_until(RETURN, "the focus on Text2", lambda: d.focused(d.by_description(sizing, "Text2")))
+    d.type_text(d.by_description(sizing, "Text2"), title)
+    process = d.by_description(sizing, "Command2")
+    d.key_until(RETURN, "the focus on Process Image", lambda: d.focused(process))
+    d.key(RETURN)
 
 
 def size_images(d):
-    """The image sizing, by keyboard: the horizontal bar has the focus; each arrow key gives the
-    picture the value the bar held before the key."""
-    pyatspi = d.pyatspi
+    """The image sizing, by keyboard alone."""
     sizing = d.window("Processing your images for VASTO-TILE     Image:  1")
-    hbar = d.control(sizing, "HScroll1", ("scroll bar",))
-    hbar.queryComponent().grabFocus()
-    time.sleep(0.3)
-
-    def keys(*syms):
-        for sym in syms:
-            d.key(sym)
-            time.sleep(0.15)
-
-    def typed(text):
-        pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
-        time.sleep(0.3)
-
-    right = 0xFF53
-    keys(right, right, right, right, DOWN, DOWN, DOWN, DOWN)  # 176 wide; to the vertical bar; 175 high
-    keys(RETURN)  # to the name box
-    typed("first")
-    keys(RETURN)  # to the title box
-    typed("Lake View")
-    keys(RETURN, RETURN)  # Process Image is chosen, and pressed
-    keys(RETURN)  # Next Image
+    if size_by_keys(d, sizing, 4, 3) != (176, 175):  # from 173 x 173; the first Down moves to the bar
+        raise Failure("the picture is not 176 x 175")
+    name_and_title(d, sizing, "first", "Lake View")
+    next_image = d.by_description(sizing, "SSCommand1")
+    d.until("the focus on Next Image", lambda: d.focused(next_image))
+    d.key(RETURN)
     d.window("Processing your images for VASTO-TILE     Image:  2")
-    keys(RETURN)
-    typed("second")
-    keys(RETURN)
-    typed("Documents")
-    keys(RETURN, RETURN)
-    d.wait_for("FINISHED", lambda: d.search(sizing, lambda a: a.name == "FINISHED"))
+    # The second picture starts at the size of the first.
+    d.until("a bar with the focus", lambda: any(d.focused(d.by_description(sizing, b))
+                                                for b in ("HScroll1", "VScroll1")))
+    d.until("the name box emptied", lambda: d.text(d.by_description(sizing, "Text1")) == "")
+    name_and_title(d, sizing, "second", "Documents")
+    d.button(sizing, "FINISHED")
 
     for name in ("FIRST.VTI", "SECOND.VTI"):
         with open(os.path.join(d.install, name), "rb") as f:
@@ -400,36 +455,56 @@ def size_images(d):
     return sizing
 
 
+def quick_pick(d, colours, pick, title):
+    """A quick pick for the slot whose title the window shows, then OK-Continue."""
+    d.until("the colours of " + title, lambda: d.text(d.by_description(colours, "Text1")) == title)
+    radio = d.by_description(colours, pick)
+    d.mouse(radio, "b1c")
+    d.until(pick + " chosen", lambda: radio.getState().contains(d.pyatspi.STATE_CHECKED))
+    d.press(d.button(colours, "OK-Continue"))
+
+
+def take_snapshot(d):
+    """START: the placement window comes back over the whole screen with the snapshot."""
+    placement = d.window("Form6")
+    d.press(d.button(placement, "START"))
+    d.until("the placement over the whole screen", lambda: d.showing(placement) and
+            d.extents(placement) == (0, 0) + SCREEN)
+    d.settled(placement)
+    return placement
+
+
+def place_block(d, placement, n, x, y, then):
+    """Set Image, a press on the snapshot, a drag with the real mouse to (x, y), a release, then a
+    double click on the block's face; then the button reads `then`."""
+    registry = d.pyatspi.Registry
+    d.press(d.button(placement, "Set Image %d" % n))
+    block = d.by_description(placement, "Pic%d" % n)
+    start = (600, 500)
+    if d.extents(block)[:2] == start:
+        raise Failure("block %d lies where the drag starts" % n)
+    registry.generateMouseEvent(start[0], start[1], "b1p")
+    for step in (0.5, 1.0):
+        registry.generateMouseEvent(int(start[0] + (x - start[0]) * step), int(start[1] + (y - start[1]) * step),
+                                    "abs")
+    registry.generateMouseEvent(x, y, "b1r")
+    d.until("block %d dropped at (%d, %d)" % (n, x, y), lambda: d.extents(block)[:2] == (x, y))
+    registry.generateMouseEvent(x + 20, y + 20, "b1d")
+    d.button(placement, then)
+
+
 def finish_installation(d, sizing):
     """The label colours, a quick pick for each slot; the placement with the real mouse (a press on
     the snapshot, a drag, a release, then a double click on the block's face); the finishing window's
     QUIT."""
-    pyatspi = d.pyatspi
     d.press(d.button(sizing, "Done"))
     colours = d.window("Set Colors for Icon Label")
-    for pick in ("Option1(2)", "Option1(6)"):
-        radio = d.wait_for(pick, lambda: d.search(colours, lambda a: a.description == pick and d.showing(a)))
-        d.mouse(radio, "b1c")
-        d.press(d.button(colours, "OK-Continue"))
+    quick_pick(d, colours, "Option1(2)", "Lake View")
+    quick_pick(d, colours, "Option1(6)", "Documents")
 
-    placement = d.window("Form6")
-    d.press(d.button(placement, "START"))
-    set_image = d.button(placement, "Set Image 1")
-    drops = ((1, 300, 200), (2, 700, 150))
-    for n, x, y in drops:
-        d.press(set_image)
-        pyatspi.Registry.generateMouseEvent(600, 500, "abs")
-        time.sleep(0.2)
-        pyatspi.Registry.generateMouseEvent(600, 500, "b1p")
-        time.sleep(0.2)
-        for step in (0.5, 1.0):
-            pyatspi.Registry.generateMouseEvent(int(600 + (x - 600) * step), int(500 + (y - 500) * step), "abs")
-            time.sleep(0.2)
-        pyatspi.Registry.generateMouseEvent(x, y, "b1r")
-        time.sleep(0.3)
-        pyatspi.Registry.generateMouseEvent(x + 20, y + 20, "b1d")
-        time.sleep(0.5)
-        set_image = d.button(placement, "Set Image 2" if n == 1 else "All Images Set")
+    placement = take_snapshot(d)
+    place_block(d, placement, 1, 300, 200, "Set Image 2")
+    place_block(d, placement, 2, 700, 150, "All Images Set")
     d.press(d.button(placement, "QUIT"))
 
     finishing = d.window("Processing your Preferences..............")
@@ -440,7 +515,7 @@ def finish_installation(d, sizing):
     if backup[0] != b'"RM"' or len(backup) != 4 or not backup[1].startswith(b'"1","C:\\VASTO\\FIRST.VTI"'):
         raise Failure("Settings.txt holds %r" % backup)
     d.press(d.button(finishing, "QUIT"))
-    d.wait_for_end("QUIT in the finishing window", 20)
+    d.wait_for_end("QUIT in the finishing window")
 
     startup = os.path.join(os.path.dirname(d.install), "WINDOWS", "Start Menu", "Programs", "StartUp")
     for name in ("Vasto1.exe.lnk", "Vasto2.exe.lnk"):
@@ -453,10 +528,9 @@ def finish_installation(d, sizing):
                        "oper1": "C:\\PICS\\NOTES.TXT", "oper2": "C:\\PICS\\README.DOC"})
 
 
-def add_one_slot(d, browse):
+def add_one_slot(d):
     """Started again: slot 3 added alone with "Make more Icons" and the slot chooser, which offers
     Icon #3; nothing of slots 1 and 2 changes."""
-    pyatspi = d.pyatspi
     before = d.settings()
     d.start()
     d.press(d.button(d.window(MAIN), "Make more Icons"))
@@ -472,49 +546,24 @@ def add_one_slot(d, browse):
 
     d.press(d.button(d.wait_for("the slot chooser", chooser), "OK"))
     assign = d.window(ASSIGN)
-    browses = d.wait_for("row 3's Browse buttons", lambda: (lambda found: found if len(found) == 2 else None)(
-        [a for a in pyatspi.findAllDescendants(assign, lambda a: a.name == "Browse" and d.showing(a))]))
-    browses.sort(key=lambda a: a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x)
-    browse(browses[0], "TWO.BMP", False)
-    browse(browses[1], "README.DOC", True)
+    browse_by_mouse(d, assign, "Command6", "Text6", "TWO.BMP", False)
+    browse_by_mouse(d, assign, "Command5", "Text5", "README.DOC", True)
     d.press(d.button(assign, "OK"))
 
     sizing = d.window("Processing your images for VASTO-TILE     Image:  3")
-    d.control(sizing, "HScroll1", ("scroll bar",)).queryComponent().grabFocus()
-    time.sleep(0.3)
-    for sym in (0xFF53, 0xFF53, DOWN, DOWN, RETURN):
-        d.key(sym)
-        time.sleep(0.15)
-    for text in ("third", "Third"):
-        pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
-        time.sleep(0.3)
-        d.key(RETURN)
-        time.sleep(0.15)
-    d.key(RETURN)  # Process Image
-    d.press(d.button(sizing, "Done"))
+    size_by_keys(d, sizing, 2, 1)
+    name_and_title(d, sizing, "third", "Third")
+    done = d.by_description(sizing, "Command1")
+    d.until("the focus on Done", lambda: d.focused(done))
+    d.press(done)
 
     colours = d.window("Set Colors for Icon Label")
-    d.mouse(d.wait_for("Option1(4)", lambda: d.search(colours, lambda a: a.description == "Option1(4)" and
-                                                      d.showing(a))), "b1c")
-    d.press(d.button(colours, "OK-Continue"))
-    placement = d.window("Form6")
-    d.press(d.button(placement, "START"))
-    d.press(d.button(placement, "Set Image 3"))
-    pyatspi.Registry.generateMouseEvent(600, 500, "abs")
-    time.sleep(0.2)
-    pyatspi.Registry.generateMouseEvent(600, 500, "b1p")
-    time.sleep(0.2)
-    for x, y in ((500, 450), (400, 400)):
-        pyatspi.Registry.generateMouseEvent(x, y, "abs")
-        time.sleep(0.2)
-    pyatspi.Registry.generateMouseEvent(400, 400, "b1r")
-    time.sleep(0.3)
-    pyatspi.Registry.generateMouseEvent(420, 420, "b1d")
-    time.sleep(0.5)
-    d.button(placement, "All Images Set")
+    quick_pick(d, colours, "Option1(4)", "Third")
+    placement = take_snapshot(d)
+    place_block(d, placement, 3, 400, 400, "All Images Set")
     d.press(d.button(placement, "QUIT"))
     d.press(d.button(d.window("Processing your Preferences.............."), "QUIT"))
-    d.wait_for_end("QUIT in the finishing window", 20)
+    d.wait_for_end("QUIT in the finishing window")
 
     after = d.settings()
     changed = {k for k in set(before) | set(after) if before.get(k) != after.get(k)}
@@ -529,72 +578,114 @@ def add_one_slot(d, browse):
         raise Failure("the Startup folder holds %r" % links)
 
 
-def by_keyboard(d, with_wm):
+def browse_by_keys(d, file_name, is_target):
+    """In the browser just opened: the drive list, Tab to the folders, up to the root, open it, down to
+    PICS, open it, Tab to the files, down to the file; then Enter (OK) and, for a target, Yes."""
+    chooser = d.window("Select File", fresh=True)
+    d.wait_focus(chooser, "Drive1")
+    d.key(TAB)
+    folders = d.wait_focus(chooser, "Dir1")
+    d.key_until_selected(folders, UP, "c:\\")
+    d.key(RETURN)
+    d.until("the root open", lambda: folders.childCount > 2 and
+            folders.getChildAtIndex(0).getState().contains(d.pyatspi.STATE_SELECTED) and
+            d.selected(folders) == "c:\\")
+    d.key_until_selected(folders, DOWN, "PICS")
+    d.key(RETURN)
+    d.wait_for("OK enabled", lambda: d.search(chooser, lambda a: a.name == "OK" and d.enabled(a)))
+    d.key(TAB)
+    files = d.wait_focus(chooser, "File1")
+    d.until("the files of PICS", lambda: d.search(files, lambda a: a.name == file_name))
+    d.key_until_selected(files, DOWN, file_name)
+    return chooser
+
+
+def by_keyboard(d):
     main = d.window(MAIN)
-    d.wait_focus(main, "Combo1")
-    d.key(DOWN)
-    d.key(DOWN)
-    d.wait_for("Proceed enabled", lambda: d.search(main, lambda a: a.name == "Proceed" and a.getState().contains(
-        d.pyatspi.STATE_ENABLED)))
+    combo = d.wait_focus(main, "Combo1")
+    for n in ("1", "2"):
+        d.key_until(DOWN, "Combo1 at " + n, lambda: combo.name == n)
+    d.wait_for("Proceed enabled", lambda: d.search(main, lambda a: a.name == "Proceed" and d.enabled(a)))
     d.key(RETURN)  # Proceed, the default button
 
     assign = d.window(ASSIGN)
     d.wait_focus(assign, "Text1")
     d.key(TAB)
 
-    def browse(file_name, is_target, try_alt_f4=False):
-        d.wait_focus(assign, "Browse")
+    def browse(button, box, file_name, is_target):
+        d.wait_focus(assign, button)
         d.key(RETURN)
-        chooser = d.window("Select File", fresh=True)
-        d.wait_focus(chooser, "Drive1")
-        d.key(TAB)
-        folders = d.wait_focus(chooser, "Dir1")
-        d.key_until_selected(folders, UP, "c:\\")
-        d.key(RETURN)
-        d.wait_for("the root open", lambda: True if folders.childCount > 0 and
-                   folders.getChildAtIndex(0).getState().contains(d.pyatspi.STATE_SELECTED) and
-                   d.selected(folders) == "c:\\" and folders.childCount > 2 else None)
-        d.key_until_selected(folders, DOWN, "PICS")
-        d.key(RETURN)
-        d.wait_for("OK enabled", lambda: d.search(chooser, lambda a: a.name == "OK" and a.getState().contains(
-            d.pyatspi.STATE_ENABLED)))
-        d.key(TAB)
-        files = d.wait_focus(chooser, "File1")
-        d.wait_for("the files of PICS", lambda: True if d.search(files, lambda a: a.name == file_name) else None)
-        d.key_until_selected(files, DOWN, file_name)
-        if try_alt_f4:
-            # The browser has no control box: the window manager's close is refused, so no question and
-            # no answer; OK below must still ask.
-            d.alt_f4()
+        browse_by_keys(d, file_name, is_target)
         d.key(RETURN)  # OK, the default button
         if is_target:
             question = d.window("Just checking?", fresh=True)
             d.wait_focus(question, "Yes")
             d.key(RETURN)
+        d.window_gone("Select File")
+        field = d.by_description(assign, box)
+        d.until(file_name + " in " + box, lambda: d.text(field) == "C:\\PICS\\" + file_name)
 
-    browse("ONE.BMP", False)
-    browse("NOTES.TXT", True, try_alt_f4=with_wm)
-    browse("TWO.BMP", False)
-    browse("README.DOC", True)
-    d.wait_focus(assign, "Browse")
+    browse("Command1", "Text1", "ONE.BMP", False)
+    browse("Command2", "Text2", "NOTES.TXT", True)
+    browse("Command4", "Text4", "TWO.BMP", False)
+    browse("Command3", "Text3", "README.DOC", True)
+    d.wait_focus(assign, "Command3")
     d.key(TAB)
     d.wait_focus(assign, "OK")
     d.key(RETURN)
-    d.wait_for("the settings written", lambda: True if d.settings().get("oper2") else None)
+    d.until("the settings written", lambda: d.settings().get("oper2"))
     check_settings(d)
 
 
+def window_manager_round_trip(d, window):
+    """Moves the window by its title bar: once the program sees the move, it has also seen whatever the
+    window manager sent it before (a close request)."""
+    x, y, w, h = d.settled(window)
+    registry = d.pyatspi.Registry
+    registry.generateMouseEvent(x + w // 2, y - 8, "b1p")
+    registry.generateMouseEvent(x + w // 2 + 20, y - 8 + 10, "abs")
+    registry.generateMouseEvent(x + w // 2 + 40, y - 8 + 20, "abs")
+    registry.generateMouseEvent(x + w // 2 + 40, y - 8 + 20, "b1r")
+    def moved():
+        if d.find_window(window.name) is None:
+            raise Failure(window.name + " was closed")
+        return d.extents(window)[:2] != (x, y)
+    d.until("the window moved by the window manager", moved)
+
+
 def installer_closes(d):
-    """The assignment closes with Alt+F4 and the main window stays; Alt+F4 on the main window ends
-    the program."""
+    """Alt+F4 on the browser, which has no close box, is refused: it stays open, asks nothing and hands
+    nothing back. Alt+F4 closes the assignment, and the main window stays; Alt+F4 on the main window
+    ends the program."""
     main = d.window(MAIN)
-    d.wait_focus(main, "Combo1")
-    d.key(DOWN)
-    d.wait_for("Proceed enabled", lambda: d.search(main, lambda a: a.name == "Proceed" and a.getState().contains(
-        d.pyatspi.STATE_ENABLED)))
+    combo = d.wait_focus(main, "Combo1")
+    d.key_until(DOWN, "Combo1 at 1", lambda: combo.name == "1")
+    d.wait_for("Proceed enabled", lambda: d.search(main, lambda a: a.name == "Proceed" and d.enabled(a)))
     d.key(RETURN)
     assign = d.window(ASSIGN)
     d.wait_focus(assign, "Text1")
+    d.key(TAB)
+    d.wait_focus(assign, "Command1")
+    d.key(RETURN)
+    browse_by_keys(d, "ONE.BMP", False)
+    d.key(RETURN)
+    d.window_gone("Select File")
+    d.wait_focus(assign, "Command2")
+    d.key(RETURN)  # the target's Browse
+    chooser = browse_by_keys(d, "NOTES.TXT", True)
+    d.alt_f4()
+    window_manager_round_trip(d, chooser)
+    if not d.showing(chooser) or d.find_window("Just checking?") is not None:
+        raise Failure("Alt+F4 closed the browser, or it asked a question")
+    target = d.by_description(assign, "Text2")
+    if d.text(target) != "":
+        raise Failure("Alt+F4 handed back " + d.text(target))
+    d.wait_focus(chooser, "File1")
+    d.key(ESCAPE)  # Cancel
+    d.window_gone("Select File")
+    d.wait_focus(assign, "Command2")
+    if d.text(target) != "" or d.text(d.by_description(assign, "Text1")) != "C:\\PICS\\ONE.BMP":
+        raise Failure("the row changed: %r" % ((d.text(d.by_description(assign, "Text1")), d.text(target)),))
     d.alt_f4()
     d.window_gone(ASSIGN)
     d.wait_focus(main, "Combo1")
@@ -628,7 +719,7 @@ def closes_with_main_window(d):
 def inner(build_dir):
     with_wm = bool(os.environ.get(WITH_WM))
     runs = [("installer by mouse", "installer/VastoInstall", (), by_mouse),
-            ("installer by keyboard", "installer/VastoInstall", (), lambda d: by_keyboard(d, with_wm))]
+            ("installer by keyboard", "installer/VastoInstall", (), by_keyboard)]
     if with_wm:
         runs += [("installer closes", "installer/VastoInstall", (), installer_closes),
                  ("Picsmith closes", "converter/Picsmith", (), closes_with_main_window),
