@@ -264,6 +264,19 @@ class Drive:
         self.pyatspi.Registry.generateKeyboardEvent(0, text, self.pyatspi.KEY_STRING)
         self.until("%r typed into %s" % (text, box.description), lambda: self.text(box) == before + text)
 
+    def retry(self, what, act, condition, state, attempts=5, seconds=10):
+        """Acts until condition() holds, looking for a while after each act: for acts that the window
+        system may take elsewhere while it still puts a window in place, and that may be repeated."""
+        for attempt in range(attempts):
+            act()
+            try:
+                self.until(what, condition, seconds)
+                return
+            except Failure:
+                print("atspi_drive: %s: not yet after act %d (%s)" % (what, attempt + 1, state()),
+                      file=sys.stderr)
+        raise Failure("not found: %s: %s" % (what, state()))
+
     def key_until(self, sym, what, condition):
         """Presses the key, then waits until condition() holds."""
         self.key(sym)
@@ -345,10 +358,16 @@ ASSIGN = "Assignment of preferences"
 
 
 def check_settings(d, expected=EXPECTED):
-    values = d.settings()
-    wrong = {k: values.get(k) for k, v in expected.items() if values.get(k) != v}
-    if wrong:
-        raise Failure("settings differ: " + repr(wrong))
+    """Waits until the settings hold what is expected: a window writes its keys one after another."""
+    def wrong():
+        values = d.settings()
+        return {k: values.get(k) for k, v in expected.items() if values.get(k) != v}
+    end = time.time() + DEADLINE
+    # After the program ended, what it wrote is all there is.
+    while wrong() and d.program.poll() is None and time.time() < end:
+        time.sleep(POLL)
+    if wrong():
+        raise Failure("settings differ: " + repr(wrong()))
 
 
 def by_mouse(d):
@@ -367,7 +386,6 @@ def by_mouse(d):
     browse_by_mouse(d, assign, "Command4", "Text4", "TWO.BMP", False)
     browse_by_mouse(d, assign, "Command3", "Text3", "README.DOC", True)
     d.press(d.button(assign, "OK"))
-    d.until("the settings written", lambda: d.settings().get("oper2"))
     check_settings(d)
     sizing = size_images(d)
     finish_installation(d, sizing)
@@ -483,14 +501,21 @@ def place_block(d, placement, n, x, y, then):
     start = (600, 500)
     if d.extents(block)[:2] == start:
         raise Failure("block %d lies where the drag starts" % n)
-    registry.generateMouseEvent(start[0], start[1], "b1p")
-    for step in (0.5, 1.0):
-        registry.generateMouseEvent(int(start[0] + (x - start[0]) * step), int(start[1] + (y - start[1]) * step),
-                                    "abs")
-    registry.generateMouseEvent(x, y, "b1r")
-    d.until("block %d dropped at (%d, %d)" % (n, x, y), lambda: d.extents(block)[:2] == (x, y))
-    registry.generateMouseEvent(x + 20, y + 20, "b1d")
-    d.button(placement, then)
+
+    def drag():
+        registry.generateMouseEvent(start[0], start[1], "b1p")
+        for step in (0.5, 1.0):
+            registry.generateMouseEvent(int(start[0] + (x - start[0]) * step),
+                                        int(start[1] + (y - start[1]) * step), "abs")
+        registry.generateMouseEvent(x, y, "b1r")
+    # The window system may still be putting the window on the screen and take the press elsewhere;
+    # a block that is not fixed can be dragged again.
+    d.retry("block %d dropped at (%d, %d)" % (n, x, y), drag, lambda: d.extents(block)[:2] == (x, y),
+            lambda: "it lies at %r" % (d.extents(block),))
+    # A double click on a fixed block changes nothing.
+    d.retry("block %d fixed" % n, lambda: registry.generateMouseEvent(x + 20, y + 20, "b1d"),
+            lambda: d.search(placement, lambda a: a.name == then and d.showing(a)) is not None,
+            lambda: "the button reads %r" % d.by_description(placement, "Command3").name)
 
 
 def finish_installation(d, sizing):
@@ -633,7 +658,6 @@ def by_keyboard(d):
     d.key(TAB)
     d.wait_focus(assign, "OK")
     d.key(RETURN)
-    d.until("the settings written", lambda: d.settings().get("oper2"))
     check_settings(d)
 
 
@@ -642,15 +666,19 @@ def window_manager_round_trip(d, window):
     window manager sent it before (a close request)."""
     x, y, w, h = d.settled(window)
     registry = d.pyatspi.Registry
-    registry.generateMouseEvent(x + w // 2, y - 8, "b1p")
-    registry.generateMouseEvent(x + w // 2 + 20, y - 8 + 10, "abs")
-    registry.generateMouseEvent(x + w // 2 + 40, y - 8 + 20, "abs")
-    registry.generateMouseEvent(x + w // 2 + 40, y - 8 + 20, "b1r")
+
+    def drag():
+        registry.generateMouseEvent(x + w // 2, y - 8, "b1p")
+        registry.generateMouseEvent(x + w // 2 + 20, y - 8 + 10, "abs")
+        registry.generateMouseEvent(x + w // 2 + 40, y - 8 + 20, "abs")
+        registry.generateMouseEvent(x + w // 2 + 40, y - 8 + 20, "b1r")
+
     def moved():
         if d.find_window(window.name) is None:
             raise Failure(window.name + " was closed")
         return d.extents(window)[:2] != (x, y)
-    d.until("the window moved by the window manager", moved)
+    d.retry("the window moved by the window manager", drag, moved,
+            lambda: "it lies at %r, was at %r" % (d.extents(window), (x, y, w, h)))
 
 
 def installer_closes(d):
