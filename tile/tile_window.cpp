@@ -1,5 +1,6 @@
 #include "tile/tile_window.h"
 
+#include "common/file_choice.h"
 #include "platform/core/error.h"
 #include "tile/targets.h"
 
@@ -15,10 +16,6 @@ constexpr int AppsKey = 93, F10 = 121;
 
 const QString Advice = u"Right-click the VASTO-TILE and choose \"Change this VASTO-TILE...\" to give it "
                        "a folder, program or document to open."_s;
-
-QString inFolder(const QString& folder, const QString& name) {
-    return folder.endsWith(QLatin1Char('\\')) ? folder + name : folder + QLatin1Char('\\') + name;
-}
 
 bool noTarget(const QString& target) {
     return target.trimmed().isEmpty() || target == Absent || target == u"0"_s;
@@ -114,7 +111,7 @@ void frmTile::mnuOpen_Click() {
 }
 
 void frmTile::mnuChange_Click() {
-    const QString support = inFolder(app.installFolder, u"Support.exe"_s);
+    const QString support = common::inFolder(app.installFolder, u"Support.exe"_s);
     if (!app.files.fileExists(support)) {
         Tell(
             u"This VASTO-TILE cannot be changed here: Support.exe, the program that changes it, is not in "_s +
