@@ -10,10 +10,8 @@
 #include "converter/save_location.h"
 #include "converter/too_big_notice.h"
 #include "platform/pictures/writers.h"
-#include "platform/settings/store.h"
 
 #include <QPainter>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -25,9 +23,9 @@ namespace forms = platform::forms;
 
 // One converter with its own settings, started on the gallery's desktop, its main window at a picture
 // folder with the sample picture in it.
-struct ConverterRun {
+struct ConverterRun : OwnSettings {
     ConverterRun(forms::Desktop& desktop, platform::files::Files& files, bool notice)
-        : store(settings.filePath(u"settings.db"_s)), app(desktop, files, store) {
+        : app(desktop, files, store) {
         if (!files.folderExists(u"C:\\VASTO\\Pictures"_s)) files.makeFolder(u"C:\\VASTO\\Pictures"_s);
         platform::pictures::saveBmp(samplePicture(), files.toHost(u"C:\\VASTO\\Pictures\\sample.bmp"_s));
         if (!notice) app.writeSetting(converter::NoticeSetting, u"NONE"_s);
@@ -41,24 +39,13 @@ struct ConverterRun {
         w.File1.setFileName(u"sample.bmp"_s);
         return w;
     }
-    QTemporaryDir settings;
-    platform::settings::Store store;
     converter::Converter app;
 };
 
 using Build = std::function<QWidget*(ConverterRun&)>;
 
 ProgramPage page(const QString& name, Build build, bool notice = false) {
-    return {name, [=](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) {
-                auto run = std::make_shared<ConverterRun>(d, f, notice);
-                h = run;
-                return build(*run);
-            }};
-}
-
-QWidget* window(forms::Form& form) {
-    form.desktop().show(form);
-    return form.qtWidget()->window();
+    return runPage<ConverterRun>(name, std::move(build), notice);
 }
 
 // The sample picture, large enough to chop a part out of.
@@ -79,7 +66,7 @@ QWidget* cropTool(ConverterRun& r, bool chopped) {
         tool.Picture1_MouseMove(forms::mouse::Left, 0, 124, 116);
         tool.Picture1_MouseUp(forms::mouse::Left, 0, 124, 116);
     }
-    return window(tool);
+    return shown(tool);
 }
 
 // A 32 x 32 arrow on a transparent ground, as a cursor holds it.
@@ -100,34 +87,35 @@ QWidget* cursorConverter(ConverterRun& r, CursorState state) {
     platform::pictures::saveIco(arrow(), r.app.files.toHost(u"C:\\VASTO\\Pictures\\arrow.ico"_s));
     converter::Form3& w = r.app.form3();
     w.Dir2.setPath(u"C:\\VASTO\\Pictures"_s);
-    if (state == CursorState::Idle) return window(w);
+    if (state == CursorState::Idle) return shown(w);
     w.Combo2.setListIndex(1);
     w.File1.setFileName(u"arrow.ico"_s);
     w.SSCommand1_Click();
     w.Text3.setText(u"arrow"_s);
     if (state == CursorState::Saved) w.SSCommand4_Click();
-    return window(w);
+    return shown(w);
 }
 
 } // namespace
 
 std::vector<ProgramPage> converterPages() {
     return {
-        page(u"Form6-notice"_s, [](ConverterRun& r) { return window(r.app.form6()); }, true),
-        page(u"Form2-empty"_s, [](ConverterRun& r) { return window(r.main()); }),
-        page(u"Form2-picture"_s, [](ConverterRun& r) { return window(r.loaded()); }),
+        page(
+            u"Form6-notice"_s, [](ConverterRun& r) { return shown(r.app.form6()); }, true),
+        page(u"Form2-empty"_s, [](ConverterRun& r) { return shown(r.main()); }),
+        page(u"Form2-picture"_s, [](ConverterRun& r) { return shown(r.loaded()); }),
         page(u"Form2-fit-mode"_s,
              [](ConverterRun& r) {
                  converter::Form2& w = r.loaded();
                  w.Option1.setValue(true);
-                 return window(w);
+                 return shown(w);
              }),
         page(u"Form2-converted"_s,
              [](ConverterRun& r) {
                  converter::Form2& w = r.loaded();
                  w.SSCommand3_Click();
                  w.Text2.setText(u"sunny"_s);
-                 return window(w);
+                 return shown(w);
              }),
         page(u"Form2-full-res"_s,
              [](ConverterRun& r) {
@@ -135,20 +123,20 @@ std::vector<ProgramPage> converterPages() {
                  w.Option1.setValue(true);
                  w.SSCommand7.userClick();
                  w.SSCommand3_Click();
-                 return window(w);
+                 return shown(w);
              }),
         page(u"Fsel"_s,
              [](ConverterRun& r) {
                  converter::Fsel& d = r.app.fsel();
                  d.txtFileName.setText(u"sunny.ico"_s);
-                 return window(d);
+                 return shown(d);
              }),
         page(u"Form22"_s,
              [](ConverterRun& r) {
                  converter::Form22& s = r.app.form22();
                  s.Picture1.setPicture(samplePicture());
                  s.Picture1.userMouseDown(forms::mouse::Left, 0, 36, 10);
-                 return window(s);
+                 return shown(s);
              }),
         page(u"Form22-preview"_s,
              [](ConverterRun& r) {
@@ -156,9 +144,9 @@ std::vector<ProgramPage> converterPages() {
                  s.Picture1.setPicture(samplePicture());
                  s.Picture1.userMouseDown(forms::mouse::Left, 0, 4, 4);
                  s.Command3.userClick();
-                 return window(s);
+                 return shown(s);
              }),
-        page(u"TooBigNotice"_s, [](ConverterRun& r) { return window(r.app.tooBigNotice()); }),
+        page(u"TooBigNotice"_s, [](ConverterRun& r) { return shown(r.app.tooBigNotice()); }),
         page(u"Form1-file"_s, [](ConverterRun& r) { return cropTool(r, false); }),
         page(u"Form1-selection"_s, [](ConverterRun& r) { return cropTool(r, true); }),
         page(u"Form5"_s,
@@ -166,13 +154,12 @@ std::vector<ProgramPage> converterPages() {
                  converter::Form5& w = r.app.form5();
                  w.Picture1.setPicture(largeSample().copy(20, 40, 150, 90));
                  w.Picture1.setVisible(true);
-                 return window(w);
+                 return shown(w);
              }),
         page(u"Form3-idle"_s, [](ConverterRun& r) { return cursorConverter(r, CursorState::Idle); }),
         page(u"Form3-converted"_s,
              [](ConverterRun& r) { return cursorConverter(r, CursorState::Converted); }),
-        page(u"Form3-saved"_s,
-             [](ConverterRun& r) { return cursorConverter(r, CursorState::Saved); }),
+        page(u"Form3-saved"_s, [](ConverterRun& r) { return cursorConverter(r, CursorState::Saved); }),
     };
 }
 

@@ -12,13 +12,11 @@
 #include "installer/main_window.h"
 #include "installer/placement_window.h"
 #include "installer/slot_chooser.h"
-#include "platform/settings/store.h"
 #include "platform/shell_links/shell_links.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -29,24 +27,22 @@ namespace {
 namespace forms = platform::forms;
 
 // One installer with its own settings, started on the gallery's desktop.
-struct InstallerRun {
-    InstallerRun(forms::Desktop& desktop, platform::files::Files& files, std::vector<int> installedSlots)
-        : store(settings.filePath(u"settings.db"_s)), links(files), app(desktop, files, store, links) {
+struct InstallerRun : OwnSettings {
+    InstallerRun(forms::Desktop& desktop, platform::files::Files& files,
+                 const std::vector<int>& installedSlots)
+        : links(files), app(desktop, files, store, links) {
         for (int n : installedSlots)
             store.write(installer::SlotApp, installer::SlotSection, u"X%1"_s.arg(n), u"600"_s);
         app.start();
     }
-    QTemporaryDir settings;
-    platform::settings::Store store;
     platform::shell_links::ShellLinks links;
     installer::Installer app;
 };
 
-QWidget* mainWindow(forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& holder,
-                    std::vector<int> installed) {
-    auto run = std::make_shared<InstallerRun>(d, f, std::move(installed));
-    holder = run;
-    return run->app.form1().qtWidget()->window();
+using Build = std::function<QWidget*(InstallerRun&)>;
+
+ProgramPage page(const QString& name, Build build, std::vector<int> installedSlots = {}) {
+    return runPage<InstallerRun>(name, std::move(build), std::move(installedSlots));
 }
 
 // A small bitmap in the install folder, for the browser's preview.
@@ -59,11 +55,9 @@ void writeTile(platform::files::Files& files) {
     img.save(files.toHost(u"C:\\VASTO\\TILE.BMP"_s), "BMP");
 }
 
-QWidget* browser(forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& holder, int mode) {
-    writeTile(f);
-    auto run = std::make_shared<InstallerRun>(d, f, std::vector<int>{});
-    holder = run;
-    installer::Installer& app = run->app;
+QWidget* browser(InstallerRun& r, int mode) {
+    installer::Installer& app = r.app;
+    writeTile(app.files);
     app.browseMode = qint16(mode);
     installer::frmBrowse& b = app.browse();
     if (mode == 0) {
@@ -74,8 +68,7 @@ QWidget* browser(forms::Desktop& d, platform::files::Files& f, std::shared_ptr<v
     } else {
         b.label3.setText(u"backup"_s);
     }
-    d.show(b);
-    return b.qtWidget()->window();
+    return shown(b);
 }
 
 // A landscape to be sized: sky, sun, hills and a lake.
@@ -100,12 +93,9 @@ void writeLandscape(platform::files::Files& files, const QString& path) {
 }
 
 // The image-sizing window on slot 1 of two, whose picture is `picture`.
-installer::Form4& sizing(forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& holder,
-                         const QString& picture, const QString& title = {}) {
-    writeLandscape(f, picture);
-    auto run = std::make_shared<InstallerRun>(d, f, std::vector<int>{});
-    holder = run;
-    installer::Installer& app = run->app;
+installer::Form4& sizing(InstallerRun& r, const QString& picture, const QString& title = {}) {
+    installer::Installer& app = r.app;
+    writeLandscape(app.files, picture);
     app.writeSlot(u"Image1"_s, picture);
     app.writeSlot(u"Image2"_s, picture);
     if (!title.isEmpty()) app.writeSlot(u"Tit1"_s, title);
@@ -116,8 +106,7 @@ installer::Form4& sizing(forms::Desktop& d, platform::files::Files& f, std::shar
 
 // Prepared images and titles for slots 1 .. count, as the image-sizing step leaves them; with the
 // title strips' colours when `coloured`.
-std::shared_ptr<InstallerRun> preparedSlots(forms::Desktop& d, platform::files::Files& files, int count,
-                                            bool coloured) {
+installer::Installer& preparedSlots(InstallerRun& r, int count, bool coloured) {
     const QColor skies[] = {QColor(96, 160, 224), QColor(240, 160, 64), QColor(160, 96, 200)};
     for (int n = 1; n <= count; ++n) {
         QImage img(72 + 24 * n, 64, QImage::Format_RGB32);
@@ -129,14 +118,13 @@ std::shared_ptr<InstallerRun> preparedSlots(forms::Desktop& d, platform::files::
         p.setBrush(QColor(0, 128, 0));
         p.drawEllipse(-20, 36, img.width() + 40, 60);
         p.end();
-        img.save(files.toHost(u"C:\\VASTO\\TILE%1.VTI"_s.arg(n)), "BMP");
+        img.save(r.app.files.toHost(u"C:\\VASTO\\TILE%1.VTI"_s.arg(n)), "BMP");
     }
-    auto run = std::make_shared<InstallerRun>(d, files, std::vector<int>{});
     const QString titles[] = {u"My Letters"_s, u"Games"_s, u"Pictures"_s};
     const char* colours[][2] = {{"16777215", "16711680"}, {"255", "65535"}, {"0", "65280"}};
     for (int n = 1; n <= count; ++n) {
         const auto write = [&](const QString& key, const QString& value) {
-            run->store.write(installer::SlotApp, installer::SlotSection, key.arg(n), value);
+            r.store.write(installer::SlotApp, installer::SlotSection, key.arg(n), value);
         };
         write(u"Image%1"_s, u"C:\\VASTO\\TILE%1.VTI"_s.arg(n));
         write(u"Tit%1"_s, titles[(n - 1) % 3]);
@@ -145,128 +133,87 @@ std::shared_ptr<InstallerRun> preparedSlots(forms::Desktop& d, platform::files::
             write(u"IBC%1"_s, QString::fromLatin1(colours[(n - 1) % 3][1]));
         }
     }
-    run->app.slotCount = qint16(count);
-    run->app.currentSlot = 1;
-    return run;
+    r.app.slotCount = qint16(count);
+    r.app.currentSlot = 1;
+    return r.app;
 }
 
-QWidget* labelColours(forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& holder,
-                      int quickPick) {
-    auto run = preparedSlots(d, f, 1, false);
-    holder = run;
-    installer::Form8& w = run->app.form8();
+QWidget* labelColours(InstallerRun& r, int quickPick) {
+    installer::Form8& w = preparedSlots(r, 1, false).form8();
     if (quickPick >= 0) w.Option1[quickPick].userClick();
-    d.show(w);
-    return w.qtWidget()->window();
+    return shown(w);
 }
 
 } // namespace
 
 std::vector<ProgramPage> installerPages() {
+    const Build main = [](InstallerRun& r) { return r.app.form1().qtWidget()->window(); };
     return {
-        {u"Form1-none-installed"_s, [](forms::Desktop& d, platform::files::Files& f,
-                                       std::shared_ptr<void>& h) { return mainWindow(d, f, h, {}); }},
-        {u"Form1-two-installed"_s,
-         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) {
-             return mainWindow(d, f, h, {1, 2});
-         }},
-        {u"Form1-all-installed"_s,
-         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) {
-             return mainWindow(d, f, h, {1, 2, 3, 4});
-         }},
-        {u"Form9"_s,
-         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) -> QWidget* {
-             auto run = std::make_shared<InstallerRun>(d, f, std::vector<int>{});
-             h = run;
-             d.show(run->app.form9());
-             return run->app.form9().qtWidget()->window();
-         }},
-        {u"frmBrowse-picture"_s, [](forms::Desktop& d, platform::files::Files& f,
-                                    std::shared_ptr<void>& h) { return browser(d, f, h, 0); }},
-        {u"frmBrowse-target"_s, [](forms::Desktop& d, platform::files::Files& f,
-                                   std::shared_ptr<void>& h) { return browser(d, f, h, 2); }},
-        {u"frmBrowse-save"_s, [](forms::Desktop& d, platform::files::Files& f,
-                                 std::shared_ptr<void>& h) { return browser(d, f, h, 3); }},
-        {u"Form2-two-slots"_s,
-         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) -> QWidget* {
-             auto run = std::make_shared<InstallerRun>(d, f, std::vector<int>{});
-             h = run;
-             installer::Installer& app = run->app;
-             app.slotCount = 2;
-             installer::Form2& w = app.form2();
-             // Row 1 done, row 2 waiting for its picture.
-             w.Text1.setText(u"C:\\VASTO\\TILE.BMP"_s);
-             w.Text2.setText(u"C:\\VASTO\\Settings.txt"_s);
-             w.Command2.setEnabled(true);
-             w.Command4.setEnabled(true);
-             d.show(w);
-             return w.qtWidget()->window();
-         }},
-        {u"Form4-first-picture"_s,
-         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) {
-             return sizing(d, f, h, u"C:\\VASTO\\Pictures\\LAKE.BMP"_s).qtWidget()->window();
-         }},
-        {u"Form4-prepared"_s,
-         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) {
-             return sizing(d, f, h, u"C:\\VASTO\\SUNSET.VTI"_s, u"Sunset"_s).qtWidget()->window();
-         }},
-        {u"Form4-saved"_s,
-         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) {
-             installer::Form4& w = sizing(d, f, h, u"C:\\VASTO\\Pictures\\LAKE.BMP"_s);
-             w.HScroll1.userDragThumb({320});
-             w.VScroll1.userDragThumb({200});
-             w.Text1.setText(u"lake"_s);
-             w.Text2.setText(u"Summer Lake"_s);
-             w.Command2.userClick();
-             return w.qtWidget()->window();
-         }},
-        {u"Form7"_s,
-         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) -> QWidget* {
-             writeLandscape(f, u"C:\\VASTO\\Pictures\\LAKE.BMP"_s);
-             auto run = std::make_shared<InstallerRun>(d, f, std::vector<int>{});
-             h = run;
-             // The gallery's browser does not wait: the answer is there before it opens.
-             run->app.browsePath = u"C:\\VASTO\\Pictures\\LAKE.BMP"_s;
-             installer::Form7& w = run->app.form7();
-             d.show(w);
-             return w.qtWidget()->window();
-         }},
-        {u"Form8-start"_s, [](forms::Desktop& d, platform::files::Files& f,
-                              std::shared_ptr<void>& h) { return labelColours(d, f, h, -1); }},
-        {u"Form8-quick-pick"_s, [](forms::Desktop& d, platform::files::Files& f,
-                                   std::shared_ptr<void>& h) { return labelColours(d, f, h, 2); }},
-        {u"Form6-two-blocks"_s,
-         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) -> QWidget* {
-             auto run = preparedSlots(d, f, 2, true);
-             h = run;
-             installer::Form6& w = run->app.form6();
-             d.show(w);
-             w.Command1.userClick();
-             // Block 1 dragged to (150, 90) and fixed; block 2 on its way.
-             w.Command3.userClick();
-             w.Picture1.userMouseMove(forms::mouse::Left, 0, 150 * 15, 90 * 15);
-             w.Pic1.userDblClick();
-             w.Command3.userClick();
-             w.Picture1.userMouseMove(forms::mouse::Left, 0, 330 * 15, 200 * 15);
-             return w.qtWidget()->window();
-         }},
-        {u"Form3-half"_s,
-         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) -> QWidget* {
-             auto run = preparedSlots(d, f, 2, true);
-             h = run;
-             installer::Form3& w = run->app.form3();
-             common::DrawProgress(w.pic, 0.5f, true);
-             d.show(w);
-             return w.qtWidget()->window();
-         }},
-        {u"Form5-two-in-use"_s,
-         [](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& h) -> QWidget* {
-             auto run = std::make_shared<InstallerRun>(d, f, std::vector<int>{1, 2});
-             h = run;
-             installer::Form5& w = run->app.form5();
-             d.show(w);
-             return w.qtWidget()->window();
-         }},
+        page(u"Form1-none-installed"_s, main),
+        page(u"Form1-two-installed"_s, main, {1, 2}),
+        page(u"Form1-all-installed"_s, main, {1, 2, 3, 4}),
+        page(u"Form9"_s, [](InstallerRun& r) { return shown(r.app.form9()); }),
+        page(u"frmBrowse-picture"_s, [](InstallerRun& r) { return browser(r, 0); }),
+        page(u"frmBrowse-target"_s, [](InstallerRun& r) { return browser(r, 2); }),
+        page(u"frmBrowse-save"_s, [](InstallerRun& r) { return browser(r, 3); }),
+        page(u"Form2-two-slots"_s,
+             [](InstallerRun& r) {
+                 r.app.slotCount = 2;
+                 installer::Form2& w = r.app.form2();
+                 // Row 1 done, row 2 waiting for its picture.
+                 w.Text1.setText(u"C:\\VASTO\\TILE.BMP"_s);
+                 w.Text2.setText(u"C:\\VASTO\\Settings.txt"_s);
+                 w.Command2.setEnabled(true);
+                 w.Command4.setEnabled(true);
+                 return shown(w);
+             }),
+        page(u"Form4-first-picture"_s,
+             [](InstallerRun& r) {
+                 return sizing(r, u"C:\\VASTO\\Pictures\\LAKE.BMP"_s).qtWidget()->window();
+             }),
+        page(u"Form4-prepared"_s,
+             [](InstallerRun& r) {
+                 return sizing(r, u"C:\\VASTO\\SUNSET.VTI"_s, u"Sunset"_s).qtWidget()->window();
+             }),
+        page(u"Form4-saved"_s,
+             [](InstallerRun& r) {
+                 installer::Form4& w = sizing(r, u"C:\\VASTO\\Pictures\\LAKE.BMP"_s);
+                 w.HScroll1.userDragThumb({320});
+                 w.VScroll1.userDragThumb({200});
+                 w.Text1.setText(u"lake"_s);
+                 w.Text2.setText(u"Summer Lake"_s);
+                 w.Command2.userClick();
+                 return w.qtWidget()->window();
+             }),
+        page(u"Form7"_s,
+             [](InstallerRun& r) {
+                 writeLandscape(r.app.files, u"C:\\VASTO\\Pictures\\LAKE.BMP"_s);
+                 // The gallery's browser does not wait: the answer is there before it opens.
+                 r.app.browsePath = u"C:\\VASTO\\Pictures\\LAKE.BMP"_s;
+                 return shown(r.app.form7());
+             }),
+        page(u"Form8-start"_s, [](InstallerRun& r) { return labelColours(r, -1); }),
+        page(u"Form8-quick-pick"_s, [](InstallerRun& r) { return labelColours(r, 2); }),
+        page(u"Form6-two-blocks"_s,
+             [](InstallerRun& r) {
+                 installer::Form6& w = preparedSlots(r, 2, true).form6();
+                 QWidget* window = shown(w);
+                 w.Command1.userClick();
+                 // Block 1 dragged to (150, 90) and fixed; block 2 on its way.
+                 w.Command3.userClick();
+                 w.Picture1.userMouseMove(forms::mouse::Left, 0, 150 * 15, 90 * 15);
+                 w.Pic1.userDblClick();
+                 w.Command3.userClick();
+                 w.Picture1.userMouseMove(forms::mouse::Left, 0, 330 * 15, 200 * 15);
+                 return window;
+             }),
+        page(u"Form3-half"_s,
+             [](InstallerRun& r) {
+                 installer::Form3& w = preparedSlots(r, 2, true).form3();
+                 common::DrawProgress(w.pic, 0.5f, true);
+                 return shown(w);
+             }),
+        page(u"Form5-two-in-use"_s, [](InstallerRun& r) { return shown(r.app.form5()); }, {1, 2}),
     };
 }
 

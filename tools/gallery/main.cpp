@@ -147,6 +147,11 @@ QImage gallery::samplePicture() {
     return img;
 }
 
+QWidget* gallery::shown(forms::Form& form) {
+    form.desktop().show(form);
+    return form.qtWidget()->window();
+}
+
 namespace {
 
 using gallery::samplePicture;

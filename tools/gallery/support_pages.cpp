@@ -2,12 +2,9 @@
 
 #include "common/slot_settings.h"
 #include "platform/files/files.h"
-#include "platform/settings/store.h"
 #include "support/file_picker.h"
 #include "support/preference_editor.h"
 #include "support/support_program.h"
-
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -18,9 +15,9 @@ namespace {
 namespace forms = platform::forms;
 
 // One slot editor with its own settings: slot 2 as the installer leaves it, and the demonstration icon.
-struct SupportRun {
+struct SupportRun : OwnSettings {
     SupportRun(forms::Desktop& desktop, platform::files::Files& files, const QString& commandLine)
-        : store(settings.filePath(u"settings.db"_s)), app(desktop, files, store, commandLine) {
+        : app(desktop, files, store, commandLine) {
         store.write(common::SlotApp, common::SlotSection, u"Image2"_s, u"C:\\VASTO\\SUNSET.VTI"_s);
         store.write(common::SlotApp, common::SlotSection, u"Oper2"_s, u"C:\\VASTO\\Vasto1.exe"_s);
         store.write(common::SlotApp, common::SlotSection, u"TiT2"_s, u"Sunset"_s);
@@ -28,19 +25,19 @@ struct SupportRun {
         store.write(common::SlotApp, common::DemoSection, u"oper"_s, u"C:\\VASTO\\Settings.txt"_s);
         store.write(common::SlotApp, common::DemoSection, u"Tit"_s, u"Demo tile"_s);
     }
-    QTemporaryDir settings;
-    platform::settings::Store store;
     support::SupportProgram app;
 };
 
-QWidget* editor(forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& holder,
-                const QString& commandLine, bool saved) {
-    auto run = std::make_shared<SupportRun>(d, f, commandLine);
-    holder = run;
-    run->app.start();
-    support::Form3& w = run->app.form3();
-    if (saved) w.Label5.setVisible(true);
-    return w.qtWidget()->window();
+ProgramPage editor(const QString& name, const QString& commandLine, bool saved) {
+    return runPage<SupportRun>(
+        name,
+        [saved](SupportRun& r) {
+            r.app.start();
+            support::Form3& w = r.app.form3();
+            if (saved) w.Label5.setVisible(true);
+            return w.qtWidget()->window();
+        },
+        commandLine);
 }
 
 // A prepared image and a document in the install folder, for the picker's preview and lists.
@@ -51,31 +48,26 @@ void writePickerFiles(platform::files::Files& files) {
     files.writeAtomic(u"C:\\VASTO\\README.DOC"_s, QByteArray("doc"));
 }
 
-QWidget* picker(forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& holder, int mode) {
-    writePickerFiles(f);
-    auto run = std::make_shared<SupportRun>(d, f, u"2"_s);
-    holder = run;
-    run->app.pickerMode = mode;
-    support::Fsel5& p = run->app.picker();
-    p.filFiles.setFileName(mode == support::PickPicture ? u"MEADOW.VTI"_s : u"README.DOC"_s);
-    d.show(p);
-    return p.qtWidget()->window();
+ProgramPage picker(const QString& name, int mode) {
+    return runPage<SupportRun>(
+        name,
+        [mode](SupportRun& r) {
+            writePickerFiles(r.app.files);
+            r.app.pickerMode = mode;
+            support::Fsel5& p = r.app.picker();
+            p.filFiles.setFileName(mode == support::PickPicture ? u"MEADOW.VTI"_s : u"README.DOC"_s);
+            return shown(p);
+        },
+        u"2"_s);
 }
 
 } // namespace
 
 std::vector<ProgramPage> supportPages() {
     return {
-        {u"Form3-slot"_s, [](forms::Desktop& d, platform::files::Files& f,
-                             std::shared_ptr<void>& h) { return editor(d, f, h, u"2"_s, false); }},
-        {u"Form3-slot-saved"_s, [](forms::Desktop& d, platform::files::Files& f,
-                                   std::shared_ptr<void>& h) { return editor(d, f, h, u"2"_s, true); }},
-        {u"Form3-demo"_s, [](forms::Desktop& d, platform::files::Files& f,
-                             std::shared_ptr<void>& h) { return editor(d, f, h, u"9"_s, false); }},
-        {u"Fsel5-picture"_s, [](forms::Desktop& d, platform::files::Files& f,
-                                std::shared_ptr<void>& h) { return picker(d, f, h, support::PickPicture); }},
-        {u"Fsel5-target"_s, [](forms::Desktop& d, platform::files::Files& f,
-                               std::shared_ptr<void>& h) { return picker(d, f, h, support::PickTarget); }},
+        editor(u"Form3-slot"_s, u"2"_s, false),         editor(u"Form3-slot-saved"_s, u"2"_s, true),
+        editor(u"Form3-demo"_s, u"9"_s, false),         picker(u"Fsel5-picture"_s, support::PickPicture),
+        picker(u"Fsel5-target"_s, support::PickTarget),
     };
 }
 

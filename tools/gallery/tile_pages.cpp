@@ -1,12 +1,10 @@
 #include "tools/gallery/tile_pages.h"
 
 #include "platform/pictures/writers.h"
-#include "platform/settings/store.h"
 #include "tile/tile_program.h"
 #include "tile/tile_window.h"
 
 #include <QImage>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -17,10 +15,10 @@ namespace {
 namespace forms = platform::forms;
 
 // One tile with its own settings and prepared image, started on the gallery's desktop.
-struct TileRun {
+struct TileRun : OwnSettings {
     TileRun(forms::Desktop& desktop, platform::files::Files& files, const QString& title, forms::Color text,
             forms::Color back)
-        : store(settings.filePath(u"settings.db"_s)), app(desktop, files, store, 1, u"C:\\VASTO"_s) {
+        : app(desktop, files, store, 1, u"C:\\VASTO"_s) {
         const QImage image = samplePicture().scaled(150, 110).convertToFormat(QImage::Format_RGB32);
         platform::pictures::saveBmp(image, files.toHost(u"C:\\VASTO\\GALLERY.VTI"_s));
         const auto set = [&](const QString& key, const QString& value) {
@@ -34,17 +32,12 @@ struct TileRun {
         set(u"Y1"_s, u"0"_s);
         app.start();
     }
-    QTemporaryDir settings;
-    platform::settings::Store store;
     tile::TileProgram app;
 };
 
 ProgramPage page(const QString& name, const QString& title, forms::Color text, forms::Color back) {
-    return {name, [=](forms::Desktop& d, platform::files::Files& f, std::shared_ptr<void>& holder) {
-                auto run = std::make_shared<TileRun>(d, f, title, text, back);
-                holder = run;
-                return run->app.tile().qtWidget()->window();
-            }};
+    return runPage<TileRun>(
+        name, [](TileRun& r) { return r.app.tile().qtWidget()->window(); }, title, text, back);
 }
 
 } // namespace
