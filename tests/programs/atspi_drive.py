@@ -32,6 +32,8 @@ import sys
 import tempfile
 import time
 
+from own_display import start_xvfb
+
 INNER = "VASTO_ATSPI_INNER"
 WITH_WM = "VASTO_ATSPI_WM"
 # How long a step may take on a busy machine, and how often its condition is looked at.
@@ -43,16 +45,14 @@ SCREEN = (1024, 768)
 def outer(build_dir, script=__file__):
     """Starts Xvfb on a free display and a window manager, and runs the drive (this one, or the script
     named) inside a private D-Bus session."""
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
-                            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as r:
-        display = r.readline().strip()
+    xvfb, display = start_xvfb(*SCREEN)
     wm = None
     scratch = tempfile.mkdtemp(prefix="vasto-atspi-wm-")
     try:
-        env = dict(os.environ, DISPLAY=":" + display, **{INNER: "1"})
+        if display is None:
+            print("atspi_drive: Xvfb did not start", file=sys.stderr)
+            return 2
+        env = dict(os.environ, DISPLAY=display, **{INNER: "1"})
         env.pop("QT_QPA_PLATFORM", None)
         if shutil.which("openbox"):
             # openbox runs the start-up command once it manages the screen.

@@ -4,7 +4,7 @@
     own_display.py PROGRAM [ARG...]
 
 Starts Xvfb on a free display (800 x 600, 24 bits, black root window, no window manager), runs
-PROGRAM there on Qt's xcb platform and exits with its exit status.
+PROGRAM there on Qt's xcb platform and exits with its exit status. The drives import start_xvfb.
 """
 
 import os
@@ -12,18 +12,25 @@ import subprocess
 import sys
 
 
-def main():
+def start_xvfb(width, height, *options):
+    """Starts Xvfb on a free display of that size (24 bits), with further options; returns the server
+    and its display (":N"), or None for the display when it did not start. The caller ends the server."""
     read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "800x600x24", "-br",
-                             "-nolisten", "tcp"], pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (width, height)] +
+                            list(options) + ["-nolisten", "tcp"], pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
     os.close(write_fd)
     with os.fdopen(read_fd) as r:
         display = r.readline().strip()
+    return xvfb, (":" + display) if display else None
+
+
+def main():
+    xvfb, display = start_xvfb(800, 600, "-br")
     try:
-        if not display:
+        if display is None:
             print("own_display.py: Xvfb did not start", file=sys.stderr)
             return 2
-        env = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
         return subprocess.call(sys.argv[1:], env=env, timeout=120)
     finally:
         xvfb.terminate()
