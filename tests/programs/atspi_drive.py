@@ -209,7 +209,7 @@ class Drive:
         return found
 
     def window_gone(self, title):
-        self.wait_for("window " + title + " to close", lambda: True if self.find_window(title) is None else None)
+        self.until("window " + title + " to close", lambda: self.find_window(title) is None)
 
     def control(self, root, name, roles, what=None):
         return self.wait_for(what or name, lambda: self.search(root, lambda a: a.name.strip() == name and
@@ -285,27 +285,19 @@ class Drive:
     def pick(self, root, name, what):
         """Clicks an entry until it is highlighted: a window that the window manager still moves may
         take a click elsewhere."""
-        for _ in range(5):
-            item = self.control(root, name, ("list item",), what)
-            self.mouse(item, "b1c")
-            try:
-                self.wait_for(name + " highlighted", lambda: True if item.getState().contains(
-                    self.pyatspi.STATE_SELECTED) else None, 10)
-                return
-            except Failure:
-                continue
-        raise Failure("a click does not highlight " + what)
+        clicked = []
+
+        def click():
+            clicked.append(self.control(root, name, ("list item",), what))
+            self.mouse(clicked[-1], "b1c")
+        self.retry(what + " highlighted", click,
+                   lambda: clicked[-1].getState().contains(self.pyatspi.STATE_SELECTED),
+                   lambda: "a click does not highlight it")
 
     def open_entry(self, root, name, what, opened):
         """Double-clicks an entry until `opened` holds."""
-        for _ in range(5):
-            self.mouse(self.control(root, name, ("list item",), what), "b1d")
-            try:
-                self.wait_for(what + " opened", lambda: True if opened() else None, 10)
-                return
-            except Failure:
-                continue
-        raise Failure("a double click does not open " + what)
+        self.retry(what + " opened", lambda: self.mouse(self.control(root, name, ("list item",), what), "b1d"),
+                   opened, lambda: "a double click does not open it")
 
     def key(self, sym):
         self.pyatspi.Registry.generateKeyboardEvent(sym, None, self.pyatspi.KEY_SYM)
@@ -625,17 +617,23 @@ def browse_by_keys(d, file_name, is_target):
     return chooser
 
 
-def by_keyboard(d):
+def assignment_by_keys(d, count):
+    """The main window by keyboard: Down to `count` VASTO-TILEs, Enter on Proceed (the default button);
+    then in the assignment Tab from the first box. Returns the main window and the assignment."""
     main = d.window(MAIN)
     combo = d.wait_focus(main, "Combo1")
-    for n in ("1", "2"):
-        d.key_until(DOWN, "Combo1 at " + n, lambda: combo.name == n)
+    for n in range(1, count + 1):
+        d.key_until(DOWN, "Combo1 at %d" % n, lambda: combo.name == str(n))
     d.wait_for("Proceed enabled", lambda: d.search(main, lambda a: a.name == "Proceed" and d.enabled(a)))
     d.key(RETURN)  # Proceed, the default button
-
     assign = d.window(ASSIGN)
     d.wait_focus(assign, "Text1")
     d.key(TAB)
+    return main, assign
+
+
+def by_keyboard(d):
+    _, assign = assignment_by_keys(d, 2)
 
     def browse(button, box, file_name, is_target):
         d.wait_focus(assign, button)
@@ -685,14 +683,7 @@ def installer_closes(d):
     """Alt+F4 on the browser, which has no close box, is refused: it stays open, asks nothing and hands
     nothing back. Alt+F4 closes the assignment, and the main window stays; Alt+F4 on the main window
     ends the program."""
-    main = d.window(MAIN)
-    combo = d.wait_focus(main, "Combo1")
-    d.key_until(DOWN, "Combo1 at 1", lambda: combo.name == "1")
-    d.wait_for("Proceed enabled", lambda: d.search(main, lambda a: a.name == "Proceed" and d.enabled(a)))
-    d.key(RETURN)
-    assign = d.window(ASSIGN)
-    d.wait_focus(assign, "Text1")
-    d.key(TAB)
+    main, assign = assignment_by_keys(d, 1)
     d.wait_focus(assign, "Command1")
     d.key(RETURN)
     browse_by_keys(d, "ONE.BMP", False)
