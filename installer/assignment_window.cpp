@@ -111,7 +111,7 @@ bool Form2::IsPathChosen(const QString& path) const {
 }
 
 void Form2::PictureBrowse(int r) {
-    app.browseMode = 0;
+    app.browseMode = PictureMode;
     frmBrowse& browser = app.browse();
     browser.Label1.setCaption(u"Find the Picture you wish to use.."_s);
     desktop().showModal(browser);
@@ -136,7 +136,7 @@ void Form2::PictureBrowse(int r) {
 }
 
 void Form2::TargetBrowse(int r) {
-    app.browseMode = 2;
+    app.browseMode = TargetMode;
     desktop().showModal(app.browse());
     if (app.browsePath.isEmpty()) return;
     if (app.browseIsTarget == 0) {

@@ -11,9 +11,6 @@ namespace installer {
 
 namespace {
 
-constexpr int TargetMode = 2;
-constexpr int SaveMode = 3;
-
 const QStringList PictureFilters = {
     u"All Files (*.*)"_s,   u"BitMap Files (*.BMP)"_s, u"Vasto-Tile Image (*.VTI)"_s,
     u"JPG Files (*.JPG)"_s, u"GIF Files (*.GIF)"_s,    u"MetaFiles (*.WMF)"_s,

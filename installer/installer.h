@@ -36,6 +36,12 @@ inline const QString Absent = u"Z"_s;
 
 using common::inFolder;
 
+// The file browser's modes, as callers set browseMode: a picture (any value below TargetMode), a
+// target (a folder or a document), or the place and name of a file to save.
+inline constexpr qint16 PictureMode = 0;
+inline constexpr qint16 TargetMode = 2;
+inline constexpr qint16 SaveMode = 3;
+
 // The slot that a slot value names: 1..4, or the codes 10, 20, 30, 40 of single-slot mode; 0 for any
 // other value.
 int slotOf(int value);
@@ -71,8 +77,8 @@ public:
     bool helpFilePresent = false;
 
     // How callers drive the file browser and read its answer.
-    qint16 browseMode = 0; // below 2 picture, 2 target, 3 save
-    QString browsePath;    // the choice; empty after Cancel
+    qint16 browseMode = PictureMode; // below TargetMode a picture
+    QString browsePath;              // the choice; empty after Cancel
     qint16 browseIsTarget = 0;
 
     // The size in pixels of the image being prepared.

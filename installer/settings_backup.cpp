@@ -19,9 +19,6 @@ namespace {
 
 namespace files = platform::files;
 
-constexpr int TargetMode = 2;
-constexpr int SaveMode = 3;
-
 // The fields of a record as the messages name them.
 const char* const FieldNames[] = {"slot number",
                                   "picture",
@@ -210,8 +207,8 @@ QByteArray backupText(const std::vector<SlotRecord>& records) {
 }
 
 // The browser's answer in the given mode; nothing when the user cancelled.
-std::optional<QString> browseFor(Installer& app, int mode) {
-    app.browseMode = qint16(mode);
+std::optional<QString> browseFor(Installer& app, qint16 mode) {
+    app.browseMode = mode;
     app.desktop.showModal(app.browse());
     if (app.browsePath.isEmpty()) return std::nullopt;
     const QString path = app.browsePath;
