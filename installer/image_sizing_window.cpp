@@ -1,6 +1,7 @@
 #include "installer/image_sizing_window.h"
 
 #include "common/center_form.h"
+#include "common/file_choice.h"
 #include "installer/label_colour_window.h"
 
 using namespace Qt::StringLiterals;
@@ -61,7 +62,7 @@ void Form4::Form_Load() {
         desktop().endProgram();
     }
     desktop().show(*this);
-    if (slotPicturePath.right(3).toUpper() == u"VTI"_s) {
+    if (common::NameEnding(slotPicturePath) == u"VTI"_s) {
         alreadyPrepared = 1;
         const QString file =
             slotPicturePath.mid(slotPicturePath.lastIndexOf(QLatin1Char('\\')) + 1).toUpper();
