@@ -25,7 +25,6 @@ Form7::Form7(Installer& app) : SizingForm(app, u"Form7"_s) {
 
     onLoad = [this] { Form_Load(); };
     onActivate = [this] { Form_Activate(); };
-    Command2.onClick = [this] { ProcessImage(); };
     SSCommand1.onClick = [this] { SSCommand1_Click(); };
     Command1.onClick = [this] { Command1_Click(); };
 }
@@ -56,9 +55,7 @@ void Form7::NameIsFree() {
 
 void Form7::ProcessImage() {
     if (!NameIsAcceptable() || !ImageIsAcceptable()) return;
-    const QString fileName = Text1.text().toUpper() + u".VTI"_s;
-    if (!SaveImage(fileName)) return;
-    Text1.setText(fileName);
+    if (!SaveImage()) return;
     Command2.setCaption(u"Picture Saved"_s);
     SSCommand1.setEnabled(true);
     SSCommand1.setFocus();

@@ -39,7 +39,6 @@ Form4::Form4(Installer& app) : SizingForm(app, u"Form4"_s) {
 
     onLoad = [this] { Form_Load(); };
     Text2.onKeyPress = [this](int& ascii) { Text2_KeyPress(ascii); };
-    Command2.onClick = [this] { ProcessImage(); };
     SSCommand1.onClick = [this] { SSCommand1_Click(); };
     Command1.onClick = [this] { Command1_Click(); };
     Command4.onClick = [this] { Command4_Click(); };
@@ -160,9 +159,7 @@ void Form4::ProcessImage() {
     }
     if (!ImageIsAcceptable()) return;
 
-    const QString fileName = Text1.text().toUpper() + u".VTI"_s;
-    if (!SaveImage(fileName)) return;
-    Text1.setText(fileName);
+    if (!SaveImage()) return;
     startHeight = qint16(Picture2.height());
     startWidth = qint16(Picture2.width());
     Command2.setCaption(u"Picture Saved"_s);

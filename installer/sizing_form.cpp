@@ -83,6 +83,7 @@ SizingForm::SizingForm(Installer& app, const QString& name) : Form(app.desktop, 
     VScroll1.onKeyDown = [this](int& keyCode, int) { VScroll1_KeyDown(keyCode); };
     VScroll1.onKeyPress = [this](int& ascii) { Bar_KeyPress(ascii); };
     Text1.onKeyPress = [this](int& ascii) { Text1_KeyPress(ascii); };
+    Command2.onClick = [this] { ProcessImage(); };
     Command3.onClick = [this] { Command3_Click(); };
     Image1.onClick = [this] { Image1_Click(); };
 }
@@ -241,7 +242,8 @@ bool SizingForm::ImageIsAcceptable() {
     return false;
 }
 
-bool SizingForm::SaveImage(const QString& fileName) {
+bool SizingForm::SaveImage() {
+    const QString fileName = Text1.text().toUpper() + u".VTI"_s;
     Picture1.setPicture(Image1.picture());
     Picture2.setStretchMode(forms::StretchMode::Halftone);
     Picture2.stretchBlt(0, 0, app.imageWidth, app.imageHeight, Picture1, 0, 0, Picture1.width(),
@@ -255,6 +257,7 @@ bool SizingForm::SaveImage(const QString& fileName) {
                          forms::mb::Exclamation, u"Not saved"_s);
         return false;
     }
+    Text1.setText(fileName);
     return true;
 }
 

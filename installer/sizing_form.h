@@ -19,7 +19,8 @@ public:
     static constexpr int MaxWidth = 500;
     static constexpr int MaxHeight = 400;
 
-    // Makes the image from the whole source picture, saves it and tells the user.
+    // Process Image, and a paste: makes the image from the whole source picture, saves it and tells
+    // the user.
     virtual void ProcessImage() = 0;
 
     forms::Image Image1{this, u"Image1"_s};
@@ -63,9 +64,10 @@ protected:
     bool NameIsAcceptable();
     // An image of some width and height, and a picture to make it from.
     bool ImageIsAcceptable();
-    // Stretches the whole source picture smoothly to the image size and saves it as a bitmap in the
-    // install folder. A save that fails is told and changes nothing; false then.
-    bool SaveImage(const QString& fileName);
+    // Stretches the whole source picture smoothly to the image size and saves it as a bitmap NAME.VTI
+    // in the install folder, NAME being the name box's text upper-cased; the name box then reads
+    // NAME.VTI. A save that fails is told and changes nothing; false then.
+    bool SaveImage();
     // The full name of a file in the install folder.
     QString InstallFile(const QString& fileName) const;
 
