@@ -10,6 +10,7 @@
 #include "platform/settings/store.h"
 
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +19,31 @@ namespace installer {
 namespace {
 
 namespace files = platform::files;
+
+const QString BackupMarker = u"RM"_s;
+
+// One slot's record: its nine fields in the order of the file.
+struct SlotRecord {
+    QString slot; // "1" to "4"; a record with another slot field restores nothing
+    QString image;
+    QString oper;
+    QString title;
+    qint32 typeColor = 0;
+    qint32 backColor = 0;
+    qint32 y = 0; // the vertical position comes before the horizontal one
+    qint32 x = 0;
+    QString shortcut;
+};
+
+// A backup file read and checked whole, before any setting is replaced.
+struct BackupReading {
+    enum class Outcome { Read, WrongFile, DamagedRecord, MissingPicture };
+    Outcome outcome = Outcome::Read;
+    std::vector<SlotRecord> records; // every record, when the file was read
+    int line = 0;                    // the line at fault, counted from 1
+    QString fault;                   // what is wrong with a damaged record
+    QString slot;                    // the slot field of the record whose picture is missing
+};
 
 // The fields of a record as the messages name them.
 const char* const FieldNames[] = {"slot number",
@@ -248,10 +274,9 @@ bool isMissing(const platform::PlatformError& e, const files::Files& fs, const Q
            fs.folderExists(path);
 }
 
-} // namespace
-
-BackupReading ReadSettingsBackup(const QByteArray& data,
-                                 const std::function<bool(const QString&)>& fileExists) {
+// Reads the file's bytes. Records are checked in file order: the first damaged record, or the first
+// record whose picture does not exist, ends the reading. Blank lines are passed over.
+BackupReading ReadSettingsBackup(const QByteArray& data, const files::Files& fs) {
     BackupReading reading;
     const QList<QByteArray> lines = splitLines(data);
     auto damaged = [&](int line, const QString& fault) {
@@ -279,7 +304,7 @@ BackupReading ReadSettingsBackup(const QByteArray& data,
         QString fault;
         const std::optional<SlotRecord> record = parseRecord(lines[i], &fault);
         if (!record) return damaged(lineNumber, fault);
-        if (!fileExists(record->image)) {
+        if (!common::FileExists(fs, record->image)) {
             reading.outcome = BackupReading::Outcome::MissingPicture;
             reading.line = lineNumber;
             reading.slot = record->slot;
@@ -290,6 +315,8 @@ BackupReading ReadSettingsBackup(const QByteArray& data,
     }
     return reading;
 }
+
+} // namespace
 
 bool SaveSettingsToDisk(Installer& app) {
     forms::Desktop& desktop = app.desktop;
@@ -358,8 +385,7 @@ void InputSettingsFromDisk(Installer& app) {
         path.reset();
     }
 
-    const BackupReading reading =
-        ReadSettingsBackup(data, [&](const QString& file) { return common::FileExists(app.files, file); });
+    const BackupReading reading = ReadSettingsBackup(data, app.files);
     switch (reading.outcome) {
     case BackupReading::Outcome::WrongFile:
         desktop.msgBox(u"You have inputted the wrong file"_s, forms::mb::Critical, u"Try again.."_s);
