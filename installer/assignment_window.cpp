@@ -80,15 +80,15 @@ Form2::Form2(Installer& app)
     Command9.onClick = [this] { Command9_Click(); };
 }
 
+int Form2::RowsInPlay() const {
+    return app.singleSlotCode != 0 ? app.singleSlotCode : app.slotCount;
+}
+
 void Form2::Form_Load() {
     common::CenterForm(*this);
-    if (app.singleSlotCode != 0) {
-        ShowSlotRows(app.singleSlotCode);
-    } else {
-        ShowSlotRows(app.slotCount);
-        app.currentSlot = 1;
-    }
-    rowsShownFor_ = app.singleSlotCode != 0 ? app.singleSlotCode : app.slotCount;
+    rowsShownFor_ = RowsInPlay();
+    ShowSlotRows(rowsShownFor_);
+    if (app.singleSlotCode == 0) app.currentSlot = 1;
     List1.clear();
 }
 

@@ -19,8 +19,9 @@ public:
     void ShowSlotRows(int n);
     // Whether the path was already accepted in this window (case matters).
     bool IsPathChosen(const QString& path) const;
-    // What Load showed the rows for: the single-slot code, or the slot count of a normal installation.
-    int rowsShownFor() const { return rowsShownFor_; }
+    // Whether Load showed the rows that the installation now in play asks for: the single-slot code's
+    // row, or rows 1 to the slot count of a normal installation.
+    bool ShowsRowsInPlay() const { return rowsShownFor_ == RowsInPlay(); }
 
     forms::Label Label1{this, u"Label1"_s};
     forms::Label Label3{this, u"Label3"_s};
@@ -70,6 +71,7 @@ private:
     std::array<Row, 4> rows_;
     int rowsShownFor_ = 0;
 
+    int RowsInPlay() const;
     void Form_Load();
     void Command1_Click() { PictureBrowse(1); }
     void Command4_Click() { PictureBrowse(2); }
