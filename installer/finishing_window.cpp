@@ -62,6 +62,13 @@ int Form3::FirstSlot() const {
     return chosen ? app.singleSlot : 1;
 }
 
+void Form3::EachSlotInPlay(const std::function<void(int)>& step) {
+    for (int s = FirstSlot();; ++s, ++app.currentSlot) {
+        step(s);
+        if (app.currentSlot == app.slotCount || s == 4) break;
+    }
+}
+
 // Every step runs with errors ignored: a shortcut that cannot be copied is passed over.
 void Form3::Form_Load() {
     skipOnError([&] { common::CenterForm(*this); });
@@ -76,7 +83,7 @@ void Form3::Form_Load() {
     if (address == Absent) return;
     skipOnError([&] { app.files.chDir(address); });
 
-    for (int s = FirstSlot();; ++s, ++app.currentSlot) {
+    EachSlotInPlay([&](int s) {
         // No slots in play leaves the bar as it is, as a division by zero would.
         if (app.slotCount != 0)
             skipOnError(
@@ -84,8 +91,7 @@ void Form3::Form_Load() {
         const QString link = u"Vasto%1.exe.lnk"_s.arg(s);
         skipOnError([&] { app.files.copyFile(inFolder(app.files.curDir(), link), startupFolder + link); });
         app.writeSlot(u"Short%1"_s.arg(s), startupFolder + link);
-        if (app.currentSlot == app.slotCount || s == 4) break;
-    }
+    });
     // The copies are started at log-on through the desktop's autostart entry.
     app.shellLinks.syncStartup();
     Command1.setEnabled(true);
@@ -124,18 +130,16 @@ void Form3::Command2_Click() {
 void Form3::Command1_Click() {
     const QString address = app.readSlot(u"address"_s);
     if (address == Absent) desktop().endProgram();
-    const int first = FirstSlot();
-    if (first == 1 && !(app.singleSlotCode > 0 && app.singleSlot == 1)) app.currentSlot = 1;
+    if (FirstSlot() == 1 && !(app.singleSlotCode > 0 && app.singleSlot == 1)) app.currentSlot = 1;
     QStringList failed;
-    for (int s = first;; ++s, ++app.currentSlot) {
+    EachSlotInPlay([&](int s) {
         const QString program = inFolder(address, u"Vasto%1.exe"_s.arg(s));
         try {
             desktop().startProgram(app.files.toHost(program));
         } catch (const platform::PlatformError& e) {
             failed << program + u" ("_s + platform::standardErrorText(e.number()) + u")"_s;
         }
-        if (app.currentSlot == app.slotCount || s == 4) break;
-    }
+    });
     if (!failed.isEmpty())
         desktop().msgBox(u"These VASTO-TILE programs could not be started:\r\n"_s + failed.join(u"\r\n"_s),
                          forms::mb::Exclamation);

@@ -8,6 +8,8 @@
 #include "platform/forms/image_control.h"
 #include "platform/forms/picture_box.h"
 
+#include <functional>
+
 namespace installer {
 
 using namespace Qt::StringLiterals;
@@ -37,6 +39,9 @@ private:
 
     // The first slot in play: the chosen one in single-slot mode, else slot 1.
     int FirstSlot() const;
+    // Runs the step for each slot in play from the first, counting currentSlot along, until
+    // currentSlot reaches slotCount or the slot is 4.
+    void EachSlotInPlay(const std::function<void(int)>& step);
 };
 
 } // namespace installer
