@@ -105,20 +105,13 @@ TEST_F(ImageSizingTest, TwoSlotsAreSizedNamedTitledAndSaved) {
     user.choose(app->form1().Combo1, "2");
     user.click(app->form1().Command2);
     installer::Form2& assign = app->form2();
-    const auto browser = [this](const QString& path, int isTarget) {
-        desktop.onModal("frmBrowse", [=, this](forms::Form& b) {
-            app->browsePath = path;
-            app->browseIsTarget = qint16(isTarget);
-            b.close();
-        });
-    };
-    browser("C:\\PICS\\PHOTO.BMP", 0);
+    browserChooses("C:\\PICS\\PHOTO.BMP", 0);
     user.click(assign.Command1);
-    browser("C:\\GAMES", 1);
+    browserChooses("C:\\GAMES", 1);
     user.click(assign.Command2);
-    browser("C:\\PICS\\SMALL.BMP", 0);
+    browserChooses("C:\\PICS\\SMALL.BMP", 0);
     user.click(assign.Command4);
-    browser("C:\\DOCS", 1);
+    browserChooses("C:\\DOCS", 1);
     user.click(assign.Command3);
     user.click(assign.Command10);
 

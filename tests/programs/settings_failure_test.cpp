@@ -19,13 +19,9 @@ protected:
     }
     void SetUp() override { start(); }
 
-    // The next browser opening answers with this path.
+    // The button opens the browser, which answers with this path.
     void browse(forms::CommandButton& button, const QString& path, int isTarget) {
-        desktop.onModal("frmBrowse", [=, this](forms::Form& browser) {
-            app->browsePath = path;
-            app->browseIsTarget = qint16(isTarget);
-            browser.close();
-        });
+        browserChooses(path, isTarget);
         user.click(button);
     }
 };
