@@ -41,13 +41,8 @@ inline bool isRemembered(const QString& value) {
     return value.size() >= 2;
 }
 
-// Runs one step of a handler whose failing steps are skipped: a platform error ends the step only.
-template <typename Step> void skipOnError(Step&& step) {
-    try {
-        step();
-    } catch (const platform::PlatformError&) {
-    }
-}
+// A step of a handler whose failing steps are skipped: a platform error ends the step only.
+using platform::skipOnError;
 
 // Whether any directory entry, a folder included, matches the path; its last part may hold * and ?.
 bool PathExists(const platform::files::Files& files, const QString& path);
