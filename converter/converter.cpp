@@ -82,9 +82,6 @@ Fsel& Converter::fsel() {
 Form22& Converter::form22() {
     return form22_.get();
 }
-Fsel* Converter::fselIfLoaded() const {
-    return fsel_.peek();
-}
 Form1& Converter::form1() {
     return form1_.get();
 }

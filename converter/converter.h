@@ -103,8 +103,6 @@ public:
     Form6& form6();
     Fsel& fsel();
     Form22& form22();
-    // The save-location dialog if it exists now (hidden after a Cancel), without making one.
-    Fsel* fselIfLoaded() const;
     Form1& form1();
     Form1* form1IfLoaded() const; // the crop tool if it is open now, without making one
     Form5& form5();

@@ -288,7 +288,6 @@ void Form3::Dir2_Change() {
 
 void Form3::Combo2_Click() {
     common::ApplyFilter(File1, Combo2.text());
-    pattern = File1.pattern();
 }
 
 void Form3::Text1_KeyPress(int& ascii) {

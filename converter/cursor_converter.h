@@ -65,7 +65,6 @@ public:
 
 private:
     Converter& app;
-    QString pattern; // the file-type pattern of the list
 };
 
 // Copies the width x height pixels at (0, 0) of the converter's loaded picture to (0, 0) of its
