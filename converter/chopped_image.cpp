@@ -50,9 +50,7 @@ Form5::Form5(Converter& app) : Form(app.desktop, u"Form5"_s), app(app) {
 }
 
 void Form5::Form_KeyDown(int& keyCode, int) {
-    if (keyCode != forms::key::F1) return;
-    keyCode = 0;
-    app.helpOn(u"chopped"_s);
+    app.helpKey(keyCode, u"chopped"_s);
 }
 
 void Form5::SSCommand1_Click() {

@@ -66,7 +66,9 @@ void Converter::writeSetting(const Setting& s, const QString& value) {
     store.write(s.app, s.section, s.key, value);
 }
 
-void Converter::helpOn(const QString& topic) {
+void Converter::helpKey(int& keyCode, const QString& topic) {
+    if (keyCode != forms::key::F1) return;
+    keyCode = 0;
     common::ShowHelpTopic(desktop, files, helpFilePath, helpFilePresent, topic);
 }
 

@@ -68,8 +68,9 @@ public:
     QString readSetting(const Setting& s) const;
     void writeSetting(const Setting& s, const QString& value);
 
-    // F1 in a window: the help file at that window's topic.
-    void helpOn(const QString& topic);
+    // A key pressed in a window: F1 opens the help file at that window's topic and goes no further;
+    // any other key is left alone.
+    void helpKey(int& keyCode, const QString& topic);
 
     // Program-wide values of the converter; flags hold 0 or 1.
     qint16 copiedToClipboard = 0;

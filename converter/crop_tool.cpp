@@ -147,9 +147,7 @@ void Form1::Form_Load() {
 }
 
 void Form1::Form_KeyDown(int& keyCode, int) {
-    if (keyCode != forms::key::F1) return;
-    keyCode = 0;
-    app.helpOn(u"crop"_s);
+    app.helpKey(keyCode, u"crop"_s);
 }
 
 void Form1::ClearX() {

@@ -146,9 +146,7 @@ void Form3::Form_Load() {
 }
 
 void Form3::Form_KeyDown(int& keyCode, int) {
-    if (keyCode != forms::key::F1) return;
-    keyCode = 0;
-    app.helpOn(u"cursor"_s);
+    app.helpKey(keyCode, u"cursor"_s);
 }
 
 void Form3::File1_Click() {

@@ -231,9 +231,7 @@ void Form2::Form_QueryUnload(int& cancel, int) {
 }
 
 void Form2::Form_KeyDown(int& keyCode, int) {
-    if (keyCode != forms::key::F1) return;
-    keyCode = 0;
-    app.helpOn(u"main"_s);
+    app.helpKey(keyCode, u"main"_s);
 }
 
 // ---- Drive, folder, filter and forced folder

@@ -121,9 +121,7 @@ void Form22::Znotes() {
 }
 
 void Form22::Form_KeyDown(int& keyCode, int) {
-    if (keyCode != forms::key::F1) return;
-    keyCode = 0;
-    app.helpOn(u"mask"_s);
+    app.helpKey(keyCode, u"mask"_s);
 }
 
 void Form22::Picture1_MouseDown(int button, int, double x, double y) {

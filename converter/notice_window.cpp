@@ -40,9 +40,7 @@ Form6::Form6(Converter& app) : Form(app.desktop, u"Form6"_s), app(app) {
 }
 
 void Form6::Form_KeyDown(int& keyCode, int) {
-    if (keyCode != forms::key::F1) return;
-    keyCode = 0;
-    app.helpOn(u"notice"_s);
+    app.helpKey(keyCode, u"notice"_s);
 }
 
 void Form6::SSCommand1_Click() {

@@ -100,9 +100,7 @@ void Fsel::Form_Activate() {
 }
 
 void Fsel::Form_KeyDown(int& keyCode, int) {
-    if (keyCode != forms::key::F1) return;
-    keyCode = 0;
-    app.helpOn(u"save"_s);
+    app.helpKey(keyCode, u"save"_s);
 }
 
 void Fsel::Drive1_Change() {

@@ -40,9 +40,7 @@ TooBigNotice::TooBigNotice(Converter& app) : Form(app.desktop, u"TooBigNotice"_s
 }
 
 void TooBigNotice::Form_KeyDown(int& keyCode, int) {
-    if (keyCode != forms::key::F1) return;
-    keyCode = 0;
-    app.helpOn(u"contain"_s);
+    app.helpKey(keyCode, u"contain"_s);
 }
 
 void TooBigNotice::SSCommand1_Click() {
