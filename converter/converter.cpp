@@ -32,6 +32,14 @@ bool PathExists(const platform::files::Files& files, const QString& path) {
     }
 }
 
+QString RefusedFileName(const QString& file, const QString& name) {
+    using platform::files::Files;
+    if (Files::isWindowsName(name) && !Files::isDeviceName(name)) return {};
+    return file + u" cannot be named\r\n  "_s + name +
+           u"\r\n\r\nA name may not hold any of  \\ / : * ? \" < > |\r\n"
+           "nor be a device name such as CON, PRN, AUX, NUL, COM1 or LPT1."_s;
+}
+
 bool ClipboardHoldsPicture(forms::Desktop& desktop) {
     if (desktop.clipboardHasImage()) return true;
     desktop.msgBox(u"Clipboard DOES NOT contain an Image"_s, forms::mb::Exclamation, u"NOTICE"_s);

@@ -47,6 +47,10 @@ using platform::skipOnError;
 // Whether any directory entry, a folder included, matches the path; its last part may hold * and ?.
 bool PathExists(const platform::files::Files& files, const QString& path);
 
+// What the file system cannot take as the name of a file that the converter writes: the lines that
+// say so, the first naming the kind of file ("An icon file"); empty when the name will do.
+QString RefusedFileName(const QString& file, const QString& name);
+
 // Whether the clipboard holds a picture; when it does not, the user is told so.
 bool ClipboardHoldsPicture(forms::Desktop& desktop);
 

@@ -190,12 +190,8 @@ void Form3::SSCommand4_Click() {
         return;
     }
     // A name with a folder in it would put the bitmap somewhere else than the window says.
-    using platform::files::Files;
-    if (!Files::isWindowsName(Text3.text()) || Files::isDeviceName(Text3.text())) {
-        desktop().msgBox(u"A bitmap file cannot be named"_s + CrLf + u"  "_s + Text3.text() + CrLf + CrLf +
-                             u"A name may not hold any of  \\ / : * ? \" < > |"_s + CrLf +
-                             u"nor be a device name such as CON, PRN, AUX, NUL, COM1 or LPT1."_s,
-                         forms::mb::Exclamation);
+    if (const QString refused = RefusedFileName(u"A bitmap file"_s, Text3.text()); !refused.isEmpty()) {
+        desktop().msgBox(refused, forms::mb::Exclamation);
         Text3.setText(QString());
         Text3.setFocus();
         return;

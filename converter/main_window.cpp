@@ -634,15 +634,6 @@ void Form2::SSCommand11_Click() {
 
 // ---- Saving
 
-QString Form2::refusedName(const QString& name) {
-    using platform::files::Files;
-    if (Files::isWindowsName(name) && !Files::isDeviceName(name)) return {};
-    return u"An icon file cannot be named"_s + CrLf + u"  "_s + name + CrLf + CrLf +
-           u"A name may not hold any of  \\ / : * ? \" < > |"_s + CrLf +
-           u"nor be a device name such as CON, PRN, AUX, NUL, COM1 or LPT1."_s + CrLf +
-           u"The folder is chosen in the next window."_s;
-}
-
 void Form2::SSCommand2_Click() {
     if (app.maskChosen == 1) {
         desktop().msgBox(u"To make your Icon's area invisible"_s + CrLf + u"you must save it as a \"Programmers Icon\""_s +
@@ -660,8 +651,9 @@ void Form2::SSCommand2_Click() {
         Text2.setText(Text2.text() + u".ico"_s);
         SSCommand7.setEnabled(false);
     }
-    if (const QString refused = refusedName(Text2.text()); !refused.isEmpty()) {
-        desktop().msgBox(refused, forms::mb::Exclamation);
+    if (const QString refused = RefusedFileName(u"An icon file"_s, Text2.text()); !refused.isEmpty()) {
+        desktop().msgBox(refused + CrLf + u"The folder is chosen in the next window."_s,
+                         forms::mb::Exclamation);
         Text2.setText(QString());
         Text2.setFocus();
         return;

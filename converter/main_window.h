@@ -115,8 +115,6 @@ private:
     // The error rule of the two builds: an invalid picture is told; every error goes on to the next
     // step.
     template <typename Step> void buildStep(Step&& step, bool hideMask);
-    // What the file system cannot take as an icon's name; empty when the name will do.
-    static QString refusedName(const QString& name);
     // Writes iconPath through `write` (given its host path); a failure is told and changes nothing.
     template <typename Write> bool writeIconFile(Write&& write);
 };
