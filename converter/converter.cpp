@@ -9,8 +9,19 @@
 #include "converter/notice_window.h"
 #include "converter/save_location.h"
 #include "converter/too_big_notice.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/file_lists.h"
 
 namespace converter {
+
+void ShowRememberedFolder(const QString& folder, forms::FolderList& list, forms::CheckBox& box) {
+    if (!isRemembered(folder)) {
+        box.setValue(0);
+        return;
+    }
+    skipOnError([&] { list.setPath(folder); });
+    box.setValue(1);
+}
 
 bool PathExists(const platform::files::Files& files, const QString& path) {
     QString p = path;
@@ -72,6 +83,17 @@ QString Converter::readSetting(const Setting& s) const {
 
 void Converter::writeSetting(const Setting& s, const QString& value) {
     store.write(s.app, s.section, s.key, value);
+}
+
+void Converter::rememberFolder(const Setting& s, QString& value, const QString& folder, bool remember) {
+    skipOnError([&] {
+        if (remember) {
+            value = folder;
+            writeSetting(s, value);
+        } else {
+            store.deleteApplication(s.app);
+        }
+    });
 }
 
 void Converter::helpKey(int& keyCode, const QString& topic) {

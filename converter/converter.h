@@ -10,6 +10,11 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace platform::forms {
+class CheckBox;
+class FolderList;
+} // namespace platform::forms
+
 namespace converter {
 
 using namespace Qt::StringLiterals;
@@ -40,6 +45,9 @@ inline const QString NoSetting = u"0"_s;
 inline bool isRemembered(const QString& value) {
     return value.size() >= 2;
 }
+// A remembered folder opens in the folder list and ticks the remember box; no remembered value clears
+// the box. A remembered folder that is gone leaves the list where it is.
+void ShowRememberedFolder(const QString& folder, forms::FolderList& list, forms::CheckBox& box);
 
 // A step of a handler whose failing steps are skipped: a platform error ends the step only.
 using platform::skipOnError;
@@ -71,6 +79,9 @@ public:
 
     QString readSetting(const Setting& s) const;
     void writeSetting(const Setting& s, const QString& value);
+    // A folder chosen beside a remember box: ticked, it is kept in `value` and written to the setting;
+    // cleared, the setting's whole application is deleted. A failure is ignored.
+    void rememberFolder(const Setting& s, QString& value, const QString& folder, bool remember);
 
     // A key pressed in a window: F1 opens the help file at that window's topic and goes no further;
     // any other key is left alone.

@@ -139,7 +139,7 @@ void Form1::Form_Load() {
     Combo1.setListIndex(0);
     SSCommand2_Click();
     // A remembered folder that is gone leaves the list at the current folder.
-    if (app.pictureFolder.size() > 1) skipOnError([&] { Dir2.setPath(app.pictureFolder); });
+    if (isRemembered(app.pictureFolder)) skipOnError([&] { Dir2.setPath(app.pictureFolder); });
     if (app.pasteIntoChop == 1) {
         app.pasteIntoChop = 0;
         SSCommand4_Click();

@@ -136,13 +136,7 @@ void Form3::Form_Load() {
     Combo2.setListIndex(0);
     ShowControls({&Label6, &Text2, &File1, &Label5, &Text1, &Dir2, &Combo2, &Drive2}, true);
     app.cursorFolder = app.readSetting(CursorFolderSetting);
-    if (isRemembered(app.cursorFolder)) {
-        // A remembered folder that is gone leaves the list at the current folder.
-        skipOnError([&] { Dir2.setPath(app.cursorFolder); });
-        SSCheck1.setValue(1);
-    } else {
-        SSCheck1.setValue(0);
-    }
+    ShowRememberedFolder(app.cursorFolder, Dir2, SSCheck1);
 }
 
 void Form3::Form_KeyDown(int& keyCode, int) {
@@ -259,14 +253,7 @@ void Form3::SSCommand2_Click() {
 }
 
 void Form3::SSCommand3_Click() {
-    skipOnError([&] {
-        if (SSCheck1.value() == 1) {
-            app.cursorFolder = Dir2.path();
-            app.writeSetting(CursorFolderSetting, app.cursorFolder);
-        } else {
-            app.store.deleteApplication(CursorFolderSetting.app);
-        }
-    });
+    app.rememberFolder(CursorFolderSetting, app.cursorFolder, Dir2.path(), SSCheck1.value() == 1);
     close();
 }
 

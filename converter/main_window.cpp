@@ -205,12 +205,7 @@ void Form2::Form_Load() {
 
     skipOnError([&] { app.pictureFolder = app.readSetting(PictureFolderSetting); });
     app.maskChosen = 0;
-    if (!isRemembered(app.pictureFolder)) {
-        SSCheck1.setValue(0);
-    } else {
-        skipOnError([&] { Dir1.setPath(app.pictureFolder); });
-        SSCheck1.setValue(1);
-    }
+    ShowRememberedFolder(app.pictureFolder, Dir1, SSCheck1);
 
     skipOnError([&] { app.noticeSetting = app.readSetting(NoticeSetting); });
     if (!isRemembered(app.noticeSetting)) desktop().showModal(app.form6());
@@ -310,14 +305,7 @@ void Form2::File1_Click() {
 
     if (answer == forms::mb::Yes) {
         Picture1.setVisible(true);
-        skipOnError([&] {
-            if (SSCheck1.value() == 1) {
-                app.pictureFolder = Dir1.path();
-                app.writeSetting(PictureFolderSetting, app.pictureFolder);
-            } else {
-                app.store.deleteApplication(PictureFolderSetting.app);
-            }
-        });
+        app.rememberFolder(PictureFolderSetting, app.pictureFolder, Dir1.path(), SSCheck1.value() == 1);
         Command1.setEnabled(true);
         try {
             desktop().clipboardClear();

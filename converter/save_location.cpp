@@ -85,13 +85,7 @@ void Fsel::Form_Load() {
         Combo1.addItem(kind);
     Combo1.setListIndex(0);
     skipOnError([&] { app.rememberedSaveFolder = app.readSetting(SaveFolderSetting); });
-    if (isRemembered(app.rememberedSaveFolder)) {
-        // A remembered folder that is gone leaves the list where it starts.
-        skipOnError([&] { dirDirectory.setPath(app.rememberedSaveFolder); });
-        SSCheck1.setValue(1);
-    } else {
-        SSCheck1.setValue(0);
-    }
+    ShowRememberedFolder(app.rememberedSaveFolder, dirDirectory, SSCheck1);
     DirTxt.setText(dirDirectory.path());
 }
 
