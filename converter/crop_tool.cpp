@@ -258,7 +258,10 @@ void Form1::Picture1_MouseMove(int button, int, double x, double y) {
     --movesLettingEventsRun;
     // Let go meanwhile: the release has taken the figure to where the button was released.
     if (releasesHandled != releasesBefore) return;
-    // The figure drawn again inverts it back; then the new one.
+    moveCorner(x, y);
+}
+
+void Form1::moveCorner(double x, double y) {
     Drawline(anchorX, anchorY, cornerX, cornerY);
     Drawline(anchorX, anchorY, x, y);
     cornerX = x;
@@ -286,12 +289,7 @@ void Form1::Picture1_MouseUp(int, int, double x, double y) {
     ++releasesHandled;
     // Released before the move to this place was drawn: the figure and the corner go here, as that move
     // would take them, so the selection is the rectangle shown where the button was let go.
-    if (movesLettingEventsRun > 0 && (x != cornerX || y != cornerY)) {
-        Drawline(anchorX, anchorY, cornerX, cornerY);
-        Drawline(anchorX, anchorY, x, y);
-        cornerX = x;
-        cornerY = y;
-    }
+    if (movesLettingEventsRun > 0 && (x != cornerX || y != cornerY)) moveCorner(x, y);
     const double square = squareSize(Combo1.text());
     if (square > 0) {
         cornerX = anchorX + square;

@@ -86,6 +86,8 @@ private:
     int releasesHandled = 0;
 
     void showFileGroup(bool on);
+    // The figure to the corner (x, y): the one shown drawn again, which inverts it back, then the new.
+    void moveCorner(double x, double y);
     // The picture of the last chosen file into the picture and the result.
     void LoadChosenFile();
     // Shows the picture being chopped again, without the selection: after a refused selection and
