@@ -334,10 +334,7 @@ void Form2::File1_Click() {
         clearBox(Picture1);
         Picture1.setVisible(true);
     } else {
-        clearBox(Picture1);
-        Picture1.setWidth(230);
-        Picture1.setHeight(211);
-        Picture1.setVisible(true);
+        EmptyView();
     }
 }
 
@@ -408,27 +405,33 @@ void Form2::ResizOFF() {
 // ---- Clear Image, Make New Folder, help and closing
 
 void Form2::SSCommand6_Click() {
+    ResetViews();
+    Command1.setEnabled(false);
+    SSCommand8.setEnabled(true);
+    setCaption(VersionCaption);
+}
+
+void Form2::ResetViews() {
     Text2.setText(QString());
     clearBox(Picture2);
-    Picture1.setWidth(230);
-    Picture1.setHeight(211);
-    clearBox(Picture1);
+    EmptyView();
     Label1.setCaption(u"Preview"_s);
     clearBox(Picture3);
     Image1.setVisible(false);
     skipOnError([&] { File1.refresh(); });
     skipOnError([&] { Dir1.refresh(); });
-    SSCommand3.setEnabled(false);
-    SSCommand11.setEnabled(false);
-    SSCommand2.setEnabled(false);
-    Picture1.setVisible(true);
+    for (forms::CommandButton* b : {&SSCommand3, &SSCommand11, &SSCommand2, &SSCommand10})
+        b->setEnabled(false);
     ResizOFF();
-    Command1.setEnabled(false);
-    SSCommand8.setEnabled(true);
-    SSCommand10.setEnabled(false);
     ImageList1.setMaskColor(0);
-    setCaption(VersionCaption);
     app.iconUnsaved = 0;
+}
+
+void Form2::EmptyView() {
+    clearBox(Picture1);
+    Picture1.setWidth(230);
+    Picture1.setHeight(211);
+    Picture1.setVisible(true);
 }
 
 void Form2::SSCommand5_Click() {
@@ -706,26 +709,9 @@ template <typename Write> bool Form2::writeIconFile(Write&& write) {
 
 void Form2::ResetAfterSave() {
     setCaption(u"Tobrin's Magic Converter            File Saved"_s);
-    SSCommand2.setEnabled(false);
-    SSCommand10.setEnabled(false);
-    SSCommand3.setEnabled(false);
-    SSCommand11.setEnabled(false);
-    Label1.setCaption(u"Preview"_s);
-    Text2.setText(QString());
-    clearBox(Picture2);
-    clearBox(Picture1);
-    Picture1.setWidth(230);
-    Picture1.setHeight(211);
-    Picture1.setVisible(true);
+    ResetViews();
     Image1.clearPicture();
-    Image1.setVisible(false);
-    clearBox(Picture3);
-    skipOnError([&] { File1.refresh(); });
-    skipOnError([&] { Dir1.refresh(); });
-    ResizOFF();
     app.maskColor = 0;
-    ImageList1.setMaskColor(0);
-    app.iconUnsaved = 0;
 }
 
 void Form2::SSCommand14_Click() {

@@ -72,6 +72,12 @@ public:
     void FullRes();
     void SaveIconFile();
     void ResetAfterSave();
+    // What "Clear Image" and the reset after a save both do: the name box, the view, the preview, the
+    // work picture and the fit-mode view emptied, the lists refreshed, the build and save buttons
+    // disabled, fit mode and Full Res off, the image list's mask colour 0 and no unsaved icon.
+    void ResetViews();
+    // The view emptied, at 230 x 211 and shown.
+    void EmptyView();
 
     // The handlers, by control and event.
     void Form_Load();
