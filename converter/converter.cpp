@@ -57,6 +57,11 @@ bool ClipboardHoldsPicture(forms::Desktop& desktop) {
     return false;
 }
 
+void PutOnClipboard(forms::Desktop& desktop, const QImage& image) {
+    desktop.clipboardClear();
+    desktop.clipboardSetImage(image);
+}
+
 Converter::Converter(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store)
     : desktop(desktop), files(files), store(store),
       form2_([this] { return std::make_unique<Form2>(*this); }),

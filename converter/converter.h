@@ -61,6 +61,8 @@ QString RefusedFileName(const QString& file, const QString& name);
 
 // Whether the clipboard holds a picture; when it does not, the user is told so.
 bool ClipboardHoldsPicture(forms::Desktop& desktop);
+// Empties the clipboard and puts the picture on it.
+void PutOnClipboard(forms::Desktop& desktop, const QImage& image);
 
 class Converter {
 public:

@@ -330,8 +330,7 @@ void Form1::Picture1_MouseUp(int, int, double x, double y) {
             Picture4.setPicture(desktop().clipboardImage());
         else
             Picture4.clearPicture();
-        desktop().clipboardClear();
-        desktop().clipboardSetImage(Picture3.image());
+        PutOnClipboard(desktop(), Picture3.image());
         Form5& chopped = app.form5();
         chopped.Picture1.setAutoSize(true);
         chopped.Picture1.setPicture(desktop().clipboardImage());
@@ -358,8 +357,7 @@ void Form1::MakePix(double XX1, double XXY1, double ZZX2, double ZZy2) {
 }
 
 void Form1::SSCommand1_Click() {
-    desktop().clipboardClear();
-    desktop().clipboardSetImage(Picture3.image());
+    PutOnClipboard(desktop(), Picture3.image());
     app.chopOnClipboard = 1;
     Label1.setCaption(u"Graphic on clipboard"_s);
     Label1.setVisible(true);

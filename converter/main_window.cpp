@@ -314,10 +314,7 @@ void Form2::File1_Click() {
             skipOnError([&] { desktop().clipboardClear(); });
         }
     } else if (answer == forms::mb::No) {
-        skipOnError([&] {
-            desktop().clipboardClear();
-            desktop().clipboardSetImage(Picture1.image());
-        });
+        skipOnError([&] { PutOnClipboard(desktop(), Picture1.image()); });
         Picture1.setWidth(230);
         Picture1.setHeight(211);
         app.pasteIntoChop = 1;
@@ -471,8 +468,7 @@ void Form2::SSCommand8_Click() {
 }
 
 void Form2::Command1_Click() {
-    desktop().clipboardClear();
-    desktop().clipboardSetImage(Picture1.image());
+    PutOnClipboard(desktop(), Picture1.image());
     app.copiedToClipboard = 1;
 }
 
