@@ -15,14 +15,15 @@ const QString DemoArgument = u"9"_s;
 } // namespace
 
 std::optional<SlotKeys> slotKeysOf(const QString& slotArgument) {
-    if (slotArgument == DemoArgument)
-        return SlotKeys{common::DemoSection, u"image"_s, u"image"_s, u"oper"_s,
-                        u"oper"_s,           u"Tit"_s,   u"tit"_s};
     static const QStringList slotNumbers = {u"1"_s, u"2"_s, u"3"_s, u"4"_s};
-    if (!slotNumbers.contains(slotArgument)) return std::nullopt;
-    const QString& n = slotArgument;
-    return SlotKeys{common::SlotSection, u"image"_s + n, u"image"_s + n, u"oper"_s + n,
-                    u"oper"_s + n,       u"Tit"_s + n,   u"tit"_s + n};
+    // The keys of a slot end in its digit; those of the demonstration icon in nothing.
+    QString n;
+    if (slotNumbers.contains(slotArgument))
+        n = slotArgument;
+    else if (slotArgument != DemoArgument)
+        return std::nullopt;
+    return SlotKeys{n.isEmpty() ? common::DemoSection : common::SlotSection, u"image"_s + n, u"oper"_s + n,
+                    u"Tit"_s + n, u"tit"_s + n};
 }
 
 Form3::Form3(SupportProgram& app) : Form(app.desktop, u"Form3"_s), app(app) {
@@ -119,8 +120,8 @@ void Form3::Form_Load() {
         Label1.setCaption(u"Set Preferences for VASTO-TILE DEMO"_s);
         Command3.setEnabled(false);
     }
-    Text1.setText(app.readSetting(slotKeys.section, slotKeys.pictureRead));
-    Text2.setText(app.readSetting(slotKeys.section, slotKeys.targetRead));
+    Text1.setText(app.readSetting(slotKeys.section, slotKeys.picture));
+    Text2.setText(app.readSetting(slotKeys.section, slotKeys.target));
     Text3.setText(app.readSetting(slotKeys.section, slotKeys.titleRead));
 }
 
@@ -149,8 +150,8 @@ void Form3::Pick(int mode, forms::TextBox& box) {
 }
 
 void Form3::Command2_Click() {
-    app.writeSetting(slotKeys.section, slotKeys.pictureWrite, Text1.text());
-    app.writeSetting(slotKeys.section, slotKeys.targetWrite, Text2.text());
+    app.writeSetting(slotKeys.section, slotKeys.picture, Text1.text());
+    app.writeSetting(slotKeys.section, slotKeys.target, Text2.text());
     app.writeSetting(slotKeys.section, slotKeys.titleWrite, Text3.text());
     Label5.setVisible(true);
 }

@@ -12,11 +12,12 @@ namespace support {
 
 using namespace Qt::StringLiterals;
 
-// Where the values of one slot argument live: the section and the key names read and written.
+// Where the values of one slot argument live: the section and the key names; the picture and the
+// target are read and written under one name, the title under two that differ in case.
 struct SlotKeys {
     QString section;
-    QString pictureRead, pictureWrite;
-    QString targetRead, targetWrite;
+    QString picture;
+    QString target;
     QString titleRead, titleWrite;
 };
 
