@@ -63,8 +63,7 @@ void PutOnClipboard(forms::Desktop& desktop, const QImage& image) {
 }
 
 Converter::Converter(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store)
-    : desktop(desktop), files(files), store(store),
-      form2_([this] { return std::make_unique<Form2>(*this); }),
+    : desktop(desktop), files(files), store(store), form2_([this] { return std::make_unique<Form2>(*this); }),
       form6_([this] { return std::make_unique<Form6>(*this); }),
       fsel_([this] { return std::make_unique<Fsel>(*this); }),
       form22_([this] { return std::make_unique<Form22>(*this); }),
@@ -102,9 +101,7 @@ void Converter::rememberFolder(const Setting& s, QString& value, const QString& 
 }
 
 void Converter::helpKey(int& keyCode, const QString& topic) {
-    if (keyCode != forms::key::F1) return;
-    keyCode = 0;
-    common::ShowHelpTopic(desktop, files, helpFilePath, helpFilePresent, topic);
+    common::HelpKey(keyCode, desktop, files, helpFilePath, helpFilePresent, topic);
 }
 
 Form2& Converter::form2() {

@@ -53,6 +53,13 @@ Form3::Form3(Converter& app)
     Drive2.setBounds(2400, 3840, 1920, 315);
     SSCheck1.setBounds(120, 4380, 2400, 315);
     SSCheck1.setCaption(u"Remember this place"_s);
+    Picture1.setAccessibleName(u"Cursor or icon"_s);
+    Text2.setLabelledBy({&Label6});
+    File1.setAccessibleName(u"Files"_s);
+    Text1.setLabelledBy({&Label5});
+    Dir2.setAccessibleName(u"Folders"_s);
+    Combo2.setAccessibleName(u"File type"_s);
+    Drive2.setAccessibleName(u"Drives"_s);
 
     Shape1.setBounds(4560, 120, 3960, 900);
     Shape1.setShape(forms::ShapeKind::RoundedRectangle);
@@ -75,6 +82,7 @@ Form3::Form3(Converter& app)
     Picture3.setBackColor(white);
     Picture3.setAutoRedraw(true);
     Picture3.setVisible(false);
+    Picture3.setAccessibleName(u"Converted bitmap"_s);
     Label3.setBounds(6480, 1740, 2040, 255);
     Label3.setCaption(u"Converted to BMP"_s);
     Label3.setForeColor(forms::rgb(0, 128, 255));
@@ -89,6 +97,9 @@ Form3::Form3(Converter& app)
     Label1.setVisible(false);
     Text3.setBounds(6720, 2160, 1800, 315);
     Text3.setVisible(false);
+    // Beside the box stands the folder the bitmap goes into.
+    Text3.setLabelledBy({&Label1});
+    Text3.setAccessibleDetail(u"name of the new bitmap"_s);
     SSCommand4.setBounds(4560, 2640, 1680, 435);
     SSCommand4.setCaption(u"SAVE as BMP"_s);
     SSCommand4.setVisible(false);

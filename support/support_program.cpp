@@ -1,5 +1,8 @@
 #include "support/support_program.h"
 
+#include "common/file_choice.h"
+#include "common/file_exists.h"
+#include "common/help.h"
 #include "common/run_program.h"
 #include "common/slot_settings.h"
 #include "support/file_picker.h"
@@ -29,10 +32,16 @@ SupportProgram::SupportProgram(forms::Desktop& desktop, platform::files::Files& 
 SupportProgram::~SupportProgram() = default;
 
 void SupportProgram::start() {
+    helpFilePath = common::inFolder(files.curDir(), u"Support.hlp"_s);
+    helpFilePresent = common::FileExists(files, helpFilePath);
     desktop.dispatch([this] {
         Form3& editor = form3();
         if (!desktop.ended()) desktop.show(editor);
     });
+}
+
+void SupportProgram::giveHelp(forms::Form& form, const QString& topic) {
+    common::HelpOnF1(form, files, helpFilePath, helpFilePresent, topic);
 }
 
 QString SupportProgram::readSetting(const QString& section, const QString& key) const {

@@ -49,6 +49,9 @@ public:
     platform::settings::Store& store;
     const QString commandLine;
 
+    // F1 in the window opens the help file at this topic.
+    void giveHelp(forms::Form& form, const QString& topic);
+
     // The slot settings, read with the default "0".
     QString readSetting(const QString& section, const QString& key) const;
     void writeSetting(const QString& section, const QString& key, const QString& value);
@@ -58,6 +61,8 @@ public:
     QString addressFolder; // "Address" of the demonstration section, default "0"
     int pickerMode = 0;    // PickPicture or PickTarget
     QString pickerResult;  // empty when nothing was chosen
+    QString helpFilePath;  // "Support.hlp" in the folder current at the start
+    bool helpFilePresent = false;
 
     // The forms: made (and loaded) on first touch, fresh again after a close.
     Form3& form3();

@@ -1,5 +1,6 @@
 #include "platform/forms/form.h"
 
+#include "platform/forms/accessibility.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/toolkit.h"
@@ -110,6 +111,7 @@ QAccessibleInterface* formAccessible(const QString&, QObject* object) {
 FormWindow* newFormWindow() {
     static const bool accessible = (QAccessible::installFactory(formAccessible), true);
     Q_UNUSED(accessible);
+    installAccessibleInterfaces();
     return new FormWindow;
 }
 } // namespace

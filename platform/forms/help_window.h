@@ -44,13 +44,20 @@ public:
 
     bool searchShown() const;
     QStringList topics() const { return topics_; } // every anchor name, in the file's order
-    QStringList keywords() const; // every keyword, in the file's order
+    QStringList keywords() const;                  // every keyword, in the file's order
     QStringList shownKeywords() const;
     void setSearchText(const QString& text); // shows the keywords that contain the text
     // Opens the keyword's topic; false when there is no such keyword.
     bool chooseKeyword(const QString& keyword);
     QString currentTopic() const { return topic_; }
     QTextBrowser* browser() const { return browser_; }
+
+    // Puts the window beside the program's window (its right, else its left) and wholly on that
+    // window's screen; without one, on the middle of the primary screen.
+    void placeBeside(const QWidget* program);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Keyword {
@@ -60,11 +67,13 @@ private:
     void filter();
     void openSelected();
     void goTo(const QString& topic);
+    void scrollToTopic();
 
     QString path_;
     QVector<Keyword> keywords_;
     QStringList topics_;
     QString topic_;
+    int topicScroll_ = -1; // where the view was put for the topic; elsewhere the reader moved it
     QWidget* index_;
     QLineEdit* search_;
     QListWidget* list_;
@@ -72,10 +81,15 @@ private:
     QTextBrowser* browser_;
 };
 
-// Opens the help file as the command says and returns at once; a window already open on that file
-// is reused and raised. Null when the file cannot be read.
-HelpWindow* openHelp(const QString& hostPath, HelpCommand command);
+// Where a help window of this outer size goes beside a program's window (outer rectangles, on a
+// screen's free area): to its right, else to its left, else on the side with more room; always
+// wholly on the screen, made smaller when the screen is smaller.
+QRect besideOnScreen(const QRect& program, QSize help, const QRect& screen);
+
+// Opens the help file as the command says, beside the program's window, and returns at once; a
+// window already open on that file is reused, placed and raised. Null when the file cannot be read.
+HelpWindow* openHelp(const QString& hostPath, HelpCommand command, const QWidget* program = nullptr);
 // The same, opened at one topic (the F1 key of a window).
-HelpWindow* openHelpTopic(const QString& hostPath, const QString& topic);
+HelpWindow* openHelpTopic(const QString& hostPath, const QString& topic, const QWidget* program = nullptr);
 
 } // namespace platform::forms

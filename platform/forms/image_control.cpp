@@ -12,7 +12,9 @@ namespace {
 
 class ImageWidget : public OwnMouse<QWidget> {
 public:
-    ImageWidget(const Image& owner, QWidget* parent) : OwnMouse<QWidget>(parent), owner(owner) {}
+    ImageWidget(const Image& owner, QWidget* parent) : OwnMouse<QWidget>(parent), owner(owner) {
+        setProperty(PictureProperty, true);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
