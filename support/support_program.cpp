@@ -26,14 +26,14 @@ int RunSupport(forms::Desktop& desktop, const QString& dataFolder, const QString
 SupportProgram::SupportProgram(forms::Desktop& desktop, platform::files::Files& files,
                                platform::settings::Store& store, QString commandLine)
     : desktop(desktop), files(files), store(store), commandLine(std::move(commandLine)),
+      helpFilePath(common::inFolder(files.curDir(), u"Support.hlp"_s)),
+      helpFilePresent(common::FileExists(files, helpFilePath)),
       form3_([this] { return std::make_unique<Form3>(*this); }),
       picker_([this] { return std::make_unique<Fsel5>(*this); }) {}
 
 SupportProgram::~SupportProgram() = default;
 
 void SupportProgram::start() {
-    helpFilePath = common::inFolder(files.curDir(), u"Support.hlp"_s);
-    helpFilePresent = common::FileExists(files, helpFilePath);
     desktop.dispatch([this] {
         Form3& editor = form3();
         if (!desktop.ended()) desktop.show(editor);

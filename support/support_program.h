@@ -61,8 +61,10 @@ public:
     QString addressFolder; // "Address" of the demonstration section, default "0"
     int pickerMode = 0;    // PickPicture or PickTarget
     QString pickerResult;  // empty when nothing was chosen
-    QString helpFilePath;  // "Support.hlp" in the folder current at the start
-    bool helpFilePresent = false;
+    // The help file: "Support.hlp" in the folder current when the program starts, and whether it is
+    // there.
+    const QString helpFilePath;
+    const bool helpFilePresent;
 
     // The forms: made (and loaded) on first touch, fresh again after a close.
     Form3& form3();

@@ -5,6 +5,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/file_lists.h"
 #include "platform/forms/form.h"
+#include "platform/forms/help_window.h"
 #include "platform/forms/image_control.h"
 #include "platform/forms/picture_box.h"
 #include "platform/forms/toolkit.h"
@@ -13,9 +14,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QScreen>
+#include <QTest>
 #include <QSet>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -118,6 +124,51 @@ TEST(AccessibleWindows, EveryWindowOfEveryProgramReadsWithHumanNamesAndTrueRoles
     EXPECT_TRUE(programs.contains(u"installer"_s) && programs.contains(u"picsmith"_s) &&
                 programs.contains(u"support"_s))
         << "the gallery holds every program's windows";
+}
+
+// F1 in every window of the three programs opens that program's help file at a topic the file has,
+// wholly on the screen.
+TEST(AccessibleWindows, F1InEveryWindowOpensItsProgramsHelpAtItsTopic) {
+    harness::ensureQtApplication();
+    gallery::Gallery g;
+    const struct {
+        const char* prefix;
+        const char* source; // the help file, as it ships
+    } programs[] = {{"installer-", "installer/vasto.hlp"},
+                    {"picsmith-", "converter/Picsmith.hlp"},
+                    {"support-", "support/Support.hlp"}};
+    for (const auto& program : programs) {
+        const QString source = QStringLiteral(VASTO_SOURCE_DIR "/") + QLatin1String(program.source);
+        const QString shipped = g.files->toHost(u"C:\\VASTO\\"_s + QFileInfo(source).fileName());
+        QFile::remove(shipped);
+        ASSERT_TRUE(QFile::copy(source, shipped)) << program.source;
+    }
+    for (const gallery::Entry& e : gallery::registry()) {
+        const auto program = std::find_if(std::begin(programs), std::end(programs),
+                                          [&](const auto& p) { return e.name.startsWith(QLatin1String(p.prefix)); });
+        if (program == std::end(programs)) continue;
+        std::shared_ptr<void> holder;
+        QWidget* window = e.build(g, holder);
+        ASSERT_NE(window, nullptr) << e.name.toStdString();
+        QCoreApplication::processEvents();
+        QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClick(focus, Qt::Key_F1);
+        forms::HelpWindow* help = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<forms::HelpWindow*>(w); h && h->isVisible()) help = h;
+        if (!help) {
+            ADD_FAILURE() << e.name.toStdString() << ": F1 opened no help";
+        } else {
+            EXPECT_EQ(QFileInfo(help->filePath()).fileName(), QFileInfo(QLatin1String(program->source)).fileName())
+                << e.name.toStdString();
+            EXPECT_TRUE(help->topics().contains(help->currentTopic()) && help->currentTopic() != u"contents"_s)
+                << e.name.toStdString() << ": at \"" << help->currentTopic().toStdString() << '"';
+            EXPECT_TRUE(help->screen()->availableGeometry().contains(help->frameGeometry())) << e.name.toStdString();
+            delete help;
+        }
+        window->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 // The walk finds what it looks for: a window with the faults that screen readers met.
