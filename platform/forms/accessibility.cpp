@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTextBrowser>
 
@@ -58,6 +60,16 @@ public:
         s.checkable = true;
         s.checked = button()->isChecked();
         return s;
+    }
+    // Where it takes a click, as Qt tells of its own check boxes and radio buttons.
+    QRect rect() const override {
+        QStyleOptionButton option;
+        option.initFrom(button());
+        option.text = button()->text();
+        option.icon = button()->icon();
+        option.iconSize = button()->iconSize();
+        const QRect r = button()->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, button());
+        return r.translated(button()->mapToGlobal(QPoint(0, 0)));
     }
     QStringList actionNames() const override {
         return QStringList{toggleAction()} + QAccessibleWidget::actionNames();

@@ -416,6 +416,8 @@ void Control::dispatch(const std::function<void()>& call) {
 void Control::watch(QWidget* inner) {
     inner->installEventFilter(events_.get());
     inner->setProperty(ControlProperty, QVariant::fromValue<void*>(this));
+    // One that takes the focus is what a reader lands on: it carries the control's name.
+    if (inner->focusPolicy() == Qt::NoFocus) return;
     inner_.emplace_back(inner);
     inner->setAccessibleName(widget_->accessibleName());
 }
@@ -655,11 +657,11 @@ void Control::updateAccessibleName(Mnemonic mnemonic) {
     if (name.trimmed().isEmpty()) {
         QStringList parts;
         for (const QPointer<QWidget>& label : labels_)
-            if (const Control* c = label ? controlOf(label) : nullptr) parts << c->caption();
+            if (const Control* c = label ? controlOf(label) : nullptr) parts << c->caption().simplified();
+        parts.removeAll(QString());
         name = parts.join(QLatin1Char(' '));
     }
     if (name.trimmed().isEmpty()) name = fixedName_;
-    name = name.simplified();
     if (!detail_.isEmpty()) name += u", "_s + detail_;
     widget_->setAccessibleName(name);
     for (const QPointer<QWidget>& w : inner_)

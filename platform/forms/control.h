@@ -226,7 +226,7 @@ protected:
     enum class Mnemonic { None, Marked };
     void updateAccessibleName(Mnemonic mnemonic = Mnemonic::None);
     // Also take the mouse and keys of an inner widget (a combo box's edit field, a list's viewport);
-    // it carries the control's accessible name too.
+    // one that takes the focus carries the control's accessible name too.
     void watch(QWidget* inner);
     // Whether a press and release over the control makes a Click (for kinds without a native one).
     virtual bool clicksOnRelease() const { return false; }

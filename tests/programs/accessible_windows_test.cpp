@@ -17,11 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
-#include <QTest>
 #include <QSet>
+#include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -144,8 +144,9 @@ TEST(AccessibleWindows, F1InEveryWindowOpensItsProgramsHelpAtItsTopic) {
         ASSERT_TRUE(QFile::copy(source, shipped)) << program.source;
     }
     for (const gallery::Entry& e : gallery::registry()) {
-        const auto program = std::find_if(std::begin(programs), std::end(programs),
-                                          [&](const auto& p) { return e.name.startsWith(QLatin1String(p.prefix)); });
+        const auto program = std::find_if(std::begin(programs), std::end(programs), [&](const auto& p) {
+            return e.name.startsWith(QLatin1String(p.prefix));
+        });
         if (program == std::end(programs)) continue;
         std::shared_ptr<void> holder;
         QWidget* window = e.build(g, holder);
@@ -159,11 +160,14 @@ TEST(AccessibleWindows, F1InEveryWindowOpensItsProgramsHelpAtItsTopic) {
         if (!help) {
             ADD_FAILURE() << e.name.toStdString() << ": F1 opened no help";
         } else {
-            EXPECT_EQ(QFileInfo(help->filePath()).fileName(), QFileInfo(QLatin1String(program->source)).fileName())
+            EXPECT_EQ(QFileInfo(help->filePath()).fileName(),
+                      QFileInfo(QLatin1String(program->source)).fileName())
                 << e.name.toStdString();
-            EXPECT_TRUE(help->topics().contains(help->currentTopic()) && help->currentTopic() != u"contents"_s)
+            EXPECT_TRUE(help->topics().contains(help->currentTopic()) &&
+                        help->currentTopic() != u"contents"_s)
                 << e.name.toStdString() << ": at \"" << help->currentTopic().toStdString() << '"';
-            EXPECT_TRUE(help->screen()->availableGeometry().contains(help->frameGeometry())) << e.name.toStdString();
+            EXPECT_TRUE(help->screen()->availableGeometry().contains(help->frameGeometry()))
+                << e.name.toStdString();
             delete help;
         }
         window->close();

@@ -178,7 +178,8 @@ TEST_F(PlacementTest, ArrowKeysMoveTheBlockAndEnterFixesItAsTheDragAndDoubleClic
     forms::PictureBox& block = f.block(1);
     ASSERT_TRUE(block.hasFocus());
     const int startX = block.left() / Twips, startY = block.top() / Twips;
-    const int toX = 100, toY = 50; // where the mouse drops it in ABlockReleasedAtAPixelWritesItsPositionInTwips
+    const int toX = 100,
+              toY = 50; // where the mouse drops it in ABlockReleasedAtAPixelWritesItsPositionInTwips
     const auto steps = [&](int from, int to, Qt::Key less, Qt::Key more) {
         const Qt::Key k = to < from ? less : more;
         for (int i = 0; i < std::abs(to - from) / 10; ++i)
