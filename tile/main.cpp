@@ -1,10 +1,12 @@
 // Vasto1.exe .. Vasto4.exe: one VASTO-TILE on the desktop, its slot the digit of the program's name.
 
+#include "common/command_line.h"
 #include "common/run_program.h"
 #include "platform/files/files.h"
 #include "platform/forms/qt_desktop.h"
 #include "platform/system/host_launcher.h"
 #include "tile/tile_program.h"
+#include "vasto-tile_help.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -13,6 +15,8 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
+    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-tile", helpText))
+        return *answered;
     QApplication qapp(argc, argv);
     platform::forms::QtDesktop::applyClassicLook();
     platform::system::HostLauncher launcher;

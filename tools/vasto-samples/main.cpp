@@ -2,7 +2,9 @@
 // when missing), one in each picture format the converter reads and one too big for an icon. A
 // file that is already there is left as it is.
 
+#include "common/command_line.h"
 #include "platform/pictures/writers.h"
+#include "vasto-samples_help.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -360,11 +362,13 @@ struct Sample {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-samples", helpText))
+        return *answered;
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2 || args[1].isEmpty()) {
-        std::fprintf(stderr, "usage: vasto-samples FOLDER\n");
-        return 2;
+        std::fputs(common::UsageOf(helpText).c_str(), stderr);
+        return common::UsageStatus;
     }
     const QDir folder(args[1]);
     if (!QDir().mkpath(folder.path())) {
