@@ -289,8 +289,8 @@ QByteArray metafile() {
         record(0x012D, {1});    // SelectObject
     };
     const auto deleteBrush = [&] { record(0x01F0, {1}); };
-    record(0x020B, {0, 0});     // SetWindowOrg
-    record(0x020C, {600, 800}); // SetWindowExt: 800 x 600
+    record(0x020B, {0, 0});        // SetWindowOrg
+    record(0x020C, {600, 800});    // SetWindowExt: 800 x 600
     std::vector<int> pen{5, 0, 0}; // PS_NULL
     for (int v : colour(0, 0, 0))
         pen.push_back(v);
@@ -348,9 +348,9 @@ QByteArray jpeg(const QImage& image) {
 // The icon writer's file with the cursor's type and its hot spot at the arrow's tip.
 QByteArray cursor(const QImage& image) {
     QByteArray b = platform::pictures::encodeIco(image);
-    b[2] = 2;                           // type: cursor
-    b[6 + 4] = 0, b[6 + 5] = 0;         // hot spot x
-    b[6 + 6] = 0, b[6 + 7] = 0;         // hot spot y
+    b[2] = 2;                   // type: cursor
+    b[6 + 4] = 0, b[6 + 5] = 0; // hot spot x
+    b[6 + 6] = 0, b[6 + 7] = 0; // hot spot y
     return b;
 }
 
