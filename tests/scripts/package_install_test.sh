@@ -83,9 +83,11 @@ done
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null
 mount -t proc proc "$root/proc" 2>/dev/null || echo "(no /proc in the root: mounting is not allowed here)"
 cp "$deb" "$root/tmp/"
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
-bounded 300 "apt-get update in the root" in_root apt-get update
-bounded 900 "apt-get install of the package" in_root env DEBIAN_FRONTEND=noninteractive \
+# A command in the root, with a new machine's environment.
+in_root=(chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8)
+in_root() { "${in_root[@]}" "$@"; }
+bounded 300 "apt-get update in the root" "${in_root[@]}" apt-get update
+bounded 900 "apt-get install of the package" "${in_root[@]}" DEBIAN_FRONTEND=noninteractive \
     apt-get install -y --no-install-recommends "/tmp/$(basename "$deb")"
 
 # ---- The installed suite on the new machine
@@ -100,7 +102,7 @@ check "the manual pages are installed" test -f "$root/usr/share/man/man1/picsmit
 
 # The installer's first start prepares C:\VASTO with links to the installed programs.
 install_folder=$root/root/.local/share/vasto-tile/drive_c/VASTO
-in_root env QT_QPA_PLATFORM=offscreen timeout 120 vasto-install >"$work/installer.log" 2>&1 &
+in_root QT_QPA_PLATFORM=offscreen timeout 120 vasto-install >"$work/installer.log" 2>&1 &
 installer=$!
 deadline=$((SECONDS + 120))
 until [ -f "$install_folder/Vasto4.exe.lnk" ] || ! kill -0 "$installer" 2>/dev/null || [ "$SECONDS" -gt "$deadline" ]; do
