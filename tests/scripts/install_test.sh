@@ -9,7 +9,16 @@ build=$1
 source=$2
 work=$(mktemp -d)
 program=
-trap '[ -z "$program" ] || kill "$program" 2>/dev/null; rm -rf "$work"' EXIT
+# cmake --install writes its list of installed files into the build tree: the user's list of a real
+# install (what README's removal reads) is put back afterwards.
+manifest=$build/install_manifest.txt
+[ ! -f "$manifest" ] || cp -p "$manifest" "$work/manifest"
+cleanup() {
+    [ -z "$program" ] || kill "$program" 2>/dev/null
+    if [ -f "$work/manifest" ]; then cp -p "$work/manifest" "$manifest"; else rm -f "$manifest"; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 prefix=$work/usr
 
 failed=0
