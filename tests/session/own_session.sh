@@ -18,13 +18,16 @@ if [ -n "${HOME:-}" ]; then
     watched=("$(xdg_or "${XDG_CONFIG_HOME:-}" "$HOME/.config")/autostart"
              "$(xdg_or "${XDG_DATA_HOME:-}" "$HOME/.local/share")/vasto-tile")
 fi
-# What a write leaves: every entry a few levels down, with its kind, size, time and link target.
+# What a write leaves: every entry a few levels down, with its kind, size, time and link target. The
+# user's own running tiles only read the settings, which touches the store's shared-memory file, and
+# hold their lock files: those two are not a test's doing.
 state() {
     local dir
     for dir in "${watched[@]}"; do
         echo "== $dir"
         [ -e "$dir" ] || continue
-        find "$dir" -maxdepth 4 -printf '%P %y %s %T@ %l\n' 2>/dev/null | LC_ALL=C sort
+        find "$dir" -maxdepth 4 -not -name '*-shm' -not -name '*.lock' -printf '%P %y %s %T@ %l\n' 2>/dev/null |
+            LC_ALL=C sort
     done
 }
 before=$(state)
