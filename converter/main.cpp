@@ -1,5 +1,6 @@
 // Picsmith: the icon converter.
 
+#include "common/display_platform.h"
 #include "common/run_program.h"
 #include "converter/converter.h"
 #include "platform/forms/qt_desktop.h"
@@ -10,7 +11,8 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
+    common::ApplicationArguments arguments(argc, argv); // through XWayland on a Wayland session
+    QApplication qapp(arguments.argc, arguments.argv());
     platform::forms::QtDesktop::applyClassicLook();
     platform::system::HostLauncher launcher;
     platform::forms::QtDesktop desktop(u"Picsmith"_s, launcher);

@@ -1,5 +1,6 @@
 // VastoInstall: sets up the VASTO-TILEs, started in the install folder.
 
+#include "common/display_platform.h"
 #include "common/run_program.h"
 #include "installer/installer.h"
 #include "platform/forms/qt_desktop.h"
@@ -10,7 +11,8 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
+    common::ApplicationArguments arguments(argc, argv); // through XWayland on a Wayland session
+    QApplication qapp(arguments.argc, arguments.argv());
     platform::forms::QtDesktop::applyClassicLook();
     platform::system::HostLauncher launcher;
     platform::forms::QtDesktop desktop(u"VastoInstall"_s, launcher);

@@ -1,5 +1,6 @@
 // Support: edits one VASTO-TILE, named by the slot number on the command line.
 
+#include "common/display_platform.h"
 #include "platform/files/files.h"
 #include "platform/forms/qt_desktop.h"
 #include "platform/system/host_launcher.h"
@@ -10,7 +11,8 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
+    common::ApplicationArguments arguments(argc, argv); // through XWayland on a Wayland session
+    QApplication qapp(arguments.argc, arguments.argv());
     platform::forms::QtDesktop::applyClassicLook();
     platform::system::HostLauncher launcher;
     platform::forms::QtDesktop desktop(u"Support"_s, launcher);
