@@ -5,6 +5,7 @@
 #include "tile/tile_window.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -29,8 +30,23 @@ TileProgram::~TileProgram() = default;
 void TileProgram::start() {
     desktop.dispatch([this] {
         frmTile& form = tile();
-        if (!desktop.ended()) desktop.show(form);
+        if (desktop.ended()) return;
+        desktop.show(form);
+        TellOnceWhereNothingStaysBelow();
     });
+}
+
+// wlroots compositors (sway) take no hint to keep a window below or let it place itself; the user hears
+// it once, from the first tile that starts there, whichever that is.
+void TileProgram::TellOnceWhereNothingStaysBelow() {
+    if (desktop.windowManager() != u"wlroots wm"_s) return;
+    QFile told(files.dataFolder() + u"/told-wlroots"_s);
+    if (!told.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
+    told.close();
+    desktop.msgBox(u"Your desktop's compositor (sway, or another built on wlroots) keeps no window below the "
+                   "others and does not let a window choose its place. Your VASTO-TILEs therefore show where "
+                   "it puts them and may cover your other windows.\r\nThis is told only once."_s,
+                   forms::mb::Information, tileName());
 }
 
 QString TileProgram::readKey(const QString& name) const {

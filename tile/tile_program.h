@@ -86,6 +86,8 @@ public:
     frmTile& tile();
 
 private:
+    void TellOnceWhereNothingStaysBelow();
+
     forms::FormSlot<frmTile> tile_;
 };
 

@@ -85,6 +85,9 @@ public:
     // A picture of the virtual desktop at its size in pixels; see platform::system::Snapshot.
     virtual platform::system::Snapshot snapshot() = 0;
 
+    // The name the window manager gives itself (empty when unknown): some keep no window below.
+    virtual QString windowManager() const { return {}; }
+
     // The mouse pointer of the whole screen (classic numbers: 0 default, 11 hourglass).
     virtual void setScreenPointer(int pointer) = 0;
     virtual int screenPointer() const = 0;

@@ -4,6 +4,7 @@
 #include "platform/forms/help_window.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/toolkit.h"
+#include "platform/forms/window_hints.h"
 #include "platform/pictures/clipboard.h"
 #include "platform/system/launcher.h"
 
@@ -158,6 +159,10 @@ platform::system::Snapshot QtDesktop::snapshot() {
     endEventLoop(saved);
     if (ended()) endProgram();
     return shot;
+}
+
+QString QtDesktop::windowManager() const {
+    return windowManagerName();
 }
 
 void QtDesktop::setScreenPointer(int pointer) {

@@ -35,6 +35,7 @@ public:
     int screenHeightTwips() const override;
     std::vector<QRect> screensTwips() const override;
     platform::system::Snapshot snapshot() override;
+    QString windowManager() const override;
     void setScreenPointer(int pointer) override;
     int screenPointer() const override { return pointer_; }
     void beep() override;

@@ -73,6 +73,9 @@ public:
     void failSnapshot(const QString& why) { snapshotFailure_ = why; }
     platform::system::Snapshot snapshot() override;
 
+    void setWindowManager(const QString& name) { windowManager_ = name; }
+    QString windowManager() const override { return windowManager_; }
+
     void setScreenPointer(int pointer) override;
     int screenPointer() const override { return pointer_; }
     const std::vector<int>& pointerHistory() const { return pointers_; }
@@ -128,6 +131,7 @@ private:
     std::vector<QRect> screens_{QRect(0, 0, 800, 600)};
     QImage snapshot_;
     QString snapshotFailure_;
+    QString windowManager_;
     int pointer_ = 0;
     std::vector<int> pointers_;
     int beeps_ = 0;

@@ -195,6 +195,38 @@ TEST_F(TileTest, ATileFollowsTheScreensWithoutChangingItsKeys) {
     EXPECT_TRUE(desktop.boxes().empty());
 }
 
+// sway and the other wlroots compositors keep no tile below: the first tile that starts there says so,
+// once for all of them.
+TEST_F(TileTest, AWlrootsCompositorIsToldOfOnceByTheFirstTile) {
+    install(1);
+    install(2);
+    const QString text =
+        "Your desktop's compositor (sway, or another built on wlroots) keeps no window below the "
+        "others and does not let a window choose its place. Your VASTO-TILEs therefore show "
+        "where it puts them and may cover your other windows.\r\nThis is told only once.";
+    for (const char* wm : {"GNOME Shell", "KWin", "Openbox", ""}) {
+        harness::ScriptedDesktop other{u"VASTO-TILE"_s};
+        other.setWindowManager(wm);
+        tile::TileProgram program(other, data.files(), store, 1, "C:\\VASTO");
+        program.start();
+        EXPECT_TRUE(other.boxes().empty()) << wm;
+    }
+    // The first start there tells; later ones, of any slot, do not.
+    const std::pair<int, bool> starts[] = {{2, true}, {1, false}, {2, false}};
+    for (const auto& [slot, tells] : starts) {
+        SCOPED_TRACE(slot);
+        harness::ScriptedDesktop sway{u"VASTO-TILE"_s};
+        sway.setWindowManager("wlroots wm");
+        if (tells) sway.answer(forms::mb::Ok, text);
+        tile::TileProgram program(sway, data.files(), store, slot, "C:\\VASTO");
+        program.start();
+        EXPECT_FALSE(sway.ended());
+        EXPECT_TRUE(program.tile().visible()) << "the tile shows as well as it can";
+        ASSERT_EQ(sway.boxes().size(), tells ? 1u : 0u);
+        if (tells) EXPECT_EQ(sway.boxes()[0].style, forms::mb::Information);
+    }
+}
+
 TEST_F(TileTest, ColoursAndTitlesOfEveryStoredFormShow) {
     install(1);
     setSlot("IFC1", "-2147483633"); // a system colour: the button face
