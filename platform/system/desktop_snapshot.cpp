@@ -1,5 +1,6 @@
 #include "platform/system/desktop_snapshot.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -131,6 +132,10 @@ bool waylandSession() {
 Snapshot takeDesktopSnapshot(int timeoutMs) {
     const QRect desktop = virtualDesktop();
     if (desktop.isEmpty()) return failedSnapshot(QSize(640, 480), u"there is no screen"_s);
+    // What the hidden windows uncovered of the program's other windows is painted again first: the
+    // server has sent every exposure by the end of the round trip.
+    syncWithDisplay();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (waylandSession()) {
         syncWithDisplay();
         return portalSnapshot(desktop.size(), timeoutMs);

@@ -1,7 +1,7 @@
 // A real tile in the Wayland sessions of GNOME (mutter) and KDE Plasma (kwin), headless: started as a
 // session starts it (WAYLAND_DISPLAY and DISPLAY set, no platform chosen), it goes through XWayland
-// and shows at its place, frameless, below the other windows, out of the task bar, on every workspace.
-// What the compositor made of it is read from outside with xwininfo and xprop.
+// and shows at its place, frameless, below the other windows (one that showed before it included), out of the
+// task bar, on every workspace. What the compositor made of it is read from outside with xwininfo and xprop.
 
 #include "platform/files/files.h"
 #include "platform/pictures/writers.h"
@@ -112,7 +112,7 @@ QStringList clientList(const QString& name) {
     return ids;
 }
 
-// An ordinary window of the test's own over the tile, and the tile then activated as a pager does.
+// An ordinary window of the test's own.
 class OtherClient {
 public:
     OtherClient() : c_(xcb_connect(nullptr, nullptr)) {}
@@ -126,22 +126,6 @@ public:
         xcb_map_window(c_, w);
         xcb_flush(c_);
         return w;
-    }
-    void activate(xcb_window_t w) {
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = w;
-        const char* name = "_NET_ACTIVE_WINDOW";
-        auto* atom =
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(qstrlen(name)), name), nullptr);
-        e.type = atom ? atom->atom : 0;
-        std::free(atom);
-        e.data.data32[0] = 2; // as a pager asks
-        xcb_send_event(c_, 0, root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&e));
-        xcb_flush(c_);
     }
 
 private:
@@ -172,6 +156,12 @@ TEST(WaylandDesktop, DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers) 
                                          {u"Y2"_s, u"3000"_s}})
             store.write(u"Vasto"_s, u"Vasto.ini"_s, key, value);
     }
+
+    // An ordinary window, there first: a tile that shows after it still lies below it.
+    OtherClient other;
+    ASSERT_TRUE(other.connected());
+    const QString over = u"0x%1"_s.arg(other.open({250, 150, 400, 300}), 0, 16);
+    ASSERT_TRUE(waitFor([&] { return clientList(u"_NET_CLIENT_LIST_STACKING"_s).contains(over); }));
 
     // Started as the desktop's session starts it: a Wayland session, no platform chosen.
     QProcess tile;
@@ -207,13 +197,7 @@ TEST(WaylandDesktop, DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers) 
         EXPECT_TRUE(state.contains(s)) << s.toStdString() << " in " << state.toStdString();
     EXPECT_EQ(property(window, u"_NET_WM_DESKTOP"_s), u"4294967295"_s) << "on every workspace";
 
-    // An ordinary window over it, then the tile activated: the tile stays below.
-    OtherClient other;
-    ASSERT_TRUE(other.connected());
-    const QString over = u"0x%1"_s.arg(other.open({250, 150, 400, 300}), 0, 16);
-    ASSERT_TRUE(waitFor([&] { return clientList(u"_NET_CLIENT_LIST_STACKING"_s).contains(over); }));
-    other.activate(window.toUInt(nullptr, 16));
-    ASSERT_TRUE(waitFor([&] { return clientList(u"_NET_ACTIVE_WINDOW"_s).value(0) == window; }));
+    // Below the window that was there first, though it showed later.
     const QStringList order = clientList(u"_NET_CLIENT_LIST_STACKING"_s);
     EXPECT_LT(order.indexOf(window), order.indexOf(over)) << order.join(u" "_s).toStdString();
     EXPECT_EQ(tile.state(), QProcess::Running) << "no message ended it";
