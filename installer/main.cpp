@@ -2,6 +2,7 @@
 
 #include "VastoInstall_help.h"
 #include "common/command_line.h"
+#include "common/display_platform.h"
 #include "common/run_program.h"
 #include "common/suite_files.h"
 #include "installer/installer.h"
@@ -16,7 +17,8 @@ using namespace Qt::StringLiterals;
 int main(int argc, char** argv) {
     if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-install", helpText))
         return *answered;
-    QApplication qapp(argc, argv);
+    common::ApplicationArguments arguments(argc, argv); // through XWayland on a Wayland session
+    QApplication qapp(arguments.argc, arguments.argv());
     platform::forms::QtDesktop::applyClassicLook();
     platform::system::HostLauncher launcher;
     platform::forms::QtDesktop desktop(u"VastoInstall"_s, launcher);

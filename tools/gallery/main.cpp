@@ -73,7 +73,7 @@ public:
     void doEvents() override { QCoreApplication::processEvents(); }
     int screenWidthTwips() const override { return 640 * forms::TwipsPerPixel; }
     int screenHeightTwips() const override { return 480 * forms::TwipsPerPixel; }
-    QImage snapshot() override { return sampleDesktop(); }
+    platform::system::Snapshot snapshot() override { return {sampleDesktop(), {}}; }
     void setScreenPointer(int p) override { pointer_ = p; }
     int screenPointer() const override { return pointer_; }
     void beep() override {}
