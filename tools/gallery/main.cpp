@@ -3,10 +3,12 @@
 // A window state is an entry of the registry (registry.h): a name and a function that builds the
 // window in that state on the gallery's desktop.
 
+#include "common/command_line.h"
 #include "platform/forms/form.h"
 #include "platform/forms/qt_desktop.h"
 #include "platform/forms/toolkit.h"
 #include "tools/gallery/registry.h"
+#include "vasto-gallery_help.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,13 +111,15 @@ QImage framed(QWidget* window) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-gallery", helpText))
+        return *answered;
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: vasto-gallery OUTDIR\n");
-        return 2;
+        std::fputs(common::UsageOf(helpText).c_str(), stderr);
+        return common::UsageStatus;
     }
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(outDir)) {

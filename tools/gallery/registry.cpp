@@ -66,8 +66,8 @@ int GalleryDesktop::screenWidthTwips() const {
 int GalleryDesktop::screenHeightTwips() const {
     return 480 * forms::TwipsPerPixel;
 }
-QImage GalleryDesktop::snapshot() {
-    return sampleDesktop();
+platform::system::Snapshot GalleryDesktop::snapshot() {
+    return {sampleDesktop(), {}};
 }
 void GalleryDesktop::showHelp(const QString& hostPath, forms::HelpCommand command) {
     forms::openHelp(hostPath, command);

@@ -22,7 +22,7 @@ public:
     void doEvents() override;
     int screenWidthTwips() const override;
     int screenHeightTwips() const override;
-    QImage snapshot() override;
+    platform::system::Snapshot snapshot() override;
     void setScreenPointer(int p) override { pointer_ = p; }
     int screenPointer() const override { return pointer_; }
     void beep() override {}
