@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -225,6 +226,15 @@ void HelpWindow::scrollToTopic() {
     topicScroll_ = browser_->verticalScrollBar()->value();
 }
 
+// Escape closes the window, as the reader's way back to the program.
+void HelpWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == browser_->viewport() && event->type() == QEvent::Resize && !topic_.isEmpty() &&
         browser_->verticalScrollBar()->value() == topicScroll_)
@@ -295,6 +305,14 @@ HelpWindow* helpWindowFor(const QString& hostPath) {
 }
 
 HelpWindow* raised(HelpWindow* window, const QWidget* program) {
+    // Opened from a window that is shown modally, the help is modal over it, so that it can be read
+    // and scrolled; from any other window it leaves the program free.
+    const QWidget* modal = QApplication::activeModalWidget();
+    const Qt::WindowModality modality = modal && modal != window ? Qt::ApplicationModal : Qt::NonModal;
+    if (window->windowModality() != modality) {
+        window->hide();
+        window->setWindowModality(modality);
+    }
     window->placeBeside(program);
     window->show();
     window->raise();

@@ -58,6 +58,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     struct Keyword {
@@ -87,7 +88,8 @@ private:
 QRect besideOnScreen(const QRect& program, QSize help, const QRect& screen);
 
 // Opens the help file as the command says, beside the program's window, and returns at once; a
-// window already open on that file is reused, placed and raised. Null when the file cannot be read.
+// window already open on that file is reused, placed and raised. Opened while a window is shown
+// modally, it is modal over that one. Null when the file cannot be read.
 HelpWindow* openHelp(const QString& hostPath, HelpCommand command, const QWidget* program = nullptr);
 // The same, opened at one topic (the F1 key of a window).
 HelpWindow* openHelpTopic(const QString& hostPath, const QString& topic, const QWidget* program = nullptr);

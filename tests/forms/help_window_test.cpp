@@ -6,9 +6,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -188,6 +190,28 @@ TEST_F(HelpWindowTest, AHelpWindowOpensBesideTheWindowThatAskedForIt) {
     EXPECT_EQ(w->frameGeometry().top(), program.frameGeometry().top());
     EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
     delete w;
+}
+
+// Opened from a window that is shown modally the help is modal over it, so it can be read and
+// scrolled; opened from any other window it leaves the program free. Escape closes it.
+TEST_F(HelpWindowTest, OverAModalWindowTheHelpIsModalAndEscapeClosesIt) {
+    const QString path = helpFile();
+    QWidget dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    QPointer<HelpWindow> w = platform::forms::openHelpTopic(path, u"slots"_s, &dialog);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->currentTopic(), u"slots"_s);
+    dialog.hide();
+    EXPECT_EQ(platform::forms::openHelpTopic(path, u"colours"_s), w.data());
+    EXPECT_EQ(w->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w->browser(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull()) << "closed, and gone";
 }
 
 TEST_F(HelpWindowTest, OpenHelpReusesTheWindowOfAFileAndNeverWaits) {
