@@ -132,6 +132,7 @@ Form2::Form2(Converter& app)
     Text2.setBounds(262, 222, 120, 22);
     Text2.setLabelledBy({&Label2});
     Picture1.setLabelledBy({&Label4});
+    Picture1.setTabStop(true); // Space or Enter on the view pastes, as a click does
     Image1.setLabelledBy({&Label4});
     Picture2.setLabelledBy({&Label1});
     SSCommand2.setBounds(262, 250, 120, 30);

@@ -23,6 +23,7 @@ SizingForm::SizingForm(Installer& app, const QString& name) : Form(app.desktop, 
     Image1.setStretch(true);
     Image1.setDrawLimit(QSize(MaxWidth, MaxHeight));
     Image1.setAccessibleName(u"Preview"_s);
+    Image1.setTabStop(true); // Space or Enter on it pastes, as a click does
 
     Label4.setBounds(536, 8, 240, 300);
     Label4.setWordWrap(true);

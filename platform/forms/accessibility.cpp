@@ -193,12 +193,13 @@ public:
     }
 };
 
-// A picture is an image to a reader; one that is pointed at with the keyboard is a canvas.
+// A picture is an image to a reader; a picture box that the keyboard acts on is a canvas.
 class PictureAccessible : public QAccessibleWidget {
 public:
     explicit PictureAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Graphic) {}
     QAccessible::Role role() const override {
-        return widget()->focusPolicy() & Qt::TabFocus ? QAccessible::Canvas : QAccessible::Graphic;
+        const bool box = widget()->property(PictureProperty).toString() == QLatin1String("box");
+        return box && (widget()->focusPolicy() & Qt::TabFocus) ? QAccessible::Canvas : QAccessible::Graphic;
     }
 };
 
@@ -210,7 +211,7 @@ QAccessibleInterface* accountOf(const QString&, QObject* object) {
         return new QAccessibleWidget(help, QAccessible::Window);
     if (auto* box = qobject_cast<QMessageBox*>(object)) return new AlertAccessible(box);
     // Asked while the control is still being made: its widget says what it is.
-    if (object->property(PictureProperty).toBool())
+    if (object->property(PictureProperty).isValid())
         return new PictureAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }

@@ -13,7 +13,7 @@ namespace platform::forms {
 class PictureSurface : public OwnMouse<QFrame> {
 public:
     PictureSurface(PictureBox& box, QWidget* parent) : OwnMouse<QFrame>(parent), box(box) {
-        setProperty(PictureProperty, true);
+        setProperty(PictureProperty, QStringLiteral("box"));
     }
 
 protected:
@@ -284,6 +284,10 @@ void PictureBox::setPointer(double x, double y) {
 }
 
 bool PictureBox::userKeyAction(int keyCode, int shiftState) {
+    if (!keyPointer_ && tabStop() && !shiftState && (keyCode == key::Space || keyCode == key::Return)) {
+        userClick();
+        return true;
+    }
     if (!keyPointer_ || (shiftState & (shift::Ctrl | shift::Alt)))
         return Control::userKeyAction(keyCode, shiftState);
     const int step = shiftState & shift::Shift ? 10 : 1;

@@ -109,8 +109,9 @@ public:
     void setPointer(double x, double y);
     bool pointerHeld() const { return held_; }
 
+    // Made a Tab stop without the pointer, the box takes Space and Enter as a click.
     bool userKeyAction(int keyCode, int shiftState) override;
-    bool takesEnter() const override { return keyPointer_ || Control::takesEnter(); }
+    bool takesEnter() const override { return tabStop() || Control::takesEnter(); }
 
 protected:
     void applyColors() override;

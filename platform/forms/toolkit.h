@@ -13,8 +13,8 @@ namespace platform::forms {
 
 class Control;
 
-// The property that marks the widget of a picture box or image control, set as the widget is made:
-// the accessibility layer may ask about a widget before its control is whole.
+// The property that marks the widget of a picture box ("box") or image control ("image"), set as the
+// widget is made: the accessibility layer may ask about a widget before its control is whole.
 inline constexpr const char* PictureProperty = "vastoPicture";
 
 // The control that a widget (or an inner widget of it) belongs to, or null.
