@@ -231,6 +231,7 @@ void Form6::Command1_Click() {
     Command2.move(Command2.left() + shift, bottom - ButtonRise);
     SSPanel1.move(SSPanel1.left() + shift, bottom - PanelRise);
     SSPanel1.setVisible(true);
+    Command3.setFocus(); // the next step; START lies under the snapshot now
     if (!shot.failure.isEmpty())
         desktop().msgBox(u"The picture of your desktop could not be taken: %1.\r\nPlace your VASTO-TILEs on "
                          "this plain background instead: it is as large as your desktop, and every place you "

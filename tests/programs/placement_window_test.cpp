@@ -247,7 +247,8 @@ TEST_F(PlacementTest, ABlockReleasedAtAPixelWritesItsPositionInTwips) {
 // it (a pixel, ten with Shift), Enter fixes it where it lies and the focus goes on to the button.
 TEST_F(PlacementTest, ArrowKeysMoveTheBlockAndEnterFixesItAsTheDragAndDoubleClickDo) {
     Form6& f = openAndStart(2);
-    user.click(f.Command3);
+    ASSERT_TRUE(f.Command3.hasFocus()) << "START hands the focus to Set Image, over the snapshot";
+    user.pressKey(f, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
     forms::PictureBox& block = f.block(1);
     ASSERT_TRUE(block.hasFocus());
     const int startX = block.left() / Twips, startY = block.top() / Twips;
