@@ -59,12 +59,7 @@ Form1::Form1(Converter& app)
     Combo2.setBounds(376, 222, 150, 21);
     Drive2.setBounds(534, 222, 158, 21);
     Picture1.setAccessibleName(u"Picture to chop"_s);
-    Text2.setLabelledBy({&Label6});
-    File1.setAccessibleName(u"Files"_s);
-    Text1.setLabelledBy({&Label5});
-    Dir2.setAccessibleName(u"Folders"_s);
-    Combo2.setAccessibleName(u"File type"_s);
-    Drive2.setAccessibleName(u"Drives"_s);
+    NameFileGroup(Label6, Text2, File1, Label5, Text1, Dir2, Combo2, Drive2);
 
     Picture3.setBounds(376, 8, 305, 284);
     Picture3.setScaleMode(forms::ScaleMode::Pixels);

@@ -54,12 +54,7 @@ Form3::Form3(Converter& app)
     SSCheck1.setBounds(120, 4380, 2400, 315);
     SSCheck1.setCaption(u"Remember this place"_s);
     Picture1.setAccessibleName(u"Cursor or icon"_s);
-    Text2.setLabelledBy({&Label6});
-    File1.setAccessibleName(u"Files"_s);
-    Text1.setLabelledBy({&Label5});
-    Dir2.setAccessibleName(u"Folders"_s);
-    Combo2.setAccessibleName(u"File type"_s);
-    Drive2.setAccessibleName(u"Drives"_s);
+    NameFileGroup(Label6, Text2, File1, Label5, Text1, Dir2, Combo2, Drive2);
 
     Shape1.setBounds(4560, 120, 3960, 900);
     Shape1.setShape(forms::ShapeKind::RoundedRectangle);

@@ -19,10 +19,20 @@ namespace platform::forms {
 
 namespace {
 
-// A text read by a screen reader that the user cannot change: its characters, and the caret that the
-// widget may have in it.
-class ReadOnlyText : public QAccessibleTextInterface {
+// A widget whose text a screen reader reads and the user cannot change: its characters, and the caret
+// that the widget may have in it.
+class ReadOnlyTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
+    ReadOnlyTextAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return whole();
+        return QAccessibleWidget::text(t);
+    }
+
     virtual QString whole() const = 0;
     virtual int caret() const { return 0; }
 
@@ -84,14 +94,10 @@ private:
 };
 
 // A combo box, named by the label beside it; its value is its text.
-class ComboAccessible : public QAccessibleWidget, public ReadOnlyText {
+class ComboAccessible : public ReadOnlyTextAccessible {
 public:
-    explicit ComboAccessible(QComboBox* c) : QAccessibleWidget(c, QAccessible::ComboBox) {}
+    explicit ComboAccessible(QComboBox* c) : ReadOnlyTextAccessible(c, QAccessible::ComboBox) {}
 
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
     QString whole() const override { return combo()->currentText(); }
 
     // The list that drops down, and the field of a combo that takes typing.
@@ -111,10 +117,6 @@ public:
     QAccessibleInterface* focusChild() const override {
         QLineEdit* edit = combo()->lineEdit();
         return edit && edit->hasFocus() ? QAccessible::queryAccessibleInterface(edit) : nullptr;
-    }
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return whole();
-        return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
@@ -139,14 +141,10 @@ private:
 };
 
 // The help file's text: text that can be read line by line, not changed.
-class HelpTextAccessible : public QAccessibleWidget, public ReadOnlyText {
+class HelpTextAccessible : public ReadOnlyTextAccessible {
 public:
-    explicit HelpTextAccessible(QTextBrowser* b) : QAccessibleWidget(b, QAccessible::EditableText) {}
+    explicit HelpTextAccessible(QTextBrowser* b) : ReadOnlyTextAccessible(b, QAccessible::EditableText) {}
 
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
     QString whole() const override { return browser()->document()->toPlainText(); }
     int caret() const override { return browser()->textCursor().position(); }
     void setCursorPosition(int position) override {
@@ -173,10 +171,6 @@ public:
         s.editable = false;
         s.multiLine = true;
         return s;
-    }
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return whole();
-        return QAccessibleWidget::text(t);
     }
 
 private:
