@@ -22,7 +22,9 @@ success.
 """
 
 import os
+import struct
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_drive  # noqa: E402
@@ -30,7 +32,7 @@ import converter_drive  # noqa: E402
 from atspi_drive import (ASSIGN, DOWN, ESCAPE, MAIN, PLACEMENT, RETURN, RIGHT, SCREEN, TAB, UP,  # noqa: E402
                          Drive, Failure, browse_by_keys, check_settings, name_and_title)
 
-LEFT, SPACE, HOME, END, F1 = 0xFF51, 0x20, 0xFF50, 0xFF57, 0xFFBE
+LEFT, HOME, END, F1 = 0xFF51, 0xFF50, 0xFF57, 0xFFBE
 # The image-sizing window's caption for slot n.
 SIZING = "Processing your images for VASTO-TILE     Image:  %d"
 FINISHING = "Processing your Preferences.............."
@@ -270,8 +272,8 @@ def install(d):
     for name in ("FIRST.VTI", "SECOND.VTI"):
         with open(os.path.join(d.install, name), "rb") as f:
             head = f.read(54)
-        if head[:2] != b"BM" or atspi_drive.struct.unpack("<iiHH", head[18:30])[:2] != (176, 175):
-            raise Failure(name + " is no 176 x 175 bitmap")
+        if head[:2] != b"BM" or struct.unpack("<iiHH", head[18:30]) != (176, 175, 1, 24):
+            raise Failure(name + " is no 176 x 175 bitmap of 24 bits")
     startup = os.path.join(os.path.dirname(d.install), "WINDOWS", "Start Menu", "Programs", "StartUp")
     links = sorted(n for n in os.listdir(startup) if n.endswith(".lnk"))
     if links != ["Vasto1.exe.lnk", "Vasto2.exe.lnk"]:
@@ -283,9 +285,10 @@ def install(d):
                        "x1": "4500", "y1": "3000", "x2": "10500", "y2": "2250",
                        "short1": short % 1, "short2": short % 2,
                        "oper1": "C:\\PICS\\NOTES.TXT", "oper2": "C:\\PICS\\README.DOC"})
-    end = atspi_drive.time.time() + atspi_drive.DEADLINE
-    while len(tiles_running(d)) < 2 and atspi_drive.time.time() < end:
-        atspi_drive.time.sleep(atspi_drive.POLL)
+    # The installer has ended: its tiles are looked for by themselves.
+    end = time.time() + atspi_drive.DEADLINE
+    while len(tiles_running(d)) < 2 and time.time() < end:
+        time.sleep(atspi_drive.POLL)
     tiles = tiles_running(d)
     if len(tiles) != 2:
         raise Failure("the tiles running are %r" % tiles)
