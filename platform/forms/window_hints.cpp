@@ -66,7 +66,7 @@ QString windowManagerName() {
         QByteArray value;
         if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
             value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                               xcb_get_property_value_length(reply) * (reply->format / 8));
+                               xcb_get_property_value_length(reply)); // in bytes, whatever the format
             std::free(reply);
         }
         return value;
