@@ -11,21 +11,15 @@
 #include "platform/system/recording_launcher.h"
 #include "tests/harness/data_folder.h"
 #include "tests/harness/scripted_desktop.h"
+#include "tests/tile/sway_tree.h"
+#include "tests/tile/wayland_session.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMessageBox>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,60 +28,17 @@ using namespace Qt::StringLiterals;
 constexpr QRgb Marker = qRgb(200, 10, 30);
 
 TEST(WaylandScreen, ThePlacementSnapshotInASwaySessionComesFromThePortal) {
-    harness::ensureQtApplication(); // for the program's own path
-    QStringList missing;
-    for (const QString& tool : {u"sway"_s, u"Xwayland"_s, u"pipewire"_s, u"wireplumber"_s, u"dbus-daemon"_s,
-                                u"dbus-send"_s, u"swaymsg"_s, u"xprop"_s})
-        if (QStandardPaths::findExecutable(tool).isEmpty()) missing << tool;
-    for (const char* portal : {"", "-wlr", "-gtk"})
-        if (!QFile::exists(u"/usr/libexec/xdg-desktop-portal"_s + QLatin1String(portal)))
-            missing << u"xdg-desktop-portal"_s + QLatin1String(portal);
-    if (!QFile::exists(u"/usr/bin/python3"_s)) missing << u"python3"_s;
-    // sway runs only as a user who is not root.
-    const bool root = ::geteuid() == 0;
-    if (root && QStandardPaths::findExecutable(u"setpriv"_s).isEmpty()) missing << u"setpriv"_s;
-    if (!missing.isEmpty()) GTEST_SKIP() << "needs " << missing.join(u", "_s).toStdString();
-
-    QStringList command = {
-        u"/usr/bin/python3"_s,
-        QStringLiteral(VASTO_SOURCE_DIR "/tests/tile/wayland_session.py"),
-        u"sway"_s,
-        QCoreApplication::applicationFilePath(),
-        u"--gtest_also_run_disabled_tests"_s,
-        u"--gtest_filter=WaylandScreen.DISABLED_TheSnapshotShowsTheDesktopWithoutTheWindow"_s};
-    if (root)
-        command = QStringList{u"setpriv"_s, u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s,
-                              u"--"_s} +
-                  command;
-    QProcess run;
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(command.takeFirst(), command);
-    ASSERT_TRUE(run.waitForFinished(300000)) << "the session did not end";
-    const QString out = QString::fromUtf8(run.readAll());
-    EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(u"[  PASSED  ] 1 test."_s)) << out.toStdString();
+    wayland_session::runHelper(u"sway"_s,
+                               u"WaylandScreen.DISABLED_TheSnapshotShowsTheDesktopWithoutTheWindow"_s);
 }
 
 // --- Inside the session. ---
 
-// The place sway gave this X window, as swaymsg tells it.
+// Where sway shows this X window's pixels; an empty rectangle while it shows none.
 QRect placeInSway(const QWidget& window) {
-    const qint64 id = qint64(window.winId());
-    QProcess p;
-    p.start(u"swaymsg"_s, {u"-t"_s, u"get_tree"_s});
-    p.waitForFinished(30000);
-    std::function<QRect(const QJsonObject&)> find = [&](const QJsonObject& node) -> QRect {
-        if (qint64(node.value(u"window"_s).toDouble()) == id) {
-            const QJsonObject r = node.value(u"rect"_s).toObject();
-            return QRect(r.value(u"x"_s).toInt(), r.value(u"y"_s).toInt(), r.value(u"width"_s).toInt(),
-                         r.value(u"height"_s).toInt());
-        }
-        for (const char* children : {"nodes", "floating_nodes"})
-            for (const QJsonValue& child : node.value(QLatin1String(children)).toArray())
-                if (const QRect r = find(child.toObject()); r.isValid()) return r;
-        return {};
-    };
-    return find(QJsonDocument::fromJson(p.readAllStandardOutput()).object());
+    const auto shown =
+        sway_tree::find([&](const sway_tree::Window& w) { return w.xWindow == qint64(window.winId()); });
+    return shown ? shown->pixels : QRect();
 }
 
 TEST(WaylandScreen, DISABLED_TheSnapshotShowsTheDesktopWithoutTheWindow) {

@@ -135,9 +135,8 @@ class Session:
         wait_for(lambda: os.path.exists(bus), "the session bus")
         config = os.path.join(self.folder, "sway.conf")
         with open(config, "w") as f:
-            # No borders: a window's place in the tree is where its pixels are.
-            f.write("output HEADLESS-1 mode %dx%d\nxwayland force\ndefault_border none\n"
-                    "default_floating_border none\n" % (WIDTH, HEIGHT))
+            # sway's own defaults otherwise, borders and title bars included.
+            f.write("output HEADLESS-1 mode %dx%d\nxwayland force\n" % (WIDTH, HEIGHT))
         env = dict(self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
         return self.start(["sway", "-c", config], "compositor.log", env)
 
