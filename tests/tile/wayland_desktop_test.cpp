@@ -1,21 +1,27 @@
 // A real tile in headless Wayland sessions, started as a session starts it (WAYLAND_DISPLAY and DISPLAY
 // set, no platform chosen), so that it goes through XWayland. In GNOME (mutter) and KDE Plasma (kwin) it
 // shows at its place, frameless, below the other windows (one that showed before it included), out of
-// the task bar, on every workspace, as read from outside over X.
+// the task bar, on every workspace, as read from outside over X. sway takes none of those hints; asked
+// over its IPC, it puts the tile at its place, floating, without a border, on every workspace and without
+// the focus, as swaymsg reads it.
 
 #include "platform/files/files.h"
 #include "platform/pictures/writers.h"
 #include "platform/settings/store.h"
+#include "tests/tile/sway_tree.h"
 #include "tests/tile/wayland_session.h"
 #include "tests/tile/x_session.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -32,6 +38,10 @@ TEST(WaylandDesktop, ATileInAGnomeSessionIsAtItsPlaceBelowTheOthers) {
 TEST(WaylandDesktop, ATileInAPlasmaSessionIsAtItsPlaceBelowTheOthers) {
     wayland_session::runHelper(u"kwin"_s,
                                u"WaylandDesktop.DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers"_s);
+}
+
+TEST(WaylandDesktop, ATileInASwaySessionIsPutAtItsPlaceThroughSwaysIpc) {
+    wayland_session::runHelper(u"sway"_s, u"WaylandDesktop.DISABLED_SwayPutsATileAtItsPlace"_s);
 }
 
 // --- Inside the session. ---
@@ -127,6 +137,69 @@ TEST(WaylandDesktop, DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers) 
     const QVector<quint32> order = x.stacking();
     EXPECT_LT(order.indexOf(window), order.indexOf(over));
     EXPECT_TRUE(tile.running()) << "no message ended it";
+}
+
+// The window that sway shows and that is the one wanted, once there is one (nothing after a minute).
+std::optional<sway_tree::Window> swayShows(const std::function<bool(const sway_tree::Window&)>& wanted) {
+    std::optional<sway_tree::Window> found;
+    waitFor([&] { return (found = sway_tree::find(wanted)).has_value(); }, Patience);
+    return found;
+}
+
+std::string placeOf(const std::optional<sway_tree::Window>& w) {
+    return w ? QDebug::toString(w->pixels).toStdString() : "nowhere";
+}
+
+TEST(WaylandDesktop, DISABLED_SwayPutsATileAtItsPlace) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("SWAYSOCK"));
+    x_session::Display x(qEnvironmentVariable("DISPLAY"));
+    ASSERT_TRUE(x.connected());
+    InstalledTile tile;
+    const QRect place(300, 200, 160, 120);
+    const auto tileAt = [](qint64 pid, const QRect& where) {
+        return swayShows([&](const sway_tree::Window& w) {
+            return w.pid == pid && w.name == u"On Wayland"_s && (where.isNull() || w.pixels == where);
+        });
+    };
+
+    // An ordinary window the user works in: sway gives it the whole workspace and the focus.
+    const xcb_window_t other = x.openWindow({0, 0, 200, 100});
+    ASSERT_TRUE(swayShows([&](const sway_tree::Window& w) { return w.xWindow == other && w.focused; }));
+
+    // The first tile there tells once that nothing stays below; it is at its place all the same.
+    const qint64 first = tile.start();
+    EXPECT_TRUE(swayShows([&](const sway_tree::Window& w) {
+        return w.pid == first && w.name == u"VASTO-TILE #2"_s;
+    })) << "no message";
+    EXPECT_TRUE(tileAt(first, place)) << placeOf(tileAt(first, {}));
+    EXPECT_TRUE(QFile::exists(tile.data() + u"/told-wlroots"_s));
+
+    // Every later tile is quiet: at its place, floating, without a border, on every workspace, and the
+    // user's window keeps the focus.
+    const qint64 pid = tile.start();
+    const std::optional<sway_tree::Window> shown = tileAt(pid, place);
+    ASSERT_TRUE(shown) << placeOf(tileAt(pid, {}));
+    EXPECT_EQ(shown->outer, place) << "no border, no title bar";
+    EXPECT_TRUE(shown->floating);
+    EXPECT_TRUE(shown->sticky) << "on every workspace";
+    EXPECT_FALSE(shown->focused);
+    const auto user = sway_tree::find([&](const sway_tree::Window& w) { return w.xWindow == other; });
+    ASSERT_TRUE(user);
+    EXPECT_TRUE(user->focused);
+
+    // A new place in the settings: the tile follows there.
+    tile.write(u"X2"_s, u"9000"_s);
+    tile.write(u"Y2"_s, u"1500"_s);
+    EXPECT_TRUE(tileAt(pid, {600, 100, 160, 120})) << placeOf(tileAt(pid, {}));
+    EXPECT_TRUE(tile.running());
+
+    // Without sway's IPC the tile still shows, where sway puts it: the X hints alone do not place it.
+    const qint64 alone = tile.start({u"SWAYSOCK"_s});
+    const std::optional<sway_tree::Window> unplaced = tileAt(alone, {});
+    ASSERT_TRUE(unplaced) << "the tile does not show";
+    EXPECT_EQ(unplaced->pixels.size(), place.size());
+    EXPECT_NE(unplaced->pixels.topLeft(), place.topLeft());
+    EXPECT_TRUE(tile.running());
 }
 
 } // namespace
