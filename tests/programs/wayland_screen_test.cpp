@@ -3,14 +3,8 @@
 // and gtk backends (gtk gives the Access interface the call needs); where the windows are is read
 // from outside with swaymsg.
 
-#include "installer/installer.h"
-#include "installer/placement_window.h"
-#include "platform/forms/qt_desktop.h"
-#include "platform/settings/store.h"
-#include "platform/shell_links/shell_links.h"
-#include "platform/system/recording_launcher.h"
-#include "tests/harness/data_folder.h"
 #include "tests/harness/scripted_desktop.h"
+#include "tests/programs/real_placement.h"
 #include "tests/tile/sway_tree.h"
 #include "tests/tile/wayland_session.h"
 
@@ -25,7 +19,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr QRgb Marker = qRgb(200, 10, 30);
+using real_placement::Marker;
 
 TEST(WaylandScreen, ThePlacementSnapshotInASwaySessionComesFromThePortal) {
     wayland_session::runHelper(u"sway"_s,
@@ -49,36 +43,13 @@ TEST(WaylandScreen, DISABLED_TheSnapshotShowsTheDesktopWithoutTheWindow) {
     ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s);
 
     // Something on the desktop: a window of a fixed size, which sway floats.
-    QWidget marker;
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(Marker));
-    marker.setPalette(palette);
-    marker.setAutoFillBackground(true);
-    marker.setFixedSize(300, 200);
-    marker.show();
+    real_placement::MarkerWindow marker(QSize(300, 200));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&marker));
     QRect at;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (at = placeInSway(marker)).isValid(); }, 30000));
 
-    platform::system::RecordingLauncher launcher;
-    platform::forms::QtDesktop desktop(u"VastoInstall"_s, launcher);
-    desktop.setEndAction([] {});
-    harness::TempDataFolder data;
-    platform::settings::Store store(data.settingsPath());
-    platform::shell_links::ShellLinks links(data.files());
-    installer::Installer app(desktop, data.files(), store, links);
-    QImage tile(40, 30, QImage::Format_RGB32);
-    tile.fill(Qt::white);
-    ASSERT_TRUE(tile.save(data.hostPath(u"C:\\VASTO\\TILE.VTI"_s), "BMP"));
-    for (const auto& [key, value] : {std::pair{u"Image1"_s, u"C:\\VASTO\\TILE.VTI"_s},
-                                     {u"Tit1"_s, u"Tile"_s},
-                                     {u"IFC1"_s, u"0"_s},
-                                     {u"IBC1"_s, u"16777215"_s}})
-        store.write(installer::SlotApp, installer::SlotSection, key, value);
-    app.slotCount = 1;
-    installer::Form6& f = app.form6();
-    desktop.show(f);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.qtWidget()));
+    real_placement::Installation installation(u"Tile"_s);
+    installer::Form6& f = installation.placement();
     // The window fills the rest of the workspace before START (sway tiles it).
     QRect before;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (before = placeInSway(*f.qtWidget())).isValid(); }, 30000));

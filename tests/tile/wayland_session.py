@@ -161,21 +161,17 @@ class Session:
     def end(self):
         if not self.processes:
             return
-        try:
-            os.killpg(self.processes[0].pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        for p in self.processes:
+        # Asked to end first; what is still there after 10 s is killed.
+        for sig, patience in ((signal.SIGTERM, 10), (signal.SIGKILL, None)):
             try:
-                p.wait(10)
-            except subprocess.TimeoutExpired:
+                os.killpg(self.processes[0].pid, sig)
+            except ProcessLookupError:
                 pass
-        try:
-            os.killpg(self.processes[0].pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        for p in self.processes:
-            p.wait()
+            for p in self.processes:
+                try:
+                    p.wait(patience)
+                except subprocess.TimeoutExpired:
+                    pass
 
 
 def main():
