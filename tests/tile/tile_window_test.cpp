@@ -306,7 +306,22 @@ TEST_F(TileTest, TargetsAreFoundByWhatIsThere) {
     data.files().makeFolder("C:\\Folder.EXE");
     data.files().writeAtomic("C:\\VASTO\\README", "no extension");
     data.files().writeAtomic("C:\\VASTO\\Run.Exe", "x");
+    // Host files this user may run: a program and a script, whatever their names, and a document
+    // that only carries the permission, as every file of a FAT drive does.
+    const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    data.files().writeAtomic("C:\\VASTO\\tool", QByteArray("\x7f"
+                                                           "ELF\2\1\1",
+                                                           7));
+    data.files().writeAtomic("C:\\VASTO\\script.txt", "#!/bin/sh\ntrue\n");
+    data.files().writeAtomic("C:\\VASTO\\letter.doc", "a letter");
+    data.files().writeAtomic("C:\\VASTO\\unrun", "#!/bin/sh\ntrue\n");
+    for (const char* name : {"C:\\VASTO\\tool", "C:\\VASTO\\script.txt", "C:\\VASTO\\letter.doc"})
+        ASSERT_TRUE(QFile::setPermissions(data.hostPath(name), executable));
     const std::pair<const char*, Kind> cases[] = {
+        {"C:\\VASTO\\tool", Kind::Program},
+        {"C:\\VASTO\\script.txt", Kind::Program},
+        {"C:\\VASTO\\letter.doc", Kind::Document},
+        {"C:\\VASTO\\unrun", Kind::Document},
         {"C:\\Folder.EXE", Kind::Folder},
         {"C:\\VASTO\\README", Kind::Document},
         {"C:\\vasto\\run.exe", Kind::Program},
