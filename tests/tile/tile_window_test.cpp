@@ -232,6 +232,21 @@ TEST_F(OpeningTest, ATargetThatIsGoneOrNoneIsToldAndNothingStarts) {
     }
 }
 
+TEST_F(OpeningTest, WhatTheDesktopCannotOpenIsTold) {
+    data.files().writeAtomic("C:\\VASTO\\sheet.xyz", "no program for it");
+    const QString host = data.hostPath("C:\\VASTO\\sheet.xyz");
+    desktop.refuseOpen(host);
+    tile::frmTile& t = tileOpening("C:\\VASTO\\sheet.xyz");
+    desktop.answer(forms::mb::Ok);
+    user.dblClick(t.Picture1);
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].text,
+              "This VASTO-TILE could not open\r\nC:\\VASTO\\sheet.xyz\r\n" + host +
+                  " cannot be opened: Failed to find default application for content type");
+    EXPECT_EQ(desktop.boxes()[0].style, forms::mb::Exclamation);
+    EXPECT_FALSE(desktop.ended());
+}
+
 TEST_F(OpeningTest, ChangingTheTileStartsSupportWithTheSlotNumber) {
     install(3);
     data.files().writeAtomic("C:\\VASTO\\Support.exe", "program");
