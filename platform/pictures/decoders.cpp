@@ -47,7 +47,7 @@ public:
 };
 
 void checkDimensions(qint64 width, qint64 height) {
-    if (!withinPictureLimits(width, height)) invalid();
+    checkPictureSize(width, height);
 }
 
 enum Compression : uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
@@ -283,7 +283,7 @@ QImage decodeDibAt(const Bytes& b, qint64 headerOff, qint64 pixelOff, bool icon)
     // Uncompressed rows must all be there before anything is allocated for them.
     if (!rle && !b.has(pixelOff, strideOf(h.width, h.bpp) * h.height)) invalid();
     QImage out(int(h.width), int(h.height), QImage::Format_ARGB32);
-    if (out.isNull()) invalid();
+    if (out.isNull()) refuseForMemory();
     if (rle) {
         readRle(b, h, pixelOff, out);
         return out;
@@ -315,7 +315,9 @@ QImage decodeDibAt(const Bytes& b, qint64 headerOff, qint64 pixelOff, bool icon)
 Picture bitmap(QImage image) {
     if (image.isNull()) invalid();
     // In place where the formats allow it: a large photo is not held twice.
-    return Picture{std::move(image).convertToFormat(QImage::Format_ARGB32), Picture::Kind::Bitmap};
+    Picture p{std::move(image).convertToFormat(QImage::Format_ARGB32), Picture::Kind::Bitmap};
+    if (p.image.isNull()) refuseForMemory();
+    return p;
 }
 
 // An uncompressed bitmap, a block of rows read at a time.
@@ -364,7 +366,11 @@ QImage readWithQt(const QByteArray& bytes, const char* format) {
     const QSize size = reader.size();
     if (size.isValid()) checkDimensions(size.width(), size.height());
     QImage image;
-    if (!reader.read(&image)) invalid();
+    if (!reader.read(&image)) {
+        // A picture within the limits that Qt could not decode: for want of memory, or damaged.
+        if (size.isValid() && QImage(size, QImage::Format_ARGB32).isNull()) refuseForMemory();
+        invalid();
+    }
     checkDimensions(image.width(), image.height());
     return image;
 }
@@ -440,6 +446,40 @@ bool gifFirstFrameComplete(const Bytes& b) {
 }
 
 } // namespace
+
+void checkPictureSize(qint64 width, qint64 height) {
+    if (width <= 0 || height <= 0) invalid();
+    if (!withinPictureLimits(width, height))
+        refuseTooLarge(QStringLiteral("%1 x %2 pixels (at most %3 on a side and %4 megapixels)")
+                           .arg(width)
+                           .arg(height)
+                           .arg(maxPictureSide)
+                           .arg(maxPicturePixels >> 20));
+}
+
+void refuseTooLarge(const QString& what) {
+    throw PlatformError(err::InvalidPicture, QStringLiteral("too large: ") + what);
+}
+
+void refuseForMemory() {
+    throw PlatformError(err::OutOfMemory, standardErrorText(err::OutOfMemory));
+}
+
+BitmapExtent bitmapExtent(const QByteArray& head, qint64 fileSize, bool fileHeader) {
+    const Bytes b(head);
+    if (fileHeader && (!b.has(0, 18) || b.data[0] != 'B' || b.data[1] != 'M')) invalid();
+    const DibHeader h = readDibHeader(b, fileHeader ? 14 : 0, false);
+    const qint64 pixels = fileHeader ? pixelStart(h, b.u32(10), fileSize) : h.end;
+    // A run-length stream spends at most two bytes on each pixel it makes, and two on each row's end.
+    const bool rle = h.compression == Rle4 || h.compression == Rle8;
+    const qint64 pixelBytes =
+        rle ? 2 * h.width * h.height + 2 * h.height + 2 : strideOf(h.width, h.bpp) * h.height;
+    return {h.width, h.height, std::min(fileSize, pixels + pixelBytes)};
+}
+
+Picture decodeWithQt(const QByteArray& bytes, const char* format) {
+    return bitmap(readWithQt(bytes, format));
+}
 
 Picture decodeBmp(const QByteArray& bytes) {
     const Bytes b(bytes);

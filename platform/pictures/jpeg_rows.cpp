@@ -131,13 +131,22 @@ public:
     JpegRows(const JpegRows&) = delete;
     JpegRows& operator=(const JpegRows&) = delete;
 
+    // Reads the header alone.
+    QSize header() {
+        if (setjmp(errors.jump)) invalid();
+        jpeg_read_header(&info, TRUE);
+        checkSource();
+        checkPictureSize(info.image_width, info.image_height);
+        return QSize(int(info.image_width), int(info.image_height));
+    }
+
     // Reads the header and starts decoding; false for a colour space only the whole-picture decoder turns
     // into RGB.
     bool start(int least) {
         if (setjmp(errors.jump)) invalid();
         jpeg_read_header(&info, TRUE);
         checkSource();
-        if (!withinPictureLimits(info.image_width, info.image_height)) invalid();
+        checkPictureSize(info.image_width, info.image_height);
         if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) return false;
         const int scale = scaleFor(info.image_width, info.image_height, least);
         info.scale_num = 1;
@@ -186,6 +195,13 @@ private:
 };
 
 } // namespace
+
+QSize jpegHeaderSize(QIODevice& device) {
+    const qint64 scanAt = jpegFirstScan(device);
+    if (scanAt < 0) invalid();
+    JpegRows rows(device, scanAt);
+    return rows.header();
+}
 
 std::unique_ptr<PictureRows> openJpegRows(QIODevice& device, int least) {
     // A file whose markers do not follow one another is damaged, as decodeJpeg sees it, before any decoding.

@@ -7,6 +7,7 @@
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/image_list.h"
 #include "platform/pictures/loader.h"
+#include "platform/pictures/picture_file.h"
 #include "platform/pictures/stretch.h"
 #include "platform/pictures/writers.h"
 
@@ -121,24 +122,45 @@ std::optional<QString> parse(const QStringList& words, Options& o) {
     return std::nullopt;
 }
 
+// The pictures the tool reads: the suite's formats and today's.
+constexpr pics::FormatSet formats = pics::FormatSet::WithTodays;
+
 QString errorText(const platform::PlatformError& e) {
-    return e.number() == platform::err::InvalidPicture ? u"not a picture (%1)"_s.arg(e.text()) : e.text();
+    if (e.number() == platform::err::OutOfMemory) return u"not enough memory"_s;
+    if (e.number() == platform::err::InvalidPicture && e.text() == platform::standardErrorText(e.number()))
+        return u"not a picture (%1)"_s.arg(e.text());
+    return e.text();
 }
 
+// Runs `work` for one input: whatever stops it, memory included, is told as the line of that input alone.
+template <typename Work> std::optional<QString> forOneInput(const QString& in, Work work) {
+    try {
+        work();
+    } catch (const platform::PlatformError& e) {
+        return u"%1: %2"_s.arg(in, errorText(e));
+    } catch (const std::bad_alloc&) {
+        return u"%1: not enough memory"_s.arg(in);
+    } catch (const std::exception& e) {
+        return u"%1: %2"_s.arg(in, QString::fromLocal8Bit(e.what()));
+    }
+    return std::nullopt;
+}
+
+// Each file's format and size, from its header alone.
 int info(const Options& o) {
     if (o.files.isEmpty()) return usageError(u"info needs at least one file"_s);
     int status = 0;
     for (const QString& file : o.files) {
-        try {
-            const pics::Picture picture = pics::loadPicture(file);
-            QFile in(file); // the format, from the first bytes, once the file has proved a picture
-            in.open(QIODevice::ReadOnly);
-            const QString format = pics::formatName(pics::detectFormat(in.read(64)));
-            say(stdout, u"%1: %2 %3 x %4"_s.arg(file, format).arg(picture.width()).arg(picture.height()));
-        } catch (const platform::PlatformError& e) {
-            say(stdout, u"%1: %2"_s.arg(file, errorText(e)));
-            status = exitFailed;
-        }
+        QString line;
+        const auto failure = forOneInput(file, [&] {
+            pics::PictureFile picture = pics::PictureFile::open(file, formats);
+            const QSize size = picture.headerSize();
+            line = u"%1: %2 %3 x %4"_s.arg(file, pics::formatName(picture.format()))
+                       .arg(size.width())
+                       .arg(size.height());
+        });
+        say(stdout, failure.value_or(line));
+        if (failure) status = exitFailed;
     }
     return status;
 }
@@ -161,12 +183,12 @@ constexpr int iconSide = 32, readPerIconPixel = 8;
 std::optional<QString> makeIcon(const QString& in, const QString& out, const Options& o) {
     if (const auto why = checkTarget(out, o.force)) return why;
     QImage icon;
-    try {
-        const auto rows = pics::openPictureRows(in, iconSide * readPerIconPixel);
-        icon = pics::areaAverage(*rows, QSize(iconSide, iconSide), o.mask);
-    } catch (const platform::PlatformError& e) {
-        return u"%1: %2"_s.arg(in, errorText(e));
-    }
+    if (const auto failure = forOneInput(in, [&] {
+            const auto rows = pics::openPictureRows(pics::PictureFile::open(in, formats),
+                                                    iconSide * readPerIconPixel, formats);
+            icon = pics::areaAverage(*rows, QSize(iconSide, iconSide), o.mask);
+        }))
+        return failure;
     try {
         if (o.display) {
             // The icon as the preview shows it, on its background, kept as a plain bitmap.
@@ -275,11 +297,11 @@ int vti(const Options& o) {
     const QString &in = o.files[0], &out = o.files[1];
     if (const auto why = checkTarget(out, o.force)) return fail(*why);
     QImage prepared;
-    try {
-        prepared = pics::stretched(pics::loadPicture(in).image, *o.size, pics::StretchMode::Halftone);
-    } catch (const platform::PlatformError& e) {
-        return fail(u"%1: %2"_s.arg(in, errorText(e)));
-    }
+    if (const auto failure = forOneInput(in, [&] {
+            prepared =
+                pics::stretched(pics::loadPicture(in, formats).image, *o.size, pics::StretchMode::Halftone);
+        }))
+        return fail(*failure);
     try {
         pics::saveBmp(prepared, out);
     } catch (const platform::PlatformError& e) {
@@ -298,17 +320,21 @@ void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) 
 // Qt's GUI application (its fonts above all) costs a good part of a small job's time, and only the text of a
 // metafile needs it; so icons are made without one unless a picture is a metafile.
 bool needsGuiApplication(const QString& command, const Options& o) {
+    if (command == "info") return false; // headers only
     if (command != "icon") return true;
     const QStringList inputs = o.outDir ? o.files : o.files.mid(0, 1);
     return std::any_of(inputs.begin(), inputs.end(), [](const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) &&
-               pics::detectFormat(file.read(64)) == pics::PictureFormat::Wmf;
+        try {
+            return pics::PictureFile::open(path, formats).format() == pics::PictureFormat::Wmf;
+        } catch (...) {
+            return false; // told when its icon is made
+        }
     });
 }
 
 int main(int argc, char** argv) {
     qInstallMessageHandler(quietQt);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each line out as it is made
     QStringList words;
     for (int i = 1; i < argc; ++i)
         words << QString::fromLocal8Bit(argv[i]);
