@@ -13,18 +13,33 @@
 
 namespace platform::pictures {
 
+// How the picture's shape meets the result's.
+enum class Shape {
+    Stretch, // width and height each on its own, filling the result
+    Fit,     // the whole picture, its aspect kept, centred; the rest of the result is uncovered
+    Crop,    // the centred part of the picture that has the result's aspect, filling the result
+};
+
 class AreaAverage {
 public:
     // Averages rows read as `rows` reads them (its full size and scale) into an image of `size`. Pixels of
-    // `maskColor` (a classic colour value), like transparent ones, are left out of the average.
-    AreaAverage(QSize fullSize, int scale, QSize size, std::optional<quint32> maskColor);
+    // `maskColor` (a classic colour value), like transparent ones, are left out of the average. Where the
+    // picture does not cover the result (Fit), the result shows `background` (a classic colour value), or
+    // nothing.
+    AreaAverage(QSize fullSize, int scale, QSize size, std::optional<quint32> maskColor,
+                Shape shape = Shape::Stretch, std::optional<quint32> background = std::nullopt);
 
     // Row `y` of what is read; the rows may come in any order, each once.
     void add(int y, const QRgb* row);
 
-    // ARGB32: a pixel at least half of whose area is mask colour or transparent is transparent (alpha 0),
-    // every other one opaque with the average colour of the rest.
+    // ARGB32: a pixel at least half of whose area is mask colour, transparent or uncovered is transparent
+    // (alpha 0), every other one opaque with the average colour of the rest.
     QImage result() const;
+
+    // ARGB32 with soft edges: a pixel at least half of whose area is mask colour is transparent; any other
+    // has the average alpha of the rest of its area (uncovered parts count as transparent) and the average
+    // colour of what it shows.
+    QImage softResult() const;
 
 private:
     struct Tap {
@@ -37,19 +52,23 @@ private:
         quint32 firstWeight = 0, lastWeight = 0;
     };
     struct Sum {
-        quint64 red = 0, green = 0, blue = 0, cover = 0;
+        quint64 red = 0, green = 0, blue = 0, cover = 0, masked = 0;
     };
 
-    static std::vector<Tap> taps(int full, int scale, int size);
+    static std::vector<Tap> taps(int full, int span, int scale, int size);
     Sum sumOf(const QRgb* pixels, int count) const;
+    // The pixel's sums with its uncovered part as the background, when there is one.
+    Sum withBackground(int x, int y) const;
 
     QSize size_;
     quint64 area_; // a result pixel's area in the units of the weights
     quint32 mask_; // the mask's colour part, or a value no pixel's colour part has
+    std::optional<QRgb> background_;
     std::vector<Span> columns_;
     quint32 wholeWeight_;             // of a pixel read that falls wholly in one result column
     std::vector<Tap> rows_;           // ordered by the row read
     std::vector<size_t> firstRowTap_; // where each row's taps start in rows_
+    std::vector<quint64> coveredX_, coveredY_; // how much of each result column and row the picture covers
     std::vector<Sum> line_, sums_;
 };
 

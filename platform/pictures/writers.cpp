@@ -2,11 +2,20 @@
 
 #include "platform/core/error.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
 
 namespace platform::pictures {
 
@@ -59,14 +68,61 @@ void requireImage(const QImage& image) {
     if (image.isNull()) throw PlatformError(err::InvalidPicture, standardErrorText(err::InvalidPicture));
 }
 
-void writeAtomically(const QString& hostPath, const QByteArray& bytes) {
-    // A file that is replaced keeps its permissions exactly (the new one takes its place by a rename).
-    struct stat old {};
-    const bool replacing = ::stat(QFile::encodeName(hostPath).constData(), &old) == 0;
-    QSaveFile file(hostPath);
-    if (!file.open(QIODevice::WriteOnly) || (replacing && ::fchmod(file.handle(), old.st_mode & 0777) != 0) ||
-        file.write(bytes) != bytes.size() || !file.commit())
-        throw PlatformError(err::PathFileAccess, standardErrorText(err::PathFileAccess));
+[[noreturn]] void cannotWrite() {
+    throw PlatformError(err::PathFileAccess, standardErrorText(err::PathFileAccess));
+}
+
+// What a new file's permissions are: all that the user's file-creation mask leaves.
+mode_t newFileMode() {
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return 0666 & ~mask;
+    }();
+    return mode;
+}
+
+// A 32-bit image as an ICO entry: its info header, the colour rows with alpha and the AND mask, bottom-up.
+QByteArray dibEntry(const QImage& argb) {
+    const int width = argb.width(), height = argb.height();
+    const qint64 maskStride = (qint64(width) + 31) / 32 * 4;
+    QByteArray b;
+    const qint64 imageSize = qint64(width) * height * 4 + maskStride * height;
+    put32(b, 40);
+    put32(b, width);
+    put32(b, 2 * height); // the colour part and the mask
+    put16(b, 1);
+    put16(b, 32);
+    put32(b, 0);
+    put32(b, imageSize);
+    for (int i = 0; i < 4; ++i)
+        put32(b, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb px = qAlpha(line[x]) == 0 ? 0 : line[x];
+            b.append(char(qBlue(px)));
+            b.append(char(qGreen(px)));
+            b.append(char(qRed(px)));
+            b.append(char(qAlpha(px)));
+        }
+    }
+    for (int y = height - 1; y >= 0; --y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        QByteArray row(maskStride, '\0');
+        for (int x = 0; x < width; ++x)
+            if (qAlpha(line[x]) < 128) row[x >> 3] = char(row[x >> 3] | (0x80 >> (x & 7)));
+        b.append(row);
+    }
+    return b;
+}
+
+QByteArray pngEntry(const QImage& argb) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(argb)) cannotWrite();
+    return bytes;
 }
 
 } // namespace
@@ -130,12 +186,73 @@ QByteArray encodeIco(const QImage& icon) {
     return b;
 }
 
+QByteArray encodeIcoImages(const std::vector<QImage>& images) {
+    std::vector<QByteArray> entries;
+    for (const QImage& image : images) {
+        requireImage(image);
+        if (image.width() > 256 || image.height() > 256)
+            throw PlatformError(err::InvalidPicture, standardErrorText(err::InvalidPicture));
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        entries.push_back(argb.width() == 256 && argb.height() == 256 ? pngEntry(argb) : dibEntry(argb));
+    }
+    QByteArray b;
+    put16(b, 0); // ICONDIR
+    put16(b, 1);
+    put16(b, int(entries.size()));
+    qint64 offset = 6 + 16 * qint64(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) { // ICONDIRENTRY: 0 stands for 256
+        b.append(char(images[i].width() & 0xFF));
+        b.append(char(images[i].height() & 0xFF));
+        b.append(char(0));
+        b.append(char(0));
+        put16(b, 1);
+        put16(b, 32);
+        put32(b, entries[i].size());
+        put32(b, offset);
+        offset += entries[i].size();
+    }
+    for (const QByteArray& entry : entries)
+        b.append(entry);
+    return b;
+}
+
+void writeAtomically(const QString& hostPath, const QByteArray& bytes, Durability durability) {
+    const QByteArray target = QFile::encodeName(hostPath);
+    const QFileInfo info(hostPath);
+    QByteArray temporary = QFile::encodeName(info.absolutePath() + u"/."_s + info.fileName()) + ".XXXXXX";
+    // A file that is replaced keeps its permissions exactly (the new one takes its place by a rename).
+    struct stat old {};
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) cannotWrite();
+    bool written = ::fchmod(fd, replacing ? old.st_mode & 0777 : newFileMode()) == 0;
+    for (qint64 done = 0; written && done < bytes.size();) {
+        const ssize_t got = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (got < 0 && errno == EINTR) continue;
+        written = got > 0;
+        done += got;
+    }
+    if (written && durability == Durability::Synced) written = ::fdatasync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
+        cannotWrite();
+    }
+}
+
+void syncFileSystemOf(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!synced) cannotWrite();
+}
+
 void saveBmp(const QImage& image, const QString& hostPath) {
-    writeAtomically(hostPath, encodeBmp(image));
+    writeAtomically(hostPath, encodeBmp(image), Durability::Synced);
 }
 
 void saveIco(const QImage& icon, const QString& hostPath) {
-    writeAtomically(hostPath, encodeIco(icon));
+    writeAtomically(hostPath, encodeIco(icon), Durability::Synced);
 }
 
 } // namespace platform::pictures

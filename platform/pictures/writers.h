@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+#include <vector>
+
 namespace platform::pictures {
 
 // The BMP bytes of an image; partly transparent pixels are laid on white, as when drawn on paper.
@@ -16,8 +18,28 @@ QByteArray encodeBmp(const QImage& image);
 // opaque. An image of another size is first scaled to 32 x 32 (nearest pixel).
 QByteArray encodeIco(const QImage& icon);
 
+// The ICO bytes of an icon with one image for each of `images`, at its own size (1 to 256 each way), in
+// today's form: 32-bit colour with its alpha and the AND mask (set where alpha is below half); an image of
+// 256 is PNG-compressed, as current systems read it.
+QByteArray encodeIcoImages(const std::vector<QImage>& images);
+
 // Throw PlatformError 481 for an empty image, 75 when the file cannot be written.
 void saveBmp(const QImage& image, const QString& hostPath);
 void saveIco(const QImage& icon, const QString& hostPath);
+
+// When a file written is on the disk.
+enum class Durability {
+    Synced, // before the write returns
+    Later,  // when the file system is synced (see syncFileSystemOf)
+};
+
+// Writes the bytes under a temporary name beside the target and renames that over it, so that the target is
+// always either the old file or the whole new one; a file that is replaced keeps its permissions. 75 when
+// it cannot be written (nothing is left behind).
+void writeAtomically(const QString& hostPath, const QByteArray& bytes, Durability durability);
+
+// Puts on the disk everything written to the file system that holds the folder: the end of many writes
+// made with Durability::Later. 75 when it fails.
+void syncFileSystemOf(const QString& folder);
 
 } // namespace platform::pictures

@@ -130,6 +130,7 @@ TEST_F(HostileInputs, InfoTellsEachInputOnALineOfItsOwnFromItsHeader) {
 TEST_F(HostileInputs, FolderModeMakesEveryOtherIconWhateverStopsOne) {
     const QString out = path("icons");
     ASSERT_TRUE(QDir().mkpath(out));
+    // (A folder given here means its pictures: this one has none.)
     const QString bad[] = {"/dev/zero",      path("pipe"),     path("folder"),   path("zeros.bin"),
                            path("huge.jpg"), path("wide.bmp"), path("bomb.bmp"), path("layers.psd")};
     // The JPEG that claims 16384 x 8192 is decoded a row at a time at an eighth of its size, in little
@@ -143,12 +144,11 @@ TEST_F(HostileInputs, FolderModeMakesEveryOtherIconWhateverStopsOne) {
     EXPECT_EQ(r.status, 1);
     QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty()) << r.err.toStdString();
-    EXPECT_EQ(lines.takeLast(), "picsmith-batch: 8 of 12 pictures failed");
+    EXPECT_EQ(lines.takeLast(), "picsmith-batch: 7 of 11 pictures failed");
     lines.sort();
     QStringList expected{
         "picsmith-batch: /dev/zero: a device, not a file",
         "picsmith-batch: " + path("pipe") + ": a named pipe, not a file",
-        "picsmith-batch: " + path("folder") + ": a folder, not a file",
         "picsmith-batch: " + path("zeros.bin") + ": not a picture (Invalid picture)",
         "picsmith-batch: " + path("huge.jpg") + ": too large: 3072 MB, and a JPEG file is read up to 513 MB",
         "picsmith-batch: " + path("wide.bmp") +
