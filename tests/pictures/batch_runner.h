@@ -15,6 +15,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 struct Outcome {
     int status = -1; // -1: it did not end by itself, or was killed
     QString out, err;
+    QByteArray bytes; // standard output as it came
 };
 
 inline Outcome run(const QString& program, const QStringList& args, const QByteArray& input = {},
@@ -29,7 +30,8 @@ inline Outcome run(const QString& program, const QStringList& args, const QByteA
     Outcome r;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return r;
     r.status = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.bytes = p.readAllStandardOutput();
+    r.out = QString::fromLocal8Bit(r.bytes);
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
 }
