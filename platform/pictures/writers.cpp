@@ -121,7 +121,9 @@ QByteArray pngEntry(const QImage& argb) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!QImageWriter(&buffer, "png").write(argb)) cannotWrite();
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(80); // Qt's scale for zlib's level 1: nearly as small as its default, many times faster
+    if (!writer.write(argb)) cannotWrite();
     return bytes;
 }
 
