@@ -3,6 +3,7 @@
 // and offset against them, and throws PlatformError 481 for anything it cannot read; none ever reads out of
 // bounds.
 
+#include "platform/pictures/core/pixels.h"
 #include "platform/pictures/picture.h"
 #include "platform/pictures/picture_rows.h"
 
@@ -14,16 +15,10 @@
 
 namespace platform::pictures {
 
-// The largest picture any decoder makes: more than this on a side, or in all, is refused before allocating.
-// 128 megapixels holds any camera's picture; a few hundred bytes of JPEG claiming more would otherwise
-// cost gigabytes while the decoder works.
-inline constexpr int maxPictureSide = 16384;
-inline constexpr qint64 maxPicturePixels = 128LL * 1024 * 1024;
-
-constexpr bool withinPictureLimits(qint64 width, qint64 height) {
-    return width > 0 && height > 0 && width <= maxPictureSide && height <= maxPictureSide &&
-           width * height <= maxPicturePixels;
-}
+// The largest picture any decoder makes (see core/pixels.h).
+using core::maxPicturePixels;
+using core::maxPictureSide;
+using core::withinPictureLimits;
 
 // Throws PlatformError 481 unless the size is within the limits: "too large" with the limits when it is
 // beyond them, the plain invalid picture when a side is zero or less.

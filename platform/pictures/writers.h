@@ -3,6 +3,8 @@
 // Files are written beside the target and renamed over it, so a failed write leaves the old file as it was; a
 // file that is replaced keeps its permissions.
 
+#include "platform/pictures/core/icon_file.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -27,11 +29,7 @@ QByteArray encodeIcoImages(const std::vector<QImage>& images);
 void saveBmp(const QImage& image, const QString& hostPath);
 void saveIco(const QImage& icon, const QString& hostPath);
 
-// When a file written is on the disk.
-enum class Durability {
-    Synced, // before the write returns
-    Later,  // when the file system is synced (see syncFileSystemOf)
-};
+using core::Durability;
 
 // Writes the bytes under a temporary name beside the target and renames that over it, so that the target is
 // always either the old file or the whole new one; a file that is replaced keeps its permissions. 75 when

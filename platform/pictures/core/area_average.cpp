@@ -1,0 +1,178 @@
+#include "platform/pictures/core/area_average.h"
+
+#include <algorithm>
+
+namespace platform::pictures::core {
+
+// Along one side, the picture's `full` pixels are laid over `span` of them mapped onto the result's `size`
+// (the whole picture when stretched; its longer side when fitted, its shorter one when cropped), centred.
+// Counted in units of 1/(2 size) of a picture pixel, a picture pixel is 2 size units long, a result pixel
+// 2 span, and the picture starts size (span - full) units from the result's start: every overlap is a whole
+// number. A pixel read covers `scale` picture pixels (the last one less); parts outside the result are left
+// out.
+std::vector<AreaAverage::Tap> AreaAverage::taps(int full, int span, int scale, int size) {
+    std::vector<Tap> out;
+    const std::int64_t pictureUnit = 2 * std::int64_t(size), resultUnit = 2 * std::int64_t(span),
+                       start = std::int64_t(size) * (span - full);
+    const int read = (full + scale - 1) / scale;
+    for (int s = 0; s < read; ++s) {
+        const std::int64_t lo = start + std::int64_t(s) * scale * pictureUnit,
+                           hi = start + std::int64_t(std::min((s + 1) * scale, full)) * pictureUnit;
+        for (std::int64_t t = std::max<std::int64_t>(0, lo / resultUnit); t < size && t * resultUnit < hi;
+             ++t) {
+            const std::int64_t overlap = std::min(hi, (t + 1) * resultUnit) - std::max(lo, t * resultUnit);
+            if (overlap > 0) out.push_back({s, int(t), std::uint32_t(overlap)});
+        }
+    }
+    return out;
+}
+
+AreaAverage::AreaAverage(int fullWidth, int fullHeight, int scale, int width, int height,
+                         std::optional<std::uint32_t> maskColor, Shape shape,
+                         std::optional<std::uint32_t> background)
+    : width_(width), height_(height), mask_(maskColor ? rgbOfClassic(*maskColor) & 0xFFFFFF : 0xFFFFFFFFu),
+      columns_(size_t(width)), wholeWeight_(std::uint32_t(2 * scale * width)), coveredX_(size_t(width)),
+      coveredY_(size_t(height)), line_(size_t(width)), sums_(size_t(width) * size_t(height)) {
+    if (background) background_ = rgbOfClassic(*background);
+    // The part of the picture mapped onto the result, on each side.
+    int spanWidth = fullWidth, spanHeight = fullHeight;
+    if (shape != Shape::Stretch) {
+        // The result's aspect, as width over height, against the picture's.
+        const bool wider = std::int64_t(fullWidth) * height > std::int64_t(fullHeight) * width;
+        if ((shape == Shape::Fit) == wider)
+            spanHeight = int((std::int64_t(fullWidth) * height + width / 2) / width);
+        else
+            spanWidth = int((std::int64_t(fullHeight) * width + height / 2) / height);
+    }
+    area_ = 4 * std::uint64_t(spanWidth) * std::uint64_t(spanHeight);
+    rows_ = taps(fullHeight, spanHeight, scale, height);
+    for (const Tap& tap : taps(fullWidth, spanWidth, scale, width)) { // in reading order
+        Span& s = columns_[size_t(tap.to)];
+        if (s.first < 0) s = {tap.from, tap.from, tap.weight, tap.weight};
+        s.last = tap.from;
+        s.lastWeight = tap.weight;
+        coveredX_[size_t(tap.to)] += tap.weight;
+    }
+    for (const Tap& tap : rows_)
+        coveredY_[size_t(tap.to)] += tap.weight;
+    const int readRows = (fullHeight + scale - 1) / scale;
+    // A row with no taps (cropped away) has an empty range.
+    firstRowTap_.assign(size_t(readRows) + 1, rows_.size());
+    for (size_t i = rows_.size(); i-- > 0;)
+        firstRowTap_[size_t(rows_[i].from)] = i;
+    for (size_t r = size_t(readRows); r-- > 0;)
+        firstRowTap_[r] = std::min(firstRowTap_[r], firstRowTap_[r + 1]);
+}
+
+// Each channel times the pixel's cover (its alpha; none for the mask colour), added up, and the count of
+// mask pixels. However long the row, this fits in 32 bits: 16384 x 255 x 255 < 2^32.
+AreaAverage::Sum AreaAverage::sumOf(const Rgb* pixels, int count) const {
+    std::uint32_t red = 0, green = 0, blue = 0, cover = 0, masked = 0;
+    for (int i = 0; i < count; ++i) {
+        const Rgb px = pixels[i];
+        const bool isMask = (px & 0xFFFFFF) == mask_;
+        const std::uint32_t alpha = isMask ? 0 : px >> 24;
+        red += alpha * ((px >> 16) & 0xFF);
+        green += alpha * ((px >> 8) & 0xFF);
+        blue += alpha * (px & 0xFF);
+        cover += alpha;
+        masked += isMask;
+    }
+    return {red, green, blue, cover, masked};
+}
+
+void AreaAverage::add(int y, const Rgb* row) {
+    if (firstRowTap_[size_t(y)] == firstRowTap_[size_t(y) + 1]) return; // falls outside the result
+    const auto weigh = [](Sum s, std::uint64_t weight) {
+        return Sum{s.red * weight, s.green * weight, s.blue * weight, s.cover * weight, s.masked * weight};
+    };
+    const int width = width_;
+    for (int x = 0; x < width; ++x) {
+        const Span& span = columns_[size_t(x)];
+        if (span.first < 0) { // the picture does not reach this column
+            line_[size_t(x)] = {};
+            continue;
+        }
+        Sum sum = weigh(sumOf(row + span.first, 1), span.firstWeight);
+        if (span.last > span.first) {
+            const Sum last = weigh(sumOf(row + span.last, 1), span.lastWeight),
+                      between = weigh(sumOf(row + span.first + 1, span.last - span.first - 1), wholeWeight_);
+            sum = {sum.red + last.red + between.red, sum.green + last.green + between.green,
+                   sum.blue + last.blue + between.blue, sum.cover + last.cover + between.cover,
+                   sum.masked + last.masked + between.masked};
+        }
+        line_[size_t(x)] = sum;
+    }
+    for (size_t i = firstRowTap_[size_t(y)]; i < firstRowTap_[size_t(y) + 1]; ++i) {
+        const std::uint64_t weight = rows_[i].weight;
+        Sum* sums = &sums_[size_t(rows_[i].to) * size_t(width)];
+        for (int x = 0; x < width; ++x) {
+            sums[x].red += weight * line_[size_t(x)].red;
+            sums[x].green += weight * line_[size_t(x)].green;
+            sums[x].blue += weight * line_[size_t(x)].blue;
+            sums[x].cover += weight * line_[size_t(x)].cover;
+            sums[x].masked += weight * line_[size_t(x)].masked;
+        }
+    }
+}
+
+AreaAverage::Sum AreaAverage::withBackground(int x, int y) const {
+    Sum s = sums_[size_t(y) * size_t(width_) + size_t(x)];
+    if (background_) {
+        const std::uint64_t uncovered = area_ - coveredX_[size_t(x)] * coveredY_[size_t(y)],
+                            cover = 255 * uncovered;
+        s.red += cover * std::uint64_t(red(*background_));
+        s.green += cover * std::uint64_t(green(*background_));
+        s.blue += cover * std::uint64_t(blue(*background_));
+        s.cover += cover;
+    }
+    return s;
+}
+
+Image AreaAverage::result() const {
+    Image out{width_, height_, std::vector<Rgb>(size_t(width_) * size_t(height_))};
+    for (int y = 0; y < height_; ++y) {
+        Rgb* line = out.pixels.data() + size_t(y) * size_t(width_);
+        for (int x = 0; x < width_; ++x) {
+            const Sum s = withBackground(x, y);
+            // Cover is counted in area x alpha: at most half of the full 255 is a transparent pixel.
+            if (2 * s.cover <= 255 * area_) {
+                line[x] = 0;
+                continue;
+            }
+            auto mean = [&](std::uint64_t total) { return int((total + s.cover / 2) / s.cover); };
+            line[x] = rgba(mean(s.red), mean(s.green), mean(s.blue));
+        }
+    }
+    return out;
+}
+
+Image AreaAverage::softResult() const {
+    Image out{width_, height_, std::vector<Rgb>(size_t(width_) * size_t(height_))};
+    for (int y = 0; y < height_; ++y) {
+        Rgb* line = out.pixels.data() + size_t(y) * size_t(width_);
+        for (int x = 0; x < width_; ++x) {
+            const Sum s = withBackground(x, y);
+            // Mask pixels are counted in area alone; what is left of the pixel's area carries its alpha.
+            const std::uint64_t rest = area_ - std::min(area_, s.masked);
+            if (2 * s.masked >= area_ || s.cover == 0) {
+                line[x] = 0;
+                continue;
+            }
+            auto mean = [&](std::uint64_t total) { return int((total + s.cover / 2) / s.cover); };
+            const int alpha = int(std::min<std::uint64_t>(255, (s.cover + rest / 2) / rest));
+            line[x] = rgba(mean(s.red), mean(s.green), mean(s.blue), alpha);
+        }
+    }
+    return out;
+}
+
+Image areaAverage(Rows& rows, int width, int height, std::optional<std::uint32_t> maskColor) {
+    AreaAverage average(rows.fullWidth(), rows.fullHeight(), rows.scale(), width, height, maskColor);
+    int y = 0;
+    while (const Rgb* row = rows.next(y))
+        average.add(y, row);
+    return average.result();
+}
+
+} // namespace platform::pictures::core
