@@ -305,8 +305,12 @@ TEST_F(BatchIcons, FitKeepsTheShapeAndCropTakesTheCentredSquare) {
         EXPECT_LE(meanDifference(image, exactAverage(expected, from, QSize(48, 48))), 1.0);
         // Fitted without a background, the columns beside the picture are empty; with one, opaque red.
         const QRgb corner = image.pixel(0, 0);
-        if (c.options == QStringList{"--fit"}) EXPECT_EQ(qAlpha(corner), 0);
-        if (c.padding) EXPECT_EQ(corner, *c.padding);
+        if (c.options == QStringList{"--fit"}) {
+            EXPECT_EQ(qAlpha(corner), 0);
+        }
+        if (c.padding) {
+            EXPECT_EQ(corner, *c.padding);
+        }
     }
 }
 
@@ -428,4 +432,44 @@ TEST_F(BatchIcons, HelpTellsEveryOptionWithAnExample) {
             EXPECT_TRUE(r.out.contains(option)) << option;
         EXPECT_TRUE(r.out.contains("picsmith-batch icon --sizes 16,24,32,48,64,128,256 photo.jpg photo.ico"));
     }
+}
+
+TEST_F(BatchIcons, TheIconOfAJpegOrABitmapNeedsNoQtAndIsTheSameIconEitherWay) {
+    writeImage(photo(900, 700), path("photo.jpg"), "jpeg", 90);
+    saveBmp(photo(300, 500), path("photo.bmp"));
+    // The tool alone in a folder, without its Qt part: a JPEG's or a bitmap's icon is made all the same.
+    const QString alone = path("alone/picsmith-batch");
+    ASSERT_TRUE(QDir().mkpath(path("alone")));
+    ASSERT_TRUE(QFile::copy(batchTool, alone));
+    struct Case {
+        QStringList options;
+        QString picture;
+        QStringList sameAs; // the same icon asked for in words only the Qt part takes
+    };
+    const Case cases[] = {
+        {{}, path("photo.jpg"), {"--force"}},
+        {{"--mask", "000000"}, path("photo.jpg"), {"--mask", "black"}},
+        {{"--mask", "#FF0000"}, path("photo.bmp"), {"--mask", "red"}},
+        {{"--sizes", "16,32,256", "--crop"}, path("photo.jpg"), {"--sizes", "16, 32, 256", "--crop"}},
+        {{"--sizes", "48", "--fit", "--background", "0000ff"},
+         path("photo.bmp"),
+         {"--sizes", "48", "--fit", "--background", "blue"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.options.join(' ') + " " + c.picture).toStdString());
+        QFile::remove(path("alone.ico"));
+        const Outcome made =
+            run(alone, QStringList{"icon"} + c.options + QStringList{c.picture, path("alone.ico")});
+        ASSERT_EQ(made.status, 0) << made.err.toStdString();
+        const Outcome throughQt =
+            batch(QStringList{"icon", "--force"} + c.sameAs + QStringList{c.picture, path("qt.ico")});
+        ASSERT_EQ(throughQt.status, 0) << throughQt.err.toStdString();
+        EXPECT_EQ(fileBytes(path("alone.ico")), fileBytes(path("qt.ico")));
+    }
+    // Anything else is the Qt part's work, and without it the tool says so.
+    writeImage(photo(90, 70), path("photo.png"), "png");
+    const Outcome png = run(alone, {"icon", path("photo.png"), path("png.ico")});
+    EXPECT_EQ(png.status, 1);
+    EXPECT_TRUE(png.err.startsWith("picsmith-batch: its Qt part cannot be loaded")) << png.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("png.ico")));
 }
