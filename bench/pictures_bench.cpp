@@ -345,21 +345,25 @@ void folderIcons(benchmark::State& state) {
 }
 BENCHMARK(folderIcons)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Peak memory of picsmith-batch above its own floor (its peak on a missing file), against the decoded
-// picture: width x height x 4 bytes.
+// Peak memory of picsmith-batch above its own floor (its peak on the icon of an 8 x 8 JPEG), against the
+// decoded picture: width x height x 4 bytes, at full size and at the eighth every size is read at.
 void peakMemory(benchmark::State& state) {
-    const QString missing = fixture().dir.filePath("missing.jpg"), out = fixture().dir.filePath("peak.ico");
-    const double picture = 4000.0 * 3000 * 4 / 1024;
-    long floor = 0, jpeg = 0, bmp = 0;
+    const QString tiny = fixture().dir.filePath("tiny.jpg"), out = fixture().dir.filePath("peak.ico");
+    writeFile(tiny, jpegOf(photo(8, 8)));
+    const double picture = 4000.0 * 3000 * 4 / 1024, eighth = 500.0 * 375 * 4 / 1024;
+    long floor = 0, jpeg = 0, bmp = 0, sizes = 0;
     for (auto _ : state) {
-        floor = startBatch({"icon", missing, out}).peakKilobytes;
+        floor = startBatch({"icon", tiny, out, "--force"}).peakKilobytes;
         jpeg = startBatch({"icon", fixture().jpegPath, out, "--force"}).peakKilobytes;
         bmp = startBatch({"icon", fixture().bmpPath, out, "--force"}).peakKilobytes;
+        sizes = startBatch({"icon", "--sizes", "16,24,32,48,64,128,256", fixture().jpegPath, out, "--force"})
+                    .peakKilobytes;
     }
-    if (!floor || !jpeg || !bmp) state.SkipWithError("picsmith-batch did not run");
+    if (!floor || !jpeg || !bmp || !sizes) state.SkipWithError("picsmith-batch did not run");
     state.counters["floorMB"] = floor / 1024.0;
     state.counters["jpegVsPicture"] = (jpeg - floor) / picture;
     state.counters["bmpVsPicture"] = (bmp - floor) / picture;
+    state.counters["sizesVsEighth"] = (sizes - floor) / eighth;
 }
 BENCHMARK(peakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -416,6 +420,7 @@ public:
         };
         memory("picsmith-batch icon, 4000 x 3000 JPEG", "jpegVsPicture", 0.1);
         memory("picsmith-batch icon, 4000 x 3000 BMP", "bmpVsPicture", 1.1);
+        memory("every size, against the picture at 1/8", "sizesVsEighth", 1.0);
     }
 
 private:

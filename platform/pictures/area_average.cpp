@@ -4,12 +4,8 @@
 
 namespace platform::pictures {
 
-QImage AreaAverage::result() const {
+QImage AreaAverage::result() {
     return fromCore(average_.result());
-}
-
-QImage AreaAverage::softResult() const {
-    return fromCore(average_.softResult());
 }
 
 QImage areaAverage(PictureRows& rows, QSize size, std::optional<quint32> maskColor) {

@@ -12,6 +12,7 @@
 
 namespace platform::pictures {
 
+using core::Edges;
 using core::Shape;
 
 class AreaAverage {
@@ -21,21 +22,16 @@ public:
     // picture does not cover the result (Fit), the result shows `background` (a classic colour value), or
     // nothing.
     AreaAverage(QSize fullSize, int scale, QSize size, std::optional<quint32> maskColor,
-                Shape shape = Shape::Stretch, std::optional<quint32> background = std::nullopt)
+                Shape shape = Shape::Stretch, std::optional<quint32> background = std::nullopt,
+                Edges edges = Edges::Hard)
         : average_(fullSize.width(), fullSize.height(), scale, size.width(), size.height(), maskColor, shape,
-                   background) {}
+                   background, edges) {}
 
     // Row `y` of what is read; the rows may come in any order, each once.
     void add(int y, const QRgb* row) { average_.add(y, row); }
 
-    // ARGB32: a pixel at least half of whose area is mask colour, transparent or uncovered is transparent
-    // (alpha 0), every other one opaque with the average colour of the rest.
-    QImage result() const;
-
-    // ARGB32 with soft edges: a pixel at least half of whose area is mask colour is transparent; any other
-    // has the average alpha of the rest of its area (uncovered parts count as transparent) and the average
-    // colour of what it shows.
-    QImage softResult() const;
+    // ARGB32, its edges as asked for (see core/area_average.h).
+    QImage result();
 
 private:
     core::AreaAverage average_;

@@ -298,15 +298,16 @@ QByteArray iconBytes(pics::PictureFile picture, const Options& o) {
     std::vector<pics::AreaAverage> averages;
     for (const QSize& size : sizes)
         averages.emplace_back(rows->fullSize(), rows->scale(), size, o.mask, o.shape,
-                              o.shape == pics::Shape::Fit ? o.background : std::nullopt);
+                              o.shape == pics::Shape::Fit ? o.background : std::nullopt,
+                              o.sizes.empty() ? pics::Edges::Hard : pics::Edges::Soft);
     int y = 0;
     while (const QRgb* row = rows->next(y))
         for (pics::AreaAverage& average : averages)
             average.add(y, row);
     if (!o.sizes.empty()) {
         std::vector<QImage> images;
-        for (const pics::AreaAverage& average : averages)
-            images.push_back(average.softResult());
+        for (pics::AreaAverage& average : averages)
+            images.push_back(average.result());
         return pics::encodeIcoImages(images);
     }
     const QImage icon = averages.front().result();

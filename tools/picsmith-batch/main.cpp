@@ -156,15 +156,16 @@ std::optional<core::Bytes8> iconOf(const Icon& icon) {
     std::vector<core::AreaAverage> averages;
     for (const int side : sides)
         averages.emplace_back(rows->fullWidth(), rows->fullHeight(), rows->scale(), side, side, icon.mask,
-                              icon.shape, icon.shape == core::Shape::Fit ? icon.background : std::nullopt);
+                              icon.shape, icon.shape == core::Shape::Fit ? icon.background : std::nullopt,
+                              icon.sizes.empty() ? core::Edges::Hard : core::Edges::Soft);
     int y = 0;
     while (const core::Rgb* row = rows->next(y))
         for (core::AreaAverage& average : averages)
             average.add(y, row);
     if (icon.sizes.empty()) return core::encodeIco32(averages.front().result());
     std::vector<core::Image> images;
-    for (const core::AreaAverage& average : averages)
-        images.push_back(average.softResult());
+    for (core::AreaAverage& average : averages)
+        images.push_back(std::move(average.result())); // held once
     return core::encodeIcoImages(images);
 }
 

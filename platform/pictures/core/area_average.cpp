@@ -29,10 +29,11 @@ std::vector<AreaAverage::Tap> AreaAverage::taps(int full, int span, int scale, i
 
 AreaAverage::AreaAverage(int fullWidth, int fullHeight, int scale, int width, int height,
                          std::optional<std::uint32_t> maskColor, Shape shape,
-                         std::optional<std::uint32_t> background)
+                         std::optional<std::uint32_t> background, Edges edges)
     : width_(width), height_(height), mask_(maskColor ? rgbOfClassic(*maskColor) & 0xFFFFFF : 0xFFFFFFFFu),
       columns_(size_t(width)), wholeWeight_(std::uint32_t(2 * scale * width)), coveredX_(size_t(width)),
-      coveredY_(size_t(height)), line_(size_t(width)), sums_(size_t(width) * size_t(height)) {
+      coveredY_(size_t(height)), line_(size_t(width)), sums_(size_t(height)), waiting_(size_t(height)),
+      edges_(edges), out_{width, height, std::vector<Rgb>(size_t(width) * size_t(height))} {
     if (background) background_ = rgbOfClassic(*background);
     // The part of the picture mapped onto the result, on each side.
     int spanWidth = fullWidth, spanHeight = fullHeight;
@@ -53,8 +54,10 @@ AreaAverage::AreaAverage(int fullWidth, int fullHeight, int scale, int width, in
         s.lastWeight = tap.weight;
         coveredX_[size_t(tap.to)] += tap.weight;
     }
-    for (const Tap& tap : rows_)
+    for (const Tap& tap : rows_) {
         coveredY_[size_t(tap.to)] += tap.weight;
+        ++waiting_[size_t(tap.to)];
+    }
     const int readRows = (fullHeight + scale - 1) / scale;
     // A row with no taps (cropped away) has an empty range.
     firstRowTap_.assign(size_t(readRows) + 1, rows_.size());
@@ -105,7 +108,11 @@ void AreaAverage::add(int y, const Rgb* row) {
     }
     for (size_t i = firstRowTap_[size_t(y)]; i < firstRowTap_[size_t(y) + 1]; ++i) {
         const std::uint64_t weight = rows_[i].weight;
-        Sum* sums = &sums_[size_t(rows_[i].to) * size_t(width)];
+        const int to = rows_[i].to;
+        if (waiting_[size_t(to)] < 0) continue; // made already: a row added twice
+        std::vector<Sum>& row = sums_[size_t(to)];
+        if (row.empty()) row.resize(size_t(width));
+        Sum* sums = row.data();
         for (int x = 0; x < width; ++x) {
             sums[x].red += weight * line_[size_t(x)].red;
             sums[x].green += weight * line_[size_t(x)].green;
@@ -113,11 +120,26 @@ void AreaAverage::add(int y, const Rgb* row) {
             sums[x].cover += weight * line_[size_t(x)].cover;
             sums[x].masked += weight * line_[size_t(x)].masked;
         }
+        if (--waiting_[size_t(to)] == 0) finish(to);
     }
 }
 
-AreaAverage::Sum AreaAverage::withBackground(int x, int y) const {
-    Sum s = sums_[size_t(y) * size_t(width_) + size_t(x)];
+void AreaAverage::finish(int y) {
+    const std::vector<Sum>& row = sums_[size_t(y)];
+    Rgb* line = out_.pixels.data() + size_t(y) * size_t(width_);
+    for (int x = 0; x < width_; ++x)
+        line[x] = pixelOf(withBackground(row.empty() ? Sum{} : row[size_t(x)], x, y));
+    std::vector<Sum>().swap(sums_[size_t(y)]);
+    waiting_[size_t(y)] = -1;
+}
+
+Image& AreaAverage::result() {
+    for (int y = 0; y < height_; ++y)
+        if (waiting_[size_t(y)] >= 0) finish(y);
+    return out_;
+}
+
+AreaAverage::Sum AreaAverage::withBackground(Sum s, int x, int y) const {
     if (background_) {
         const std::uint64_t uncovered = area_ - coveredX_[size_t(x)] * coveredY_[size_t(y)],
                             cover = 255 * uncovered;
@@ -129,42 +151,18 @@ AreaAverage::Sum AreaAverage::withBackground(int x, int y) const {
     return s;
 }
 
-Image AreaAverage::result() const {
-    Image out{width_, height_, std::vector<Rgb>(size_t(width_) * size_t(height_))};
-    for (int y = 0; y < height_; ++y) {
-        Rgb* line = out.pixels.data() + size_t(y) * size_t(width_);
-        for (int x = 0; x < width_; ++x) {
-            const Sum s = withBackground(x, y);
-            // Cover is counted in area x alpha: at most half of the full 255 is a transparent pixel.
-            if (2 * s.cover <= 255 * area_) {
-                line[x] = 0;
-                continue;
-            }
-            auto mean = [&](std::uint64_t total) { return int((total + s.cover / 2) / s.cover); };
-            line[x] = rgba(mean(s.red), mean(s.green), mean(s.blue));
-        }
+Rgb AreaAverage::pixelOf(const Sum& s) const {
+    auto mean = [&](std::uint64_t total) { return int((total + s.cover / 2) / s.cover); };
+    if (edges_ == Edges::Hard) {
+        // Cover is counted in area x alpha: at most half of the full 255 is a transparent pixel.
+        if (2 * s.cover <= 255 * area_) return 0;
+        return rgba(mean(s.red), mean(s.green), mean(s.blue));
     }
-    return out;
-}
-
-Image AreaAverage::softResult() const {
-    Image out{width_, height_, std::vector<Rgb>(size_t(width_) * size_t(height_))};
-    for (int y = 0; y < height_; ++y) {
-        Rgb* line = out.pixels.data() + size_t(y) * size_t(width_);
-        for (int x = 0; x < width_; ++x) {
-            const Sum s = withBackground(x, y);
-            // Mask pixels are counted in area alone; what is left of the pixel's area carries its alpha.
-            const std::uint64_t rest = area_ - std::min(area_, s.masked);
-            if (2 * s.masked >= area_ || s.cover == 0) {
-                line[x] = 0;
-                continue;
-            }
-            auto mean = [&](std::uint64_t total) { return int((total + s.cover / 2) / s.cover); };
-            const int alpha = int(std::min<std::uint64_t>(255, (s.cover + rest / 2) / rest));
-            line[x] = rgba(mean(s.red), mean(s.green), mean(s.blue), alpha);
-        }
-    }
-    return out;
+    // Mask pixels are counted in area alone; what is left of the pixel's area carries its alpha.
+    if (2 * s.masked >= area_ || s.cover == 0) return 0;
+    const std::uint64_t rest = area_ - std::min(area_, s.masked);
+    const int alpha = int(std::min<std::uint64_t>(255, (s.cover + rest / 2) / rest));
+    return rgba(mean(s.red), mean(s.green), mean(s.blue), alpha);
 }
 
 Image areaAverage(Rows& rows, int width, int height, std::optional<std::uint32_t> maskColor) {
@@ -172,7 +170,7 @@ Image areaAverage(Rows& rows, int width, int height, std::optional<std::uint32_t
     int y = 0;
     while (const Rgb* row = rows.next(y))
         average.add(y, row);
-    return average.result();
+    return Image(average.result());
 }
 
 } // namespace platform::pictures::core

@@ -18,27 +18,33 @@ enum class Shape {
     Crop,    // the centred part of the picture that has the result's aspect, filling the result
 };
 
+// What a result pixel's alpha may be.
+enum class Edges {
+    Hard, // a pixel at least half of whose area is mask colour, transparent or uncovered is transparent
+          // (alpha 0), every other one opaque with the average colour of the rest
+    Soft, // a pixel at least half of whose area is mask colour is transparent; any other has the average
+          // alpha of the rest of its area (uncovered parts count as transparent) and the average colour of
+          // what it shows
+};
+
 class AreaAverage {
 public:
     // Averages rows read as `rows` reads them (its full size and scale) into an image of `size`. Pixels of
     // `maskColor` (a classic colour value), like transparent ones, are left out of the average. Where the
     // picture does not cover the result (Fit), the result shows `background` (a classic colour value), or
     // nothing.
+    // A result row is made as soon as its last row read is added, so that only the rows being made are
+    // held as sums.
     AreaAverage(int fullWidth, int fullHeight, int scale, int width, int height,
                 std::optional<std::uint32_t> maskColor, Shape shape = Shape::Stretch,
-                std::optional<std::uint32_t> background = std::nullopt);
+                std::optional<std::uint32_t> background = std::nullopt, Edges edges = Edges::Hard);
 
     // Row `y` of what is read; the rows may come in any order, each once.
     void add(int y, const Rgb* row);
 
-    // A pixel at least half of whose area is mask colour, transparent or uncovered is transparent
-    // (alpha 0), every other one opaque with the average colour of the rest.
-    Image result() const;
-
-    // With soft edges: a pixel at least half of whose area is mask colour is transparent; any other
-    // has the average alpha of the rest of its area (uncovered parts count as transparent) and the average
-    // colour of what it shows.
-    Image softResult() const;
+    // The result, its edges as asked for. Rows that were not added count as nothing. It may be moved
+    // away: nothing more is added then.
+    Image& result();
 
 private:
     struct Tap {
@@ -57,7 +63,10 @@ private:
     static std::vector<Tap> taps(int full, int span, int scale, int size);
     Sum sumOf(const Rgb* pixels, int count) const;
     // The pixel's sums with its uncovered part as the background, when there is one.
-    Sum withBackground(int x, int y) const;
+    Sum withBackground(Sum s, int x, int y) const;
+    Rgb pixelOf(const Sum& s) const;
+    // Makes result row `y` from its sums (none: nothing read falls in it) and lets them go.
+    void finish(int y);
 
     int width_, height_;
     std::uint64_t area_; // a result pixel's area in the units of the weights
@@ -69,7 +78,11 @@ private:
     std::vector<size_t> firstRowTap_; // where each row's taps start in rows_
     std::vector<std::uint64_t> coveredX_,
         coveredY_; // how much of each result column and row the picture covers
-    std::vector<Sum> line_, sums_;
+    std::vector<Sum> line_;
+    std::vector<std::vector<Sum>> sums_; // of each result row being made
+    std::vector<int> waiting_;           // how many taps each result row still waits for; -1 once made
+    Edges edges_;
+    Image out_;
 };
 
 // Reads every row and averages them into `width` x `height` (stretched; the mask rule of result()).

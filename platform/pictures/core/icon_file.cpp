@@ -6,6 +6,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 
@@ -72,8 +74,7 @@ void putMask(Bytes8& b, const Image& image) {
 }
 
 // A 32-bit image as an ICO entry: its info header, the colour rows with alpha and the AND mask, bottom-up.
-Bytes8 dibEntry(const Image& image) {
-    Bytes8 b;
+void putDibEntry(Bytes8& b, const Image& image) {
     const std::int64_t maskStride = (std::int64_t(image.width) + 31) / 32 * 4;
     putInfoHeader(b, image.width, 2 * image.height, 32,
                   std::int64_t(image.width) * image.height * 4 + maskStride * image.height, 0);
@@ -88,7 +89,6 @@ Bytes8 dibEntry(const Image& image) {
         }
     }
     putMask(b, image);
-    return b;
 }
 
 void pngWrite(png_structp png, png_bytep data, png_size_t length) {
@@ -98,35 +98,41 @@ void pngWrite(png_structp png, png_bytep data, png_size_t length) {
 void pngFlush(png_structp) {}
 
 // An image as PNG, RGBA at 8 bits, at zlib's level 1: nearly as small as its default, many times faster.
-Bytes8 pngEntry(const Image& image) {
-    Bytes8 out;
+// On a little-endian machine the rows are Rgb's bytes as they are, blue first, which libpng takes as they
+// stand.
+void putPng(Bytes8& out, const Image& image) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         throw Failure(Failure::Kind::NoMemory);
     }
-    std::vector<unsigned char> rows(std::size_t(image.width) * std::size_t(image.height) * 4);
-    std::vector<png_bytep> pointers(std::size_t(image.height));
-    for (int y = 0; y < image.height; ++y) {
-        unsigned char* row = rows.data() + std::size_t(y) * std::size_t(image.width) * 4;
-        pointers[std::size_t(y)] = row;
-        const Rgb* line = image.row(y);
-        for (int x = 0; x < image.width; ++x) {
-            row[4 * x] = (unsigned char)red(line[x]);
-            row[4 * x + 1] = (unsigned char)green(line[x]);
-            row[4 * x + 2] = (unsigned char)blue(line[x]);
-            row[4 * x + 3] = (unsigned char)alpha(line[x]);
+    constexpr bool bgra = std::endian::native == std::endian::little;
+    std::vector<unsigned char> copy;
+    if (!bgra) {
+        copy.resize(image.pixels.size() * 4);
+        for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+            const Rgb px = image.pixels[i];
+            copy[4 * i] = (unsigned char)blue(px);
+            copy[4 * i + 1] = (unsigned char)green(px);
+            copy[4 * i + 2] = (unsigned char)red(px);
+            copy[4 * i + 3] = (unsigned char)alpha(px);
         }
     }
+    std::vector<png_bytep> pointers(std::size_t(image.height));
+    for (int y = 0; y < image.height; ++y)
+        pointers[std::size_t(y)] =
+            bgra ? (png_bytep)(image.row(y)) : copy.data() + std::size_t(y) * std::size_t(image.width) * 4;
     png_set_write_fn(png, &out, pngWrite, pngFlush);
     png_set_compression_level(png, 1);
+    // A small window and hash: an icon's rows are short, and the tool's memory stays near the picture's.
+    png_set_compression_window_bits(png, 13);
+    png_set_compression_mem_level(png, 4);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(png, info, pointers.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_write_png(png, info, PNG_TRANSFORM_BGR, nullptr);
     png_destroy_write_struct(&png, &info);
-    return out;
 }
 
 // What a new file's permissions are: all that the user's file-creation mask leaves.
@@ -173,29 +179,32 @@ Bytes8 encodeIco32(const Image& icon) {
 }
 
 Bytes8 encodeIcoImages(const std::vector<Image>& images) {
-    std::vector<Bytes8> entries;
-    for (const Image& image : images) {
+    for (const Image& image : images)
         if (image.width < 1 || image.height < 1 || image.width > 256 || image.height > 256) invalid();
-        entries.push_back(image.width == 256 && image.height == 256 ? pngEntry(image) : dibEntry(image));
-    }
+    // The directory first, its sizes and offsets filled in as each image is put after it.
     Bytes8 b;
     put16(b, 0); // ICONDIR
     put16(b, 1);
-    put16(b, int(entries.size()));
-    std::int64_t offset = 6 + 16 * std::int64_t(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) { // ICONDIRENTRY: 0 stands for 256
-        b.push_back((unsigned char)(images[i].width & 0xFF));
-        b.push_back((unsigned char)(images[i].height & 0xFF));
-        b.push_back(0);
-        b.push_back(0);
-        put16(b, 1);
-        put16(b, 32);
-        put32(b, std::int64_t(entries[i].size()));
-        put32(b, offset);
-        offset += std::int64_t(entries[i].size());
+    put16(b, int(images.size()));
+    b.resize(6 + 16 * images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const Image& image = images[i];
+        const std::size_t start = b.size();
+        if (image.width == 256 && image.height == 256)
+            putPng(b, image);
+        else
+            putDibEntry(b, image);
+        Bytes8 entry; // ICONDIRENTRY: 0 stands for 256
+        entry.push_back((unsigned char)(image.width & 0xFF));
+        entry.push_back((unsigned char)(image.height & 0xFF));
+        entry.push_back(0);
+        entry.push_back(0);
+        put16(entry, 1);
+        put16(entry, 32);
+        put32(entry, std::int64_t(b.size() - start));
+        put32(entry, std::int64_t(start));
+        std::copy(entry.begin(), entry.end(), b.begin() + std::ptrdiff_t(6 + 16 * i));
     }
-    for (const Bytes8& entry : entries)
-        append(b, entry);
     return b;
 }
 
