@@ -13,6 +13,7 @@
 namespace platform::pictures {
 
 using core::Edges;
+using core::RowSums;
 using core::Shape;
 
 class AreaAverage {
@@ -29,6 +30,7 @@ public:
 
     // Row `y` of what is read; the rows may come in any order, each once.
     void add(int y, const QRgb* row) { average_.add(y, row); }
+    void add(int y, const RowSums& sums) { average_.add(y, sums); }
 
     // ARGB32, its edges as asked for (see core/area_average.h).
     QImage result();

@@ -57,8 +57,11 @@ void writeAtomically(const QString& hostPath, const QByteArray& bytes, Durabilit
     });
 }
 
-void syncFileSystemOf(const QString& folder) {
-    bridged([&] { core::syncFileSystemOf(QFile::encodeName(folder).toStdString()); });
+void syncWritten(const QStringList& files) {
+    std::vector<std::string> paths;
+    for (const QString& file : files)
+        paths.push_back(QFile::encodeName(file).toStdString());
+    bridged([&] { core::syncWritten(paths); });
 }
 
 void saveBmp(const QImage& image, const QString& hostPath) {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -36,8 +37,8 @@ using core::Durability;
 // it cannot be written (nothing is left behind).
 void writeAtomically(const QString& hostPath, const QByteArray& bytes, Durability durability);
 
-// Puts on the disk everything written to the file system that holds the folder: the end of many writes
-// made with Durability::Later. 75 when it fails.
-void syncFileSystemOf(const QString& folder);
+// Puts on the disk files written with Durability::Later, and their names (see core/icon_file.h). 75 when
+// it fails.
+void syncWritten(const QStringList& files);
 
 } // namespace platform::pictures

@@ -300,10 +300,13 @@ QByteArray iconBytes(pics::PictureFile picture, const Options& o) {
         averages.emplace_back(rows->fullSize(), rows->scale(), size, o.mask, o.shape,
                               o.shape == pics::Shape::Fit ? o.background : std::nullopt,
                               o.sizes.empty() ? pics::Edges::Hard : pics::Edges::Soft);
+    pics::RowSums sums(o.mask);
     int y = 0;
-    while (const QRgb* row = rows->next(y))
+    while (const QRgb* row = rows->next(y)) {
+        sums.set(row, rows->size().width());
         for (pics::AreaAverage& average : averages)
-            average.add(y, row);
+            average.add(y, sums);
+    }
     if (!o.sizes.empty()) {
         std::vector<QImage> images;
         for (pics::AreaAverage& average : averages)
@@ -432,14 +435,14 @@ int iconFolder(const Options& o) {
 
     Progress progress(int(jobs.size()));
     std::atomic<size_t> nextJob = 0;
-    std::atomic<bool> anyMade = false;
+    std::vector<char> made(jobs.size(), 0);
     auto work = [&] {
         for (size_t i; (i = nextJob++) < jobs.size();) {
             const Job& job = jobs[i];
             if (!job.failure) QDir().mkpath(QFileInfo(job.out).absolutePath()); // a mirrored subfolder
             const auto failure =
                 job.failure ? job.failure : makeIcon(job.in, job.out, o, pics::Durability::Later);
-            if (!failure) anyMade = true;
+            made[i] = !failure;
             progress.finished(failure);
         }
     };
@@ -450,12 +453,13 @@ int iconFolder(const Options& o) {
     work();
     threads.clear(); // joins them
     // Once for the whole batch, not for each icon: every icon is already whole under its name.
-    if (anyMade) {
-        try {
-            pics::syncFileSystemOf(outDir);
-        } catch (const platform::PlatformError& e) {
-            return fail(u"%1: the icons could not be put on the disk (%2)"_s.arg(outDir, e.text()));
-        }
+    QStringList written;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (made[i]) written << jobs[i].out;
+    try {
+        pics::syncWritten(written);
+    } catch (const platform::PlatformError& e) {
+        return fail(u"%1: the icons could not be put on the disk (%2)"_s.arg(outDir, e.text()));
     }
     return progress.failures() ? exitFailed : 0;
 }

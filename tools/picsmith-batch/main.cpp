@@ -158,10 +158,13 @@ std::optional<core::Bytes8> iconOf(const Icon& icon) {
         averages.emplace_back(rows->fullWidth(), rows->fullHeight(), rows->scale(), side, side, icon.mask,
                               icon.shape, icon.shape == core::Shape::Fit ? icon.background : std::nullopt,
                               icon.sizes.empty() ? core::Edges::Hard : core::Edges::Soft);
+    core::RowSums sums(icon.mask);
     int y = 0;
-    while (const core::Rgb* row = rows->next(y))
+    while (const core::Rgb* row = rows->next(y)) {
+        sums.set(row, rows->width());
         for (core::AreaAverage& average : averages)
-            average.add(y, row);
+            average.add(y, sums);
+    }
     if (icon.sizes.empty()) return core::encodeIco32(averages.front().result());
     std::vector<core::Image> images;
     for (core::AreaAverage& average : averages)

@@ -69,6 +69,36 @@ AreaAverage::AreaAverage(int fullWidth, int fullHeight, int scale, int width, in
 
 // Each channel times the pixel's cover (its alpha; none for the mask colour), added up, and the count of
 // mask pixels. However long the row, this fits in 32 bits: 16384 x 255 x 255 < 2^32.
+RowSums::RowSums(std::optional<std::uint32_t> maskColor)
+    : mask_(maskColor ? rgbOfClassic(*maskColor) & 0xFFFFFF : 0xFFFFFFFFu) {}
+
+// However long the row, each sum fits in 32 bits: 16384 x 255 x 255 < 2^32.
+void RowSums::set(const Rgb* row, int width) {
+    for (auto* v : {&red_, &green_, &blue_, &cover_, &masked_})
+        v->resize(size_t(width) + 1);
+    std::uint32_t red = 0, green = 0, blue = 0, cover = 0, masked = 0;
+    for (int i = 0; i < width; ++i) {
+        red_[size_t(i)] = red;
+        green_[size_t(i)] = green;
+        blue_[size_t(i)] = blue;
+        cover_[size_t(i)] = cover;
+        masked_[size_t(i)] = masked;
+        const Rgb px = row[i];
+        const bool isMask = (px & 0xFFFFFF) == mask_;
+        const std::uint32_t alpha = isMask ? 0 : px >> 24;
+        red += alpha * ((px >> 16) & 0xFF);
+        green += alpha * ((px >> 8) & 0xFF);
+        blue += alpha * (px & 0xFF);
+        cover += alpha;
+        masked += isMask;
+    }
+    red_[size_t(width)] = red;
+    green_[size_t(width)] = green;
+    blue_[size_t(width)] = blue;
+    cover_[size_t(width)] = cover;
+    masked_[size_t(width)] = masked;
+}
+
 AreaAverage::Sum AreaAverage::sumOf(const Rgb* pixels, int count) const {
     std::uint32_t red = 0, green = 0, blue = 0, cover = 0, masked = 0;
     for (int i = 0; i < count; ++i) {
@@ -106,6 +136,40 @@ void AreaAverage::add(int y, const Rgb* row) {
         }
         line_[size_t(x)] = sum;
     }
+    accumulate(y);
+}
+
+void AreaAverage::add(int y, const RowSums& row) {
+    if (firstRowTap_[size_t(y)] == firstRowTap_[size_t(y) + 1]) return; // falls outside the result
+    // Pixels [from, to) of the row, each weighted by `weight`.
+    const auto sum = [&](int from, int to, std::uint64_t weight) {
+        return Sum{(row.red_[size_t(to)] - row.red_[size_t(from)]) * weight,
+                   (row.green_[size_t(to)] - row.green_[size_t(from)]) * weight,
+                   (row.blue_[size_t(to)] - row.blue_[size_t(from)]) * weight,
+                   (row.cover_[size_t(to)] - row.cover_[size_t(from)]) * weight,
+                   (row.masked_[size_t(to)] - row.masked_[size_t(from)]) * weight};
+    };
+    for (int x = 0; x < width_; ++x) {
+        const Span& span = columns_[size_t(x)];
+        if (span.first < 0) {
+            line_[size_t(x)] = {};
+            continue;
+        }
+        Sum total = sum(span.first, span.first + 1, span.firstWeight);
+        if (span.last > span.first) {
+            const Sum last = sum(span.last, span.last + 1, span.lastWeight),
+                      between = sum(span.first + 1, span.last, wholeWeight_);
+            total = {total.red + last.red + between.red, total.green + last.green + between.green,
+                     total.blue + last.blue + between.blue, total.cover + last.cover + between.cover,
+                     total.masked + last.masked + between.masked};
+        }
+        line_[size_t(x)] = total;
+    }
+    accumulate(y);
+}
+
+void AreaAverage::accumulate(int y) {
+    const int width = width_;
     for (size_t i = firstRowTap_[size_t(y)]; i < firstRowTap_[size_t(y) + 1]; ++i) {
         const std::uint64_t weight = rows_[i].weight;
         const int to = rows_[i].to;

@@ -27,6 +27,20 @@ enum class Edges {
           // what it shows
 };
 
+// The sums of one row read, made once for all the averages (of every size) that take it: for each pixel, the
+// channels times alpha, the alpha and the count of mask pixels of all those to its left.
+class RowSums {
+public:
+    // `maskColor` as the averages take it.
+    explicit RowSums(std::optional<std::uint32_t> maskColor);
+    void set(const Rgb* row, int width);
+
+private:
+    friend class AreaAverage;
+    std::uint32_t mask_;
+    std::vector<std::uint32_t> red_, green_, blue_, cover_, masked_; // one more than the row's pixels
+};
+
 class AreaAverage {
 public:
     // Averages rows read as `rows` reads them (its full size and scale) into an image of `size`. Pixels of
@@ -41,6 +55,9 @@ public:
 
     // Row `y` of what is read; the rows may come in any order, each once.
     void add(int y, const Rgb* row);
+    // The same from its sums, made with this average's mask colour: the same result, quicker when one row
+    // serves many sizes.
+    void add(int y, const RowSums& sums);
 
     // The result, its edges as asked for. Rows that were not added count as nothing. It may be moved
     // away: nothing more is added then.
@@ -62,6 +79,8 @@ private:
 
     static std::vector<Tap> taps(int full, int span, int scale, int size);
     Sum sumOf(const Rgb* pixels, int count) const;
+    // Adds the row's column sums in line_ to the result rows it falls in.
+    void accumulate(int y);
     // The pixel's sums with its uncovered part as the background, when there is one.
     Sum withBackground(Sum s, int x, int y) const;
     Rgb pixelOf(const Sum& s) const;

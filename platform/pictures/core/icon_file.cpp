@@ -248,10 +248,23 @@ void writeAtomically(const std::string& path, const unsigned char* bytes, std::s
     }
 }
 
-void syncFileSystemOf(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
-    if (fd >= 0) ::close(fd);
+void syncWritten(const std::vector<std::string>& files) {
+    bool synced = true;
+    std::vector<std::string> folders;
+    auto sync = [&](const std::string& path, int flags) {
+        const int fd = ::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC);
+        synced = fd >= 0 && ::fsync(fd) == 0 && synced;
+        if (fd >= 0) ::close(fd);
+    };
+    for (const std::string& file : files) {
+        sync(file, 0);
+        const std::size_t slash = file.rfind('/');
+        folders.push_back(slash == std::string::npos ? "." : file.substr(0, std::max<std::size_t>(slash, 1)));
+    }
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const std::string& folder : folders)
+        sync(folder, O_DIRECTORY);
     if (!synced) cannotWrite();
 }
 

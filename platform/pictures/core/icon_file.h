@@ -25,7 +25,7 @@ Bytes8 encodeBmp24(const Image& image);
 // When a file written is on the disk.
 enum class Durability {
     Synced, // before the write returns
-    Later,  // when the file system is synced (see syncFileSystemOf)
+    Later,  // when the files are synced together (see syncWritten)
 };
 
 // Writes the bytes under a temporary name beside the target and renames that over it, so that the target is
@@ -34,8 +34,9 @@ enum class Durability {
 void writeAtomically(const std::string& path, const unsigned char* bytes, std::size_t size,
                      Durability durability);
 
-// Puts on the disk everything written to the file system that holds the folder: the end of many writes
-// made with Durability::Later.
-void syncFileSystemOf(const std::string& folder);
+// Puts on the disk files written with Durability::Later, and their names in their folders: the end of many
+// writes, one sync for each file and folder once they are all written, when the first of them has already
+// carried most of the others' data to the disk. Failure Unreadable when any fails.
+void syncWritten(const std::vector<std::string>& files);
 
 } // namespace platform::pictures::core
