@@ -142,9 +142,10 @@ Form2::Form2(Converter& app)
     // By keyboard: choose the picture, scale it, build and save the icon, then the tools.
     int tab = 0;
     for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &Combo1, &Drive1, &Dir1, &Text3, &File1, &SSCheck1, &Option1, &Option2, &SSCommand7, &SSCommand3,
-             &SSCommand11, &Text2, &SSCommand2, &SSCommand14, &SSCommand8, &SSCommand9, &SSCommand12,
-             &SSCommand6, &Command1, &SSCommand13, &SSCommand5, &SSCommand4, &SSCommand1, &Text1})
+             &Combo1,     &Drive1,      &Dir1,       &Text3,      &File1,       &SSCheck1,
+             &Option1,    &Option2,     &SSCommand7, &SSCommand3, &SSCommand11, &Text2,
+             &SSCommand2, &SSCommand14, &SSCommand8, &SSCommand9, &SSCommand12, &SSCommand6,
+             &Command1,   &SSCommand13, &SSCommand5, &SSCommand4, &SSCommand1,  &Text1})
         c->setTabIndex(tab++);
 
     onLoad = [this] { Form_Load(); };
@@ -213,9 +214,9 @@ void Form2::Form_Load() {
 
 void Form2::Form_QueryUnload(int& cancel, int) {
     if (app.iconUnsaved == 1) {
-        const int answer = desktop().msgBox(u"You have not saved your Icon?"_s + CrLf + CrLf +
-                                                u"Do you wish to do so?"_s,
-                                            forms::mb::YesNo + forms::mb::Question, u"Picsmith©"_s);
+        const int answer =
+            desktop().msgBox(u"You have not saved your Icon?"_s + CrLf + CrLf + u"Do you wish to do so?"_s,
+                             forms::mb::YesNo + forms::mb::Question, u"Picsmith©"_s);
         if (answer == forms::mb::Yes) {
             desktop().msgBox(u"Enter the name of the Icon"_s + CrLf + u"and save normally"_s);
             cancel = 1;
@@ -299,8 +300,8 @@ void Form2::File1_Click() {
     if (Picture1.height() > 220 && Picture1.width() > 220)
         answer = desktop().msgBox(u"The imported image is too big to make a proper icon."_s + CrLf + CrLf +
                                       u"Answer YES below if you want to continue-"_s + CrLf +
-                                      u"OR NO to put image on clipboard and get to the CHOP section"_s + CrLf +
-                                      u"OR CANCEL to cancel input of image and start over?"_s,
+                                      u"OR NO to put image on clipboard and get to the CHOP section"_s +
+                                      CrLf + u"OR CANCEL to cancel input of image and start over?"_s,
                                   forms::mb::YesNoCancel + forms::mb::Question, u"What is your pleasure?"_s);
 
     if (answer == forms::mb::Yes) {
@@ -498,11 +499,10 @@ void Form2::SSCommand9_Click() {
         return;
     }
     if (!Picture1.picture().isNull() && app.copiedToClipboard == 0) {
-        const int answer = desktop().msgBox(u"If you wish to chop the picture"_s + CrLf +
-                                                u"shown above, then you MUST select"_s + CrLf +
-                                                u"\"Copy Image to Clipboard\" button below"_s + CrLf + CrLf +
-                                                u"Do you wish to do so NOW?"_s,
-                                            forms::mb::YesNo + forms::mb::Question);
+        const int answer = desktop().msgBox(
+            u"If you wish to chop the picture"_s + CrLf + u"shown above, then you MUST select"_s + CrLf +
+                u"\"Copy Image to Clipboard\" button below"_s + CrLf + CrLf + u"Do you wish to do so NOW?"_s,
+            forms::mb::YesNo + forms::mb::Question);
         if (answer == forms::mb::Yes) Command1_Click();
     }
     // A result left by an earlier opening without waiting is not this opening's.
@@ -623,8 +623,9 @@ void Form2::SSCommand11_Click() {
 
 void Form2::SSCommand2_Click() {
     if (app.maskChosen == 1) {
-        desktop().msgBox(u"To make your Icon's area invisible"_s + CrLf + u"you must save it as a \"Programmers Icon\""_s +
-                             CrLf + u"or a \"Cursor Icon\""_s,
+        desktop().msgBox(u"To make your Icon's area invisible"_s + CrLf +
+                             u"you must save it as a \"Programmers Icon\""_s + CrLf +
+                             u"or a \"Cursor Icon\""_s,
                          forms::mb::Exclamation, u"Check..."_s);
         app.maskChosen = 0;
     }

@@ -10,14 +10,16 @@ using namespace Qt::StringLiterals;
 namespace support {
 
 int RunSupport(forms::Desktop& desktop, const QString& dataFolder, const QString& commandLine,
-               const std::function<int()>& eventLoop) {
+               const std::function<int()>& eventLoop, const common::SuiteFiles* suite) {
     if (RefuseCommandLine(desktop, commandLine)) return 0;
-    return common::RunProgram(desktop, dataFolder,
-                              [&](platform::files::Files& files, platform::settings::Store& store) {
-                                  SupportProgram app(desktop, files, store, commandLine);
-                                  app.start();
-                                  return desktop.ended() ? 0 : eventLoop();
-                              });
+    return common::RunProgram(
+        desktop, dataFolder,
+        [&](platform::files::Files& files, platform::settings::Store& store) {
+            SupportProgram app(desktop, files, store, commandLine);
+            app.start();
+            return desktop.ended() ? 0 : eventLoop();
+        },
+        suite);
 }
 
 SupportProgram::SupportProgram(forms::Desktop& desktop, platform::files::Files& files,

@@ -105,4 +105,16 @@ void StartupBridge::sync(const files::Files& files) const {
         fail(u"%1 cannot be written"_s.arg(file));
 }
 
+void StartupBridge::repair(const files::Files& files) const {
+    QFile entry(entryFile());
+    if (!entry.open(QIODevice::ReadOnly)) return; // no entry: nothing to repair
+    for (const QByteArray& line : entry.readAll().split('\n')) {
+        if (!line.startsWith("TryExec=")) continue;
+        const QString runner = QString::fromUtf8(line.mid(8)).replace(u"\\\\"_s, u"\\"_s);
+        if (QFileInfo(runner).isExecutable()) return;
+        break;
+    }
+    sync(files);
+}
+
 } // namespace platform::shell_links

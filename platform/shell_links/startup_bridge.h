@@ -39,6 +39,9 @@ public:
     // holds none. PlatformError 75 when the entry cannot be written or removed, or the paths cannot be
     // written into one.
     void sync(const files::Files& files) const;
+    // Writes the entry again (as sync does) when the runner that it names is gone, as after the
+    // programs were moved; an entry whose runner is there is left as it is.
+    void repair(const files::Files& files) const;
 
 private:
     QString folder_;

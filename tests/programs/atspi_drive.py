@@ -45,7 +45,8 @@ SCREEN = (1024, 768)
 def outer(build_dir, script=__file__):
     """Starts Xvfb on a free display and a window manager, and runs the drive (this one, or the script
     named) inside a private D-Bus session."""
-    xvfb, display = start_xvfb(*SCREEN)
+    # The classic weave on the root: a desktop of one colour would be a failed snapshot.
+    xvfb, display = start_xvfb(*SCREEN, "-retro")
     wm = None
     scratch = tempfile.mkdtemp(prefix="vasto-atspi-wm-")
     try:

@@ -24,7 +24,8 @@ QImage quarters(int width = 32, int height = 32) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, y < height / 2 ? (x < width / 2 ? Black : Red) : (x < width / 2 ? Green : Blue));
+            image.setPixel(x, y,
+                           y < height / 2 ? (x < width / 2 ? Black : Red) : (x < width / 2 ? Green : Blue));
     return image;
 }
 
@@ -212,8 +213,8 @@ TEST_F(ConverterIcons, TheDisplayIconIsABitmapOfThePreviewAndTheWindowResets) {
     EXPECT_EQ(saved.image.pixel(30, 2), Red);
 
     EXPECT_EQ(w.caption(), "Tobrin's Magic Converter            File Saved");
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&w.SSCommand2, &w.SSCommand10, &w.SSCommand3,
-                                                                    &w.SSCommand11, &w.Command1})
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &w.SSCommand2, &w.SSCommand10, &w.SSCommand3, &w.SSCommand11, &w.Command1})
         EXPECT_FALSE(c->enabled()) << c->name().toStdString();
     EXPECT_EQ(w.Label1.caption(), "Preview");
     EXPECT_TRUE(w.Text2.text().isEmpty());
@@ -282,8 +283,8 @@ TEST_F(ConverterIcons, FullResFillsThePreviewWithAHalftoneReductionOfTheWholePic
     user.click(w.SSCommand7);
     user.click(w.SSCommand3);
 
-    const QImage reduction = platform::pictures::stretched(whole, QSize(53, 46),
-                                                           platform::pictures::StretchMode::Halftone);
+    const QImage reduction =
+        platform::pictures::stretched(whole, QSize(53, 46), platform::pictures::StretchMode::Halftone);
     const QImage shown = w.Picture2.image();
     EXPECT_EQ(QSize(w.Picture2.width(), w.Picture2.height()), QSize(56, 50));
     ASSERT_EQ(shown.size(), QSize(52, 46)) << "the inside of the 56 x 50 box";
@@ -296,9 +297,10 @@ TEST_F(ConverterIcons, FullResFillsThePreviewWithAHalftoneReductionOfTheWholePic
     EXPECT_TRUE(w.Option2.value());
 
     // In icon format there is nothing to save; the message says so and nothing changes.
-    const QString refused = u"The preview holds no icon with a mask to save as a \"Programmers Icon\"\r\nor a "
-                            "\"Cursor Icon\". A Full Res preview can only be saved as a\r\n\"32x32 Display "
-                            "Icon\". Nothing was saved."_s;
+    const QString refused =
+        u"The preview holds no icon with a mask to save as a \"Programmers Icon\"\r\nor a "
+        "\"Cursor Icon\". A Full Res preview can only be saved as a\r\n\"32x32 Display "
+        "Icon\". Nothing was saved."_s;
     desktop.answer(forms::mb::Ok, refused);
     saveDialog(2);
     saveAs("half");
@@ -473,7 +475,7 @@ TEST_F(ConverterIcons, ConvertAndSaveByKeyboardAlone) {
         key(d, Qt::Key_Tab);
         key(d, Qt::Key_Tab);
         ASSERT_EQ(focused(d), "Combo1");
-        key(d, Qt::Key_Down); // "Programmers Icon"
+        key(d, Qt::Key_Down);   // "Programmers Icon"
         key(d, Qt::Key_Return); // OK, the default button
     });
     for (QChar c : u"keys"_s)

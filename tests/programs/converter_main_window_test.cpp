@@ -18,8 +18,9 @@ protected:
     // Mask, Save Icon, Contain, Copy Image to Clipboard, Full Res, Make New Folder.
     std::vector<bool> buttons() {
         Form2& w = main();
-        return {w.SSCommand3.enabled(), w.SSCommand11.enabled(), w.SSCommand2.enabled(), w.SSCommand8.enabled(),
-                w.Command1.enabled(),   w.SSCommand7.enabled(),  w.SSCommand5.enabled()};
+        return {w.SSCommand3.enabled(), w.SSCommand11.enabled(), w.SSCommand2.enabled(),
+                w.SSCommand8.enabled(), w.Command1.enabled(),    w.SSCommand7.enabled(),
+                w.SSCommand5.enabled()};
     }
     const QString tooBig = u"The imported image is too big to make a proper icon.\r\n\r\n"
                            "Answer YES below if you want to continue-\r\n"
@@ -34,10 +35,9 @@ TEST_F(ConverterMainWindow, StartUpLeavesTheWindowReadyToChooseAPicture) {
     EXPECT_TRUE(desktop.modalForms().isEmpty());
     EXPECT_TRUE(w.visible());
     EXPECT_EQ(w.caption(), "Tobrin's Magic Converter   PicSmith Ver 2.7");
-    EXPECT_EQ(w.Combo1.items(),
-              QStringList({"All Files (*.*)", "BitMap Files (*.BMP)", "Icon Files (*.ICO)", "JPG Files (*.JPG)",
-                           "MetaFiles (*.WMF)", "JIF Files (*.JIF)", "DIB files (*.DIB)", "GIF Files (*.GIF)",
-                           "RLE Files (*.RLE)"}));
+    EXPECT_EQ(w.Combo1.items(), QStringList({"All Files (*.*)", "BitMap Files (*.BMP)", "Icon Files (*.ICO)",
+                                             "JPG Files (*.JPG)", "MetaFiles (*.WMF)", "JIF Files (*.JIF)",
+                                             "DIB files (*.DIB)", "GIF Files (*.GIF)", "RLE Files (*.RLE)"}));
     EXPECT_EQ(w.Combo1.listIndex(), 1);
     EXPECT_EQ(w.File1.pattern(), "*.BMP");
     EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false, false, false, false, true}));
@@ -99,7 +99,8 @@ TEST_F(ConverterMainWindow, TheNoticeShowsUntilSwitchedOff) {
     setSetting(notice, "xy");
     start();
     setSetting(notice, "x");
-    desktop.onModal("Form6", [&](forms::Form& f) { user.click(static_cast<converter::Form6&>(f).SSCommand1); });
+    desktop.onModal("Form6",
+                    [&](forms::Form& f) { user.click(static_cast<converter::Form6&>(f).SSCommand1); });
     start();
     EXPECT_EQ(desktop.modalForms(), QStringList({"Form6", "Form6", "Form6"}));
 }

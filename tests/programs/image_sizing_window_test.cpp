@@ -489,7 +489,7 @@ TEST(SlotOf, NamesSlotsOneToFourByNumberOrSingleSlotCode) {
     const struct {
         int value, slot;
     } cases[] = {{1, 1}, {4, 4}, {10, 1}, {20, 2}, {30, 3}, {40, 4},
-                 {0, 0}, {5, 0}, {9, 0}, {11, 0}, {50, 0}, {-10, 0}};
+                 {0, 0}, {5, 0}, {9, 0},  {11, 0}, {50, 0}, {-10, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(installer::slotOf(c.value), c.slot) << c.value;
 }

@@ -7,6 +7,8 @@
 // --sizes an icon is the suite's own (one 32 x 32 image, 24-bit, 1-bit mask); with it, one file holds every
 // size asked for in today's form.
 
+#include "common/command_line.h"
+#include "picsmith-batch_help.h"
 #include "platform/core/error.h"
 #include "platform/pictures/area_average.h"
 #include "platform/pictures/decoders.h"
@@ -47,54 +49,6 @@ namespace {
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 
-// The one place that says what the tool takes.
-const char* const usage = "usage: picsmith-batch info FILE...\n"
-                          "       picsmith-batch icon [OPTIONS] IN OUT.ico\n"
-                          "       picsmith-batch icon --out DIR [-r] [OPTIONS] IN...\n"
-                          "       picsmith-batch vti IN OUT --size WxH [--force]\n";
-
-const char* const help =
-    "\n"
-    "Commands:\n"
-    "  info FILE...      each file's format and size, from its header alone\n"
-    "  icon IN OUT.ico   the icon of one picture; OUT must end in .ico\n"
-    "  icon --out DIR IN...\n"
-    "                    one icon for each picture, as DIR/NAME.ico, on all cores; a folder given as IN\n"
-    "                    means the pictures in it\n"
-    "  vti IN OUT        a prepared image: the picture stretched to --size, as a bitmap\n"
-    "\n"
-    "Pictures are BMP, DIB, RLE, GIF, JPEG, ICO, CUR, WMF (placeable), PNG, TIFF and WebP; the content\n"
-    "decides, not the name. IN or OUT may be - for standard input or output (one picture).\n"
-    "\n"
-    "Options of icon:\n"
-    "  --sizes LIST      every size in one file, each the area average of the whole picture: 32-bit\n"
-    "                    colour with alpha and its AND mask, 256 PNG-compressed; sizes 1 to 256.\n"
-    "                    Without it: one 32 x 32 image, 24-bit, with a 1-bit mask (Picsmith's icon).\n"
-    "                      picsmith-batch icon --sizes 16,24,32,48,64,128,256 photo.jpg photo.ico\n"
-    "  --mask COLOUR     that colour is transparent: an icon pixel at least half of it is transparent,\n"
-    "                    and it is left out of the others' colour\n"
-    "                      picsmith-batch icon --mask ff00ff sprite.bmp sprite.ico\n"
-    "  --fit             keep the picture's aspect; the rest is transparent, or --background\n"
-    "  --crop            take the centred square of the picture\n"
-    "                    (without either, the picture is stretched to the square)\n"
-    "                      picsmith-batch icon --fit --background white wide.png wide.ico\n"
-    "  --display         a 32 x 32 bitmap of the icon on its background, as Picsmith's \"32x32 Display\n"
-    "                    Icon\" is (a BMP, although its name ends in .ico)\n"
-    "  --background COLOUR\n"
-    "                    what shows where the icon is transparent (--display) or not covered (--fit)\n"
-    "  --out DIR         folder mode: the icons go into DIR, which must exist\n"
-    "  -r                with --out: go into subfolders too, and mirror them under DIR\n"
-    "                      picsmith-batch icon --out icons -r --sizes 16,32,48 photos/\n"
-    "  --force           replace icons that exist\n"
-    "\n"
-    "Options of vti:\n"
-    "  --size WxH        its size, each side 1 to 16384, at most 128 megapixels\n"
-    "                      picsmith-batch vti photo.jpg MYPIC.VTI --size 320x200\n"
-    "\n"
-    "A COLOUR is RRGGBB, #RRGGBB or a name (red, white, cornflowerblue).\n"
-    "Exit status: 0 when everything was made, 1 when something failed (each on its own line),\n"
-    "2 for a wrong command line.\n";
-
 void say(FILE* to, const QString& line) {
     std::fprintf(to, "%s\n", line.toLocal8Bit().constData());
 }
@@ -106,7 +60,7 @@ int fail(const QString& why) {
 
 int usageError(const QString& why) {
     say(stderr, u"picsmith-batch: "_s + why);
-    std::fputs(usage, stderr);
+    std::fputs(common::UsageOf(helpText).c_str(), stderr);
     return exitUsage;
 }
 
@@ -134,7 +88,6 @@ struct Options {
     bool display = false;
     bool force = false;
     bool recursive = false;
-    bool help = false;
 };
 
 // Splits the words after the command into files and options; returns an error text, or nothing.
@@ -146,9 +99,7 @@ std::optional<QString> parse(const QStringList& words, Options& o) {
             if (i + 1 >= words.size()) return std::nullopt;
             return words[++i];
         };
-        if (w == "--help" || w == "-h") {
-            o.help = true;
-        } else if (w == "--force") {
+        if (w == "--force") {
             o.force = true;
         } else if (w == "--display") {
             o.display = true;
@@ -518,21 +469,18 @@ void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) 
 }
 
 extern "C" int picsmithBatchFull(int argc, char** argv) {
+    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "picsmith-batch", helpText,
+                                                           common::OtherOptions::Allowed))
+        return *answered;
     qInstallMessageHandler(quietQt);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each line out as it is made
     QStringList words;
     for (int i = 1; i < argc; ++i)
         words << QString::fromLocal8Bit(argv[i]);
     if (words.isEmpty()) return usageError(u"no command given"_s);
-    const QString command =
-        words.first() == "--help" || words.first() == "-h" ? QString() : words.takeFirst();
+    const QString command = words.takeFirst();
     Options options;
     if (const auto why = parse(words, options)) return usageError(*why);
-    if (options.help) {
-        std::fputs(usage, stdout);
-        std::fputs(help, stdout);
-        return 0;
-    }
     if (options.outDir && command != "icon") return usageError(u"--out goes with icon"_s);
     if (command == "info") return info(options);
     if (command == "icon") return icon(options);
