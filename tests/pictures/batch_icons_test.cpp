@@ -43,7 +43,8 @@ QImage photo(int width, int height) {
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x)
-            line[x] = qRgb(x * 255 / width, int(128 + 100 * std::sin(y / 23.0)), ((x / 40 + y / 40) % 2) ? 210 : 30);
+            line[x] = qRgb(x * 255 / width, int(128 + 100 * std::sin(y / 23.0)),
+                           ((x / 40 + y / 40) % 2) ? 210 : 30);
     }
     return image;
 }
@@ -77,7 +78,9 @@ QImage glow(int side) {
 // with the mean alpha. Parts of the result the part does not reach stay empty.
 struct Exact {
     std::vector<double> rgba; // red, green, blue, alpha a pixel
-    double at(int x, int y, int channel, int width) const { return rgba[size_t((y * width + x) * 4 + channel)]; }
+    double at(int x, int y, int channel, int width) const {
+        return rgba[size_t((y * width + x) * 4 + channel)];
+    }
 };
 
 Exact exactAverage(const QImage& picture, QRectF from, QSize size) {
@@ -125,7 +128,10 @@ double meanDifference(const QImage& icon, const Exact& exact) {
             ++count;
             if (qAlpha(px) == 0) continue;
             for (int c = 0; c < 3; ++c, ++count)
-                total += std::abs((c == 0 ? qRed(px) : c == 1 ? qGreen(px) : qBlue(px)) - exact.at(x, y, c, icon.width()));
+                total += std::abs((c == 0   ? qRed(px)
+                                   : c == 1 ? qGreen(px)
+                                            : qBlue(px)) -
+                                  exact.at(x, y, c, icon.width()));
         }
     return total / count;
 }
@@ -200,7 +206,8 @@ TEST_F(BatchIcons, EverySizeIsOneFileOfExactAveragesReadByEveryReader) {
     QStringList expected, described;
     for (const int side : everySide) {
         expected << QStringLiteral("--width=%1 --height=%1 --bit-depth=32").arg(side);
-        described << (side == 256 ? QStringLiteral("0 0 32 png True") : QStringLiteral("%1 %1 32 dib True True").arg(side));
+        described << (side == 256 ? QStringLiteral("0 0 32 png True")
+                                  : QStringLiteral("%1 %1 32 dib True True").arg(side));
     }
     const QStringList entries = listed.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(entries.size(), 7);
@@ -229,7 +236,8 @@ TEST_F(BatchIcons, WithoutSizesTheIconIsTheSuitesOwn) {
     EXPECT_EQ(structOf(path("glow.ico")), QStringList({"1 1", "32 32 24 dib 24"}));
     const Outcome listed = run("icotool", {"-l", path("glow.ico")});
     EXPECT_TRUE(listed.out.contains("--width=32 --height=32 --bit-depth=24")) << listed.out.toStdString();
-    EXPECT_EQ(fileBytes(path("glow.ico")), encodeIco(areaAverage(*imageRows(glow(64)), QSize(32, 32), std::nullopt)));
+    EXPECT_EQ(fileBytes(path("glow.ico")),
+              encodeIco(areaAverage(*imageRows(glow(64)), QSize(32, 32), std::nullopt)));
     const Picture read = loadPicture(path("glow.ico"));
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
@@ -260,7 +268,8 @@ TEST_F(BatchIcons, SoftAlphaIsKeptAndTheMaskIsSetBelowHalf) {
     QImage opaque = photo(300, 300);
     QPainter(&opaque).fillRect(0, 0, 150, 100, qRgb(255, 0, 255));
     writeImage(opaque, path("photo.bmp"), "bmp");
-    const Outcome r = batch({"icon", "--sizes", "16,48", "--mask", "#FF00FF", path("photo.bmp"), path("masked.ico")});
+    const Outcome r =
+        batch({"icon", "--sizes", "16,48", "--mask", "#FF00FF", path("photo.bmp"), path("masked.ico")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     int transparent = 0;
     for (const auto& [side, image] : extracted(path("masked.ico"), path("y")))
@@ -278,7 +287,7 @@ TEST_F(BatchIcons, FitKeepsTheShapeAndCropTakesTheCentredSquare) {
     writeImage(picture, path("circle.png"), "png");
     struct Case {
         QStringList options;
-        QRectF from;          // the part of the picture the icon shows, in picture pixels
+        QRectF from;                 // the part of the picture the icon shows, in picture pixels
         std::optional<QRgb> padding; // what shows where it does not reach
     };
     const Case cases[] = {
@@ -345,10 +354,12 @@ TEST_F(BatchIcons, NamesColoursAndOptionsAreCheckedBeforeAnyWork) {
          "--mask needs a colour: RRGGBB, #RRGGBB or a name such as red"},
         {{"icon", "--mask", "transparent", path("in.bmp"), path("o.ico")},
          "--mask needs a colour: RRGGBB, #RRGGBB or a name such as red"},
-        {{"icon", "--sizes", "16,300", path("in.bmp"), path("o.ico")}, "--sizes needs sizes 1 to 256, as 16,32,48"},
+        {{"icon", "--sizes", "16,300", path("in.bmp"), path("o.ico")},
+         "--sizes needs sizes 1 to 256, as 16,32,48"},
         {{"icon", "--sizes", "16,16", path("in.bmp"), path("o.ico")}, "--sizes gives 16 twice"},
         {{"icon", "--fit", "--crop", path("in.bmp"), path("o.ico")}, "give one of --fit and --crop"},
-        {{"icon", "--background", "red", path("in.bmp"), path("o.ico")}, "--background goes with --display or --fit"},
+        {{"icon", "--background", "red", path("in.bmp"), path("o.ico")},
+         "--background goes with --display or --fit"},
         {{"icon", "--display", "--sizes", "16", path("in.bmp"), path("o.ico")},
          "--display makes one 32 x 32 bitmap; it does not go with --sizes"},
         {{"icon", "-r", path("in.bmp"), path("o.ico")}, "-r goes with --out"},
@@ -359,7 +370,8 @@ TEST_F(BatchIcons, NamesColoursAndOptionsAreCheckedBeforeAnyWork) {
         const Outcome r = batch(c.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.section('\n', 0, 0), "picsmith-batch: " + c.told);
-        EXPECT_FALSE(QFile::exists(path("o.ico")) || QFile::exists(path("out.png")) || QFile::exists(path("out")));
+        EXPECT_FALSE(QFile::exists(path("o.ico")) || QFile::exists(path("out.png")) ||
+                     QFile::exists(path("out")));
     }
     // The three ways of one colour, and a name in capitals ending in .ICO, make one icon.
     QByteArray first;
@@ -407,7 +419,8 @@ TEST_F(BatchIcons, AFolderMeansItsPicturesAndMinusRItsTreeMirrored) {
 
     const Outcome flat = batch({"icon", "--out", out, tree});
     EXPECT_EQ(flat.status, 0) << flat.err.toStdString();
-    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"top.ico"});
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"top.ico"});
 
     const Outcome deep = batch({"icon", "--out", out, "-r", "--force", tree});
     EXPECT_EQ(deep.status, 1);
@@ -427,8 +440,8 @@ TEST_F(BatchIcons, HelpTellsEveryOptionWithAnExample) {
         const Outcome r = batch(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        for (const char* option : {"--sizes", "--mask", "--fit", "--crop", "--display", "--background", "--out",
-                                   "-r", "--force", "--size", "info", "vti", "#RRGGBB"})
+        for (const char* option : {"--sizes", "--mask", "--fit", "--crop", "--display", "--background",
+                                   "--out", "-r", "--force", "--size", "info", "vti", "#RRGGBB"})
             EXPECT_TRUE(r.out.contains(option)) << option;
         EXPECT_TRUE(r.out.contains("picsmith-batch icon --sizes 16,24,32,48,64,128,256 photo.jpg photo.ico"));
     }

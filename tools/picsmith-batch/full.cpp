@@ -8,7 +8,7 @@
 // size asked for in today's form.
 
 #include "common/command_line.h"
-#include "picsmith-batch_help.h"
+#include "picsmith-batch-qt_help.h"
 #include "platform/core/error.h"
 #include "platform/pictures/area_average.h"
 #include "platform/pictures/decoders.h"
