@@ -30,10 +30,11 @@ std::vector<AreaAverage::Tap> AreaAverage::taps(int full, int span, int scale, i
 AreaAverage::AreaAverage(int fullWidth, int fullHeight, int scale, int width, int height,
                          std::optional<std::uint32_t> maskColor, Shape shape,
                          std::optional<std::uint32_t> background, Edges edges)
-    : width_(width), height_(height), mask_(maskColor ? rgbOfClassic(*maskColor) & 0xFFFFFF : 0xFFFFFFFFu),
-      columns_(size_t(width)), wholeWeight_(std::uint32_t(2 * scale * width)), coveredX_(size_t(width)),
-      coveredY_(size_t(height)), line_(size_t(width)), sums_(size_t(height)), waiting_(size_t(height)),
-      edges_(edges), out_{width, height, std::vector<Rgb>(size_t(width) * size_t(height))} {
+    : width_(width), height_(height), columns_(size_t(width)), wholeWeight_(std::uint32_t(2 * scale * width)),
+      coveredX_(size_t(width)), coveredY_(size_t(height)), line_(size_t(width)), sums_(size_t(height)),
+      waiting_(size_t(height)),
+      edges_(edges), out_{width, height, std::vector<Rgb>(size_t(width) * size_t(height))},
+      readWidth_((fullWidth + scale - 1) / scale), ownSums_(maskColor) {
     if (background) background_ = rgbOfClassic(*background);
     // The part of the picture mapped onto the result, on each side.
     int spanWidth = fullWidth, spanHeight = fullHeight;
@@ -99,44 +100,10 @@ void RowSums::set(const Rgb* row, int width) {
     masked_[size_t(width)] = masked;
 }
 
-AreaAverage::Sum AreaAverage::sumOf(const Rgb* pixels, int count) const {
-    std::uint32_t red = 0, green = 0, blue = 0, cover = 0, masked = 0;
-    for (int i = 0; i < count; ++i) {
-        const Rgb px = pixels[i];
-        const bool isMask = (px & 0xFFFFFF) == mask_;
-        const std::uint32_t alpha = isMask ? 0 : px >> 24;
-        red += alpha * ((px >> 16) & 0xFF);
-        green += alpha * ((px >> 8) & 0xFF);
-        blue += alpha * (px & 0xFF);
-        cover += alpha;
-        masked += isMask;
-    }
-    return {red, green, blue, cover, masked};
-}
-
 void AreaAverage::add(int y, const Rgb* row) {
     if (firstRowTap_[size_t(y)] == firstRowTap_[size_t(y) + 1]) return; // falls outside the result
-    const auto weigh = [](Sum s, std::uint64_t weight) {
-        return Sum{s.red * weight, s.green * weight, s.blue * weight, s.cover * weight, s.masked * weight};
-    };
-    const int width = width_;
-    for (int x = 0; x < width; ++x) {
-        const Span& span = columns_[size_t(x)];
-        if (span.first < 0) { // the picture does not reach this column
-            line_[size_t(x)] = {};
-            continue;
-        }
-        Sum sum = weigh(sumOf(row + span.first, 1), span.firstWeight);
-        if (span.last > span.first) {
-            const Sum last = weigh(sumOf(row + span.last, 1), span.lastWeight),
-                      between = weigh(sumOf(row + span.first + 1, span.last - span.first - 1), wholeWeight_);
-            sum = {sum.red + last.red + between.red, sum.green + last.green + between.green,
-                   sum.blue + last.blue + between.blue, sum.cover + last.cover + between.cover,
-                   sum.masked + last.masked + between.masked};
-        }
-        line_[size_t(x)] = sum;
-    }
-    accumulate(y);
+    ownSums_.set(row, readWidth_);
+    add(y, ownSums_);
 }
 
 void AreaAverage::add(int y, const RowSums& row) {
@@ -151,7 +118,7 @@ void AreaAverage::add(int y, const RowSums& row) {
     };
     for (int x = 0; x < width_; ++x) {
         const Span& span = columns_[size_t(x)];
-        if (span.first < 0) {
+        if (span.first < 0) { // the picture does not reach this column
             line_[size_t(x)] = {};
             continue;
         }

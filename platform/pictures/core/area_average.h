@@ -37,7 +37,7 @@ public:
 
 private:
     friend class AreaAverage;
-    std::uint32_t mask_;
+    std::uint32_t mask_; // the mask's colour part, or a value no pixel's colour part has
     std::vector<std::uint32_t> red_, green_, blue_, cover_, masked_; // one more than the row's pixels
 };
 
@@ -55,8 +55,7 @@ public:
 
     // Row `y` of what is read; the rows may come in any order, each once.
     void add(int y, const Rgb* row);
-    // The same from its sums, made with this average's mask colour: the same result, quicker when one row
-    // serves many sizes.
+    // The same from its sums, made with this average's mask colour, once for all the sizes it serves.
     void add(int y, const RowSums& sums);
 
     // The result, its edges as asked for. Rows that were not added count as nothing. It may be moved
@@ -78,7 +77,6 @@ private:
     };
 
     static std::vector<Tap> taps(int full, int span, int scale, int size);
-    Sum sumOf(const Rgb* pixels, int count) const;
     // Adds the row's column sums in line_ to the result rows it falls in.
     void accumulate(int y);
     // The pixel's sums with its uncovered part as the background, when there is one.
@@ -89,7 +87,6 @@ private:
 
     int width_, height_;
     std::uint64_t area_; // a result pixel's area in the units of the weights
-    std::uint32_t mask_; // the mask's colour part, or a value no pixel's colour part has
     std::optional<Rgb> background_;
     std::vector<Span> columns_;
     std::uint32_t wholeWeight_;       // of a pixel read that falls wholly in one result column
@@ -102,6 +99,8 @@ private:
     std::vector<int> waiting_;           // how many taps each result row still waits for; -1 once made
     Edges edges_;
     Image out_;
+    int readWidth_;   // pixels in a row read
+    RowSums ownSums_; // of the row added last, when the average takes rows on its own
 };
 
 // Reads every row and averages them into `width` x `height` (stretched; the mask rule of result()).
