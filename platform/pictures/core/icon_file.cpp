@@ -128,6 +128,7 @@ void putPng(Bytes8& out, const Image& image) {
     // A small window and hash: an icon's rows are short, and the tool's memory stays near the picture's.
     png_set_compression_window_bits(png, 13);
     png_set_compression_mem_level(png, 4);
+    png_set_filter(png, 0, PNG_FILTER_SUB); // one cheap filter: trying all five costs more than it saves
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(png, info, pointers.data());
