@@ -45,22 +45,23 @@ QString execArgument(const QString& argument) {
 
 } // namespace
 
-std::vector<StartupShortcut> startupShortcuts(const files::Files& files) {
+std::vector<StartupShortcut> startupShortcuts(const files::Files& files, QStringList* refused) {
     const QString folder = ShellLinks::groupFolder(u"startup"_s);
     std::vector<StartupShortcut> found;
     QStringList names;
+    QString host;
     try {
-        names = files.listFiles(folder, u"*.lnk"_s);
+        names = files.listEntries(folder, u"*.lnk"_s);
+        host = files.toHost(folder);
     } catch (const PlatformError&) {
         return found; // no Startup folder: nothing in it
     }
     for (const QString& name : names) {
-        try {
-            if (auto link = decodeShellLink(files.readAll(folder + QLatin1Char('\\') + name)))
-                found.push_back({name, *link});
-        } catch (const PlatformError&) {
-            // A file that cannot be read is no shortcut to start.
-        }
+        QString fault;
+        if (auto link = readShellLinkFile(host + QLatin1Char('/') + name, &fault))
+            found.push_back({name, *link});
+        else if (refused)
+            *refused << name + QLatin1Char(' ') + fault;
     }
     return found;
 }

@@ -18,8 +18,10 @@ struct StartupShortcut {
     ShellLink link;
 };
 
-// Every shortcut file in the Startup folder whose target can be read, in name order.
-std::vector<StartupShortcut> startupShortcuts(const files::Files& files);
+// Every shortcut file in the Startup folder whose target can be read, in name order. Each other entry
+// named like a shortcut (damaged, too large, a folder, a pipe) is passed over, and named in `refused`
+// with what is wrong with it: "Big.lnk is too large for a shortcut: ...".
+std::vector<StartupShortcut> startupShortcuts(const files::Files& files, QStringList* refused = nullptr);
 
 class StartupBridge {
 public:

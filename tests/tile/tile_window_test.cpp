@@ -340,6 +340,21 @@ TEST_F(OpeningTest, ATargetThatIsGoneOrNoneIsToldAndNothingStarts) {
     }
 }
 
+TEST_F(OpeningTest, WhatTheDesktopCannotOpenIsTold) {
+    data.files().writeAtomic("C:\\VASTO\\sheet.xyz", "no program for it");
+    const QString host = data.hostPath("C:\\VASTO\\sheet.xyz");
+    desktop.refuseOpen(host);
+    tile::frmTile& t = tileOpening("C:\\VASTO\\sheet.xyz");
+    desktop.answer(forms::mb::Ok);
+    user.dblClick(t.Picture1);
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].text,
+              "This VASTO-TILE could not open\r\nC:\\VASTO\\sheet.xyz\r\n" + host +
+                  " cannot be opened: Failed to find default application for content type");
+    EXPECT_EQ(desktop.boxes()[0].style, forms::mb::Exclamation);
+    EXPECT_FALSE(desktop.ended());
+}
+
 TEST_F(OpeningTest, ChangingTheTileStartsSupportWithTheSlotNumber) {
     install(3);
     data.files().writeAtomic("C:\\VASTO\\Support.exe", "program");
@@ -414,7 +429,22 @@ TEST_F(TileTest, TargetsAreFoundByWhatIsThere) {
     data.files().makeFolder("C:\\Folder.EXE");
     data.files().writeAtomic("C:\\VASTO\\README", "no extension");
     data.files().writeAtomic("C:\\VASTO\\Run.Exe", "x");
+    // Host files this user may run: a program and a script, whatever their names, and a document
+    // that only carries the permission, as every file of a FAT drive does.
+    const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    data.files().writeAtomic("C:\\VASTO\\tool", QByteArray("\x7f"
+                                                           "ELF\2\1\1",
+                                                           7));
+    data.files().writeAtomic("C:\\VASTO\\script.txt", "#!/bin/sh\ntrue\n");
+    data.files().writeAtomic("C:\\VASTO\\letter.doc", "a letter");
+    data.files().writeAtomic("C:\\VASTO\\unrun", "#!/bin/sh\ntrue\n");
+    for (const char* name : {"C:\\VASTO\\tool", "C:\\VASTO\\script.txt", "C:\\VASTO\\letter.doc"})
+        ASSERT_TRUE(QFile::setPermissions(data.hostPath(name), executable));
     const std::pair<const char*, Kind> cases[] = {
+        {"C:\\VASTO\\tool", Kind::Program},
+        {"C:\\VASTO\\script.txt", Kind::Program},
+        {"C:\\VASTO\\letter.doc", Kind::Document},
+        {"C:\\VASTO\\unrun", Kind::Document},
         {"C:\\Folder.EXE", Kind::Folder},
         {"C:\\VASTO\\README", Kind::Document},
         {"C:\\vasto\\run.exe", Kind::Program},
