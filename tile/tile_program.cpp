@@ -36,17 +36,19 @@ void TileProgram::start() {
     });
 }
 
-// wlroots compositors (sway) take no hint to keep a window below or let it place itself; the user hears
-// it once, from the first tile that starts there, whichever that is.
+// wlroots compositors (sway) keep no window below, and only sway, through its IPC, lets a tile be put at
+// its place; the user hears it once, from the first tile that starts there, whichever that is.
 void TileProgram::TellOnceWhereNothingStaysBelow() {
     if (desktop.windowManager() != u"wlroots wm"_s) return;
     QFile told(files.dataFolder() + u"/told-wlroots"_s);
     if (!told.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
     told.close();
-    desktop.msgBox(u"Your desktop's compositor (sway, or another built on wlroots) keeps no window below the "
-                   "others and does not let a window choose its place. Your VASTO-TILEs therefore show where "
-                   "it puts them and may cover your other windows.\r\nThis is told only once."_s,
-                   forms::mb::Information, tileName());
+    desktop.msgBox(
+        u"Your desktop's compositor (sway, or another built on wlroots) keeps no window below the "
+        "others, so your VASTO-TILEs may cover your other windows. sway puts each one at its place; "
+        "other compositors built on wlroots show them where they choose.\r\nThis is told only "
+        "once."_s,
+        forms::mb::Information, tileName());
 }
 
 QString TileProgram::readKey(const QString& name) const {

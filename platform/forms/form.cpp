@@ -70,7 +70,10 @@ protected:
             if (e->type() == QEvent::Show) {
                 firstPaint_ = true;
                 // Before the window is mapped: the window manager reads the hints then.
-                if (form && form->desktopWidget()) hintDesktopWidget(windowHandle());
+                if (form && form->desktopWidget()) {
+                    hintDesktopWidget(windowHandle());
+                    hintDesktopWidgetToSway(windowHandle(), geometry().topLeft());
+                }
             }
             if (!syncPending_) {
                 syncPending_ = true;
@@ -295,6 +298,9 @@ void Form::windowGeometryChanged() {
         return;
     if (frameMargins() != applied_)
         applyGeometry(); // the real frame is not the one the inside was sized for: the outer size wins
+    else if (desktopWidget_ && outerGeometry().topLeft() != designed_.topLeft() &&
+             placeDesktopWidgetInSway(window_->windowHandle(), designed_.topLeft()))
+        return; // sway put it elsewhere (it centres a window that asks for a place) and puts it back
     else
         designed_ = outerGeometry(); // the user moved or sized the window
 }

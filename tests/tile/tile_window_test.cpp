@@ -202,8 +202,8 @@ TEST_F(TileTest, AWlrootsCompositorIsToldOfOnceByTheFirstTile) {
     install(2);
     const QString text =
         "Your desktop's compositor (sway, or another built on wlroots) keeps no window below the "
-        "others and does not let a window choose its place. Your VASTO-TILEs therefore show "
-        "where it puts them and may cover your other windows.\r\nThis is told only once.";
+        "others, so your VASTO-TILEs may cover your other windows. sway puts each one at its place; "
+        "other compositors built on wlroots show them where they choose.\r\nThis is told only once.";
     for (const char* wm : {"GNOME Shell", "KWin", "Openbox", ""}) {
         harness::ScriptedDesktop other{u"VASTO-TILE"_s};
         other.setWindowManager(wm);
