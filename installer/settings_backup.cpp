@@ -9,6 +9,7 @@
 #include "platform/files/text_file.h"
 #include "platform/settings/store.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,8 @@ namespace {
 namespace files = platform::files;
 
 const QString BackupMarker = u"RM"_s;
+// The slot fields of the records that restore a slot.
+const QStringList SlotFields = {u"1"_s, u"2"_s, u"3"_s, u"4"_s};
 
 // One slot's record: its nine fields in the order of the file.
 struct SlotRecord {
@@ -253,8 +256,7 @@ platform::settings::Batch restoreBatch(const std::vector<SlotRecord>& records, c
     batch.deleteApplication(SlotApp);
     write(u"Address"_s, address);
     for (const SlotRecord& r : records) {
-        static const QStringList slotFields = {u"1"_s, u"2"_s, u"3"_s, u"4"_s};
-        if (!slotFields.contains(r.slot)) continue;
+        if (!SlotFields.contains(r.slot)) continue;
         write(u"Image"_s + r.slot, r.image);
         write(u"Tit"_s + r.slot, r.title);
         write(u"IFC"_s + r.slot, QString::number(r.typeColor));
@@ -426,6 +428,12 @@ void InputSettingsFromDisk(Installer& app) {
     }
     app.currentSlot = 1;
     app.restoredFromDisk = 1;
+    // The finishing step makes the shortcuts of the slots the file held, also when it skips one.
+    app.restoredSlots.clear();
+    for (const SlotRecord& r : reading.records)
+        if (SlotFields.contains(r.slot) && !app.restoredSlots.contains(r.slot.toInt()))
+            app.restoredSlots << r.slot.toInt();
+    std::sort(app.restoredSlots.begin(), app.restoredSlots.end());
     desktop.show(app.form3());
 }
 
