@@ -44,6 +44,24 @@ TEST_F(SaveLocation, FirstShowingStartsAtTheCurrentFolderWithTheFirstKind) {
     EXPECT_EQ(app->saveInIconFormat, 0);
 }
 
+// The file name is shown, not edited: the box is disabled, and its text stays dark red and bold.
+TEST_F(SaveLocation, TheFileNameShowsDarkRedBoldInItsDisabledBox) {
+    Fsel& d = dialog();
+    d.txtFileName.setText(u"sunny.ico"_s);
+    EXPECT_FALSE(d.txtFileName.enabled());
+    EXPECT_TRUE(d.txtFileName.fontBold());
+    const QImage shown = d.txtFileName.qtWidget()->grab().toImage();
+    int darkRed = 0, grey = 0;
+    for (int y = 3; y < shown.height() - 3; ++y)
+        for (int x = 3; x < shown.width() - 3; ++x) {
+            const QRgb p = shown.pixel(x, y);
+            darkRed += qRed(p) == 128 && qGreen(p) == 0 && qBlue(p) == 0;
+            grey += qRed(p) == 128 && qGreen(p) == 128 && qBlue(p) == 128;
+        }
+    EXPECT_GT(darkRed, 20);
+    EXPECT_EQ(grey, 0) << "no greyed text";
+}
+
 TEST_F(SaveLocation, TheRememberBoxWritesOrDeletesOnlyItsKey) {
     store.write(converter::SaveFolderSetting.app, converter::SaveFolderSetting.section, "Other", "stays");
     Fsel* d = &dialog();
@@ -62,8 +80,9 @@ TEST_F(SaveLocation, TheRememberBoxWritesOrDeletesOnlyItsKey) {
     user.click(d->SSCheck1);
     user.click(d->cmdOK);
     EXPECT_EQ(dir3(), "absent");
-    EXPECT_EQ(store.read(converter::SaveFolderSetting.app, converter::SaveFolderSetting.section, "Other", "-"),
-              "stays");
+    EXPECT_EQ(
+        store.read(converter::SaveFolderSetting.app, converter::SaveFolderSetting.section, "Other", "-"),
+        "stays");
     EXPECT_EQ(dialog().dirDirectory.path(), "C:\\VASTO");
 }
 
@@ -87,7 +106,7 @@ TEST_F(SaveLocation, ARootFolderGetsNoSecondBackslash) {
 
 struct KindCase {
     const char* name;
-    int index;   // -1: text typed into the list's field
+    int index; // -1: text typed into the list's field
     int format;
 };
 
@@ -216,12 +235,13 @@ TEST_F(MaskSelector, LoadsWithItsTextAndTheHand) {
     EXPECT_EQ(s.caption(), "Masked Color Selector");
     EXPECT_FALSE(s.showInTaskbar());
     EXPECT_FALSE(s.minButton());
-    EXPECT_EQ(s.Label2.caption(),
-              "Select, with the mouse pointer, the color you wish to be invisible in the picture. If successful "
-              "the selected color will display on the square below the picture.\r\n\r\nThe picture is cropped to "
-              "this size for space considerations only. The original image is not effected by the cropping."
-              "\r\n\r\nWhen selection is complete, select the OK button. To cancel any selection, use the "
-              "CANCEL button.");
+    EXPECT_EQ(
+        s.Label2.caption(),
+        "Select, with the mouse pointer, the color you wish to be invisible in the picture. If successful "
+        "the selected color will display on the square below the picture.\r\n\r\nThe picture is cropped to "
+        "this size for space considerations only. The original image is not effected by the cropping."
+        "\r\n\r\nWhen selection is complete, select the OK button. To cancel any selection, use the "
+        "CANCEL button.");
     EXPECT_EQ(s.Picture2.picture().image.size(), QSize(39, 24));
     EXPECT_EQ(QSize(s.Picture2.width(), s.Picture2.height()), QSize(39, 24));
     EXPECT_FALSE(s.Picture3.visible());

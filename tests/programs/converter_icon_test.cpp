@@ -24,7 +24,8 @@ QImage quarters(int width = 32, int height = 32) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, y < height / 2 ? (x < width / 2 ? Black : Red) : (x < width / 2 ? Green : Blue));
+            image.setPixel(x, y,
+                           y < height / 2 ? (x < width / 2 ? Black : Red) : (x < width / 2 ? Green : Blue));
     return image;
 }
 
@@ -212,8 +213,8 @@ TEST_F(ConverterIcons, TheDisplayIconIsABitmapOfThePreviewAndTheWindowResets) {
     EXPECT_EQ(saved.image.pixel(30, 2), Red);
 
     EXPECT_EQ(w.caption(), "Tobrin's Magic Converter            File Saved");
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&w.SSCommand2, &w.SSCommand10, &w.SSCommand3,
-                                                                    &w.SSCommand11, &w.Command1})
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &w.SSCommand2, &w.SSCommand10, &w.SSCommand3, &w.SSCommand11, &w.Command1})
         EXPECT_FALSE(c->enabled()) << c->name().toStdString();
     EXPECT_EQ(w.Label1.caption(), "Preview");
     EXPECT_TRUE(w.Text2.text().isEmpty());
@@ -282,8 +283,8 @@ TEST_F(ConverterIcons, FullResFillsThePreviewWithAHalftoneReductionOfTheWholePic
     user.click(w.SSCommand7);
     user.click(w.SSCommand3);
 
-    const QImage reduction = platform::pictures::stretched(whole, QSize(53, 46),
-                                                           platform::pictures::StretchMode::Halftone);
+    const QImage reduction =
+        platform::pictures::stretched(whole, QSize(53, 46), platform::pictures::StretchMode::Halftone);
     const QImage shown = w.Picture2.image();
     EXPECT_EQ(QSize(w.Picture2.width(), w.Picture2.height()), QSize(56, 50));
     ASSERT_EQ(shown.size(), QSize(52, 46)) << "the inside of the 56 x 50 box";
@@ -296,9 +297,10 @@ TEST_F(ConverterIcons, FullResFillsThePreviewWithAHalftoneReductionOfTheWholePic
     EXPECT_TRUE(w.Option2.value());
 
     // In icon format there is nothing to save; the message says so and nothing changes.
-    const QString refused = u"The preview holds no icon with a mask to save as a \"Programmers Icon\"\r\nor a "
-                            "\"Cursor Icon\". A Full Res preview can only be saved as a\r\n\"32x32 Display "
-                            "Icon\". Nothing was saved."_s;
+    const QString refused =
+        u"The preview holds no icon with a mask to save as a \"Programmers Icon\"\r\nor a "
+        "\"Cursor Icon\". A Full Res preview can only be saved as a\r\n\"32x32 Display "
+        "Icon\". Nothing was saved."_s;
     desktop.answer(forms::mb::Ok, refused);
     saveDialog(2);
     saveAs("half");
@@ -440,6 +442,52 @@ TEST_F(ConverterIcons, AnInvalidPictureIsToldByBothBuilds) {
     EXPECT_FALSE(w.SSCommand11.visible()) << "Invisible Mask is hidden for good";
 }
 
+// A bitmap cut short, as a broken download leaves it: the load fails, the view stays empty, and
+// neither build makes an icon of that: each tells the invalid picture, and nothing can be saved.
+TEST_F(ConverterIcons, APictureThatFailsToLoadBuildsNoIcon) {
+    makeBmp("C:\\VASTO\\whole.bmp", quarters(64, 64));
+    const QByteArray whole = data.files().readAll("C:\\VASTO\\whole.bmp");
+    data.files().writeAtomic("C:\\VASTO\\cut.bmp", whole.left(whole.size() / 2));
+    start();
+    Form2& w = main();
+    user.choose(w.File1, "cut.bmp");
+    EXPECT_TRUE(desktop.boxes().empty()) << "the load itself stays silent";
+    EXPECT_TRUE(w.Picture1.picture().isNull());
+    ASSERT_TRUE(w.SSCommand3.enabled());
+
+    const QString bad = u"        You're inputting a bad BMP file"_s;
+    desktop.answer(forms::mb::Ok, bad);
+    user.click(w.SSCommand3);
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].title, "Select another..OR Check it out!");
+    EXPECT_FALSE(w.SSCommand3.enabled());
+    EXPECT_FALSE(w.SSCommand11.enabled());
+    EXPECT_EQ(w.Text1.text(), "");
+    EXPECT_EQ(w.Label1.caption(), "Preview") << "no \"Icon OK\"";
+    EXPECT_FALSE(w.SSCommand2.enabled());
+    EXPECT_EQ(app->iconUnsaved, 0) << "nothing to ask about at closing";
+
+    // Enter in the name box, which saves even while "Save Icon" is disabled, has nothing to save.
+    desktop.answer(
+        forms::mb::Ok,
+        "There is no icon to save yet.\r\nLoad a picture and select \"Convert\" first. Nothing was "
+        "saved.");
+    user.type(w.Text2, "grey\r");
+    EXPECT_EQ(desktop.boxes().size(), 2u);
+    EXPECT_FALSE(desktop.modalForms().contains("Fsel")) << "not even the place is asked";
+    EXPECT_FALSE(exists("grey.ico"));
+    EXPECT_FALSE(data.files().fileExists("C:\\VASTO\\grey.ico"));
+
+    // Invisible Mask on the empty view: told before the selector opens, and hidden.
+    user.choose(w.File1, "whole.bmp");
+    user.choose(w.File1, "cut.bmp");
+    desktop.answer(forms::mb::Ok, bad);
+    user.click(w.SSCommand11);
+    EXPECT_FALSE(desktop.modalForms().contains("Form22"));
+    EXPECT_FALSE(w.SSCommand11.visible());
+    EXPECT_EQ(app->maskColor, 0);
+}
+
 // A key where the window's focus is, as the window system delivers it.
 void key(forms::Form& f, Qt::Key k) {
     QWidget* w = f.qtWidget()->focusWidget();
@@ -473,7 +521,7 @@ TEST_F(ConverterIcons, ConvertAndSaveByKeyboardAlone) {
         key(d, Qt::Key_Tab);
         key(d, Qt::Key_Tab);
         ASSERT_EQ(focused(d), "Combo1");
-        key(d, Qt::Key_Down); // "Programmers Icon"
+        key(d, Qt::Key_Down);   // "Programmers Icon"
         key(d, Qt::Key_Return); // OK, the default button
     });
     for (QChar c : u"keys"_s)
@@ -496,6 +544,7 @@ TEST_F(ConverterIcons, EscapeLeavesTheDialogsAsTheirCancelButtonsDo) {
     EXPECT_EQ(app->maskColor, 0);
     EXPECT_TRUE(w.Picture2.picture().isNull());
 
+    user.click(w.SSCommand3);
     desktop.onModal(u"Fsel"_s, [&](forms::Form& f) {
         key(f, Qt::Key_Escape);
         EXPECT_FALSE(f.visible());

@@ -18,8 +18,9 @@ protected:
     // Mask, Save Icon, Contain, Copy Image to Clipboard, Full Res, Make New Folder.
     std::vector<bool> buttons() {
         Form2& w = main();
-        return {w.SSCommand3.enabled(), w.SSCommand11.enabled(), w.SSCommand2.enabled(), w.SSCommand8.enabled(),
-                w.Command1.enabled(),   w.SSCommand7.enabled(),  w.SSCommand5.enabled()};
+        return {w.SSCommand3.enabled(), w.SSCommand11.enabled(), w.SSCommand2.enabled(),
+                w.SSCommand8.enabled(), w.Command1.enabled(),    w.SSCommand7.enabled(),
+                w.SSCommand5.enabled()};
     }
     const QString tooBig = u"The imported image is too big to make a proper icon.\r\n\r\n"
                            "Answer YES below if you want to continue-\r\n"
@@ -34,10 +35,9 @@ TEST_F(ConverterMainWindow, StartUpLeavesTheWindowReadyToChooseAPicture) {
     EXPECT_TRUE(desktop.modalForms().isEmpty());
     EXPECT_TRUE(w.visible());
     EXPECT_EQ(w.caption(), "Tobrin's Magic Converter   PicSmith Ver 2.7");
-    EXPECT_EQ(w.Combo1.items(),
-              QStringList({"All Files (*.*)", "BitMap Files (*.BMP)", "Icon Files (*.ICO)", "JPG Files (*.JPG)",
-                           "MetaFiles (*.WMF)", "JIF Files (*.JIF)", "DIB files (*.DIB)", "GIF Files (*.GIF)",
-                           "RLE Files (*.RLE)"}));
+    EXPECT_EQ(w.Combo1.items(), QStringList({"All Files (*.*)", "BitMap Files (*.BMP)", "Icon Files (*.ICO)",
+                                             "JPG Files (*.JPG)", "MetaFiles (*.WMF)", "JIF Files (*.JIF)",
+                                             "DIB files (*.DIB)", "GIF Files (*.GIF)", "RLE Files (*.RLE)"}));
     EXPECT_EQ(w.Combo1.listIndex(), 1);
     EXPECT_EQ(w.File1.pattern(), "*.BMP");
     EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false, false, false, false, true}));
@@ -99,7 +99,8 @@ TEST_F(ConverterMainWindow, TheNoticeShowsUntilSwitchedOff) {
     setSetting(notice, "xy");
     start();
     setSetting(notice, "x");
-    desktop.onModal("Form6", [&](forms::Form& f) { user.click(static_cast<converter::Form6&>(f).SSCommand1); });
+    desktop.onModal("Form6",
+                    [&](forms::Form& f) { user.click(static_cast<converter::Form6&>(f).SSCommand1); });
     start();
     EXPECT_EQ(desktop.modalForms(), QStringList({"Form6", "Form6", "Form6"}));
 }
@@ -242,6 +243,34 @@ TEST_F(ConverterMainWindow, APictureThatCannotBeLoadedLeavesAnEmptyView) {
     EXPECT_TRUE(desktop.boxes().empty());
     EXPECT_TRUE(main().Picture1.picture().isNull());
     EXPECT_TRUE(main().Picture1.visible());
+}
+
+// A large picture shown at full size lies under the controls: each of them stays whole in view, none
+// lets the picture show through.
+TEST_F(ConverterMainWindow, TheControlsStayInViewAboveALargePicture) {
+    constexpr QRgb Picture = 0xFF2060C0;
+    makeBmp("C:\\VASTO\\large.bmp", plainImage(600, 420, Picture));
+    start();
+    Form2& w = main();
+    desktop.answer(forms::mb::Yes); // the too-big question: continue
+    user.choose(w.File1, "large.bmp");
+    ASSERT_GT(w.Picture1.width(), 600) << "shown at its own size";
+    w.qtWidget()->show();
+    const QImage shown = w.qtWidget()->grab().toImage();
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &w.SSFrame1, &w.SSFrame2, &w.Option1, &w.Option2, &w.Label2, &w.Label3, &w.Label5, &w.SSCheck1,
+             &w.SSCommand7, &w.SSCommand3, &w.Text2, &w.SSCommand2, &w.File1, &w.Dir1}) {
+        SCOPED_TRACE(c->name().toStdString());
+        QWidget* k = c->qtWidget();
+        ASSERT_TRUE(k->isVisible());
+        // Within its outline: a button's or a box's corner pixels are the window's own.
+        const QRect r = QRect(k->mapTo(w.qtWidget(), QPoint()), k->size()).adjusted(1, 1, -1, -1);
+        int through = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                through += shown.pixel(x, y) == Picture;
+        EXPECT_EQ(through, 0);
+    }
 }
 
 TEST_F(ConverterMainWindow, FitModeShowsTheWholePictureAndNoReloadsIt) {
@@ -404,6 +433,7 @@ TEST_F(ConverterMainWindow, MakeNewFolderMakesItInTheProgramsFolderOnce) {
     user.click(w.SSCommand5);
     EXPECT_EQ(desktop.boxes().size(), 1u);
     EXPECT_EQ(desktop.boxes()[0].style, 0);
+    EXPECT_EQ(desktop.boxes()[0].title, "") << "its title is empty, not the program's name";
     EXPECT_FALSE(w.SSCommand5.enabled());
     // A change of folder makes it available again.
     w.Dir1.setPath("C:\\VASTO");
