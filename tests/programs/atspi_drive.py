@@ -42,10 +42,10 @@ POLL = 0.05
 SCREEN = (1024, 768)
 
 
-def outer(build_dir, script=__file__):
-    """Starts Xvfb on a free display and a window manager, and runs the drive (this one, or the script
-    named) inside a private D-Bus session."""
-    xvfb, display = start_xvfb(*SCREEN)
+def outer(build_dir, script=__file__, xvfb_options=()):
+    """Starts Xvfb on a free display (with further options) and a window manager, and runs the drive
+    (this one, or the script named) inside a private D-Bus session."""
+    xvfb, display = start_xvfb(*SCREEN, *xvfb_options)
     wm = None
     scratch = tempfile.mkdtemp(prefix="vasto-atspi-wm-")
     try:
@@ -113,8 +113,13 @@ class Drive:
         import pyatspi
         self.pyatspi = pyatspi
         self.data_home = tempfile.mkdtemp(prefix="vasto-atspi-")
-        self.env = dict(os.environ, XDG_DATA_HOME=self.data_home, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                        QT_ACCESSIBILITY="1")
+        # Folders of its own: the finishing step writes the log-on entry into the config folder.
+        self.config_home = os.path.join(self.data_home, "config")
+        runtime = os.path.join(self.data_home, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env = dict(os.environ, XDG_DATA_HOME=self.data_home, XDG_CONFIG_HOME=self.config_home,
+                        XDG_CACHE_HOME=os.path.join(self.data_home, "cache"), XDG_RUNTIME_DIR=runtime,
+                        HOME=self.data_home, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         self.install = install = subprocess.check_output([os.path.join(build_dir, "tools", "vasto-prepare"), "C:\\VASTO"],
                                           env=self.env, text=True).strip()
         drive_c = os.path.dirname(install)
@@ -652,9 +657,7 @@ def by_keyboard(d):
     browse("Command2", "Text2", "NOTES.TXT", True)
     browse("Command4", "Text4", "TWO.BMP", False)
     browse("Command3", "Text3", "README.DOC", True)
-    d.wait_focus(assign, "Command3")
-    d.key(TAB)
-    d.wait_focus(assign, "OK")
+    d.wait_focus(assign, "OK")  # after the last target
     d.key(RETURN)
     check_settings(d)
 
