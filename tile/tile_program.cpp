@@ -30,6 +30,8 @@ void TileProgram::start() {
     // folder): what it starts, Support among them, starts there, beside the prepared images.
     try {
         files.chDir(installFolder);
+        if (installFolder.size() >= 2 && installFolder[1] == QLatin1Char(':'))
+            files.chDrive(installFolder[0]);
     } catch (const platform::PlatformError&) {
         // A folder that cannot be entered leaves the tile where it was started.
     }

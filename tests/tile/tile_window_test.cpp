@@ -148,7 +148,8 @@ TEST_F(TileTest, ATileOfASlotThatIsNotInstalledEndsQuietly) {
 TEST_F(TileTest, TheTileWorksInItsInstallFolder) {
     install(1);
     data.files().writeAtomic("C:\\VASTO\\Support.exe", "program");
-    data.files().chDir("C:\\");
+    data.files().chDrive(u'z'); // the home folder at log-on lies on Z:
+    ASSERT_NE(data.files().curDir().left(1), "C");
     tile::frmTile* t = start(1);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(data.files().curDir(), "C:\\VASTO");
