@@ -550,23 +550,25 @@ def finish_installation(d, sizing):
                        "oper1": "C:\\PICS\\NOTES.TXT", "oper2": "C:\\PICS\\README.DOC"})
 
 
-def add_one_slot(d):
-    """Started again: slot 3 added alone with "Make more Icons" and the slot chooser, which offers
-    Icon #3; nothing of slots 1 and 2 changes."""
-    before = d.settings()
-    d.start()
+def slot_chooser(d):
+    """The shown slot chooser, a window without a caption, found by its heading."""
+    app = d.application()
+    for i in range(app.childCount if app is not None else 0):
+        top = app.getChildAtIndex(i)
+        if top is not None and d.search(top, lambda a: a.name == "These are the VASTO-TILE's in use" and
+                                        d.showing(a)) is not None:
+            return top
+    return None
+
+
+def add_slot_three(d, on_chooser=lambda chooser: None, on_placement=lambda placement: None):
+    """From the main window, slot 3 alone with "Make more Icons" and the slot chooser, which offers
+    Icon #3, through every window to the finishing window's QUIT; the two checks look at the chooser
+    and at the placement window after START."""
     d.press(d.button(d.window(MAIN), "Make more Icons"))
-
-    def chooser():
-        app = d.application()
-        for i in range(app.childCount if app is not None else 0):
-            top = app.getChildAtIndex(i)
-            if top is not None and d.search(top, lambda a: a.name == "These are the VASTO-TILE's in use" and
-                                            d.showing(a)) is not None:
-                return top
-        return None
-
-    d.press(d.button(d.wait_for("the slot chooser", chooser), "OK"))
+    chooser = d.wait_for("the slot chooser", lambda: slot_chooser(d))
+    on_chooser(chooser)
+    d.press(d.button(chooser, "OK"))
     assign = d.window(ASSIGN)
     browse_by_mouse(d, assign, "Command6", "Text6", "TWO.BMP", False)
     browse_by_mouse(d, assign, "Command5", "Text5", "README.DOC", True)
@@ -582,11 +584,18 @@ def add_one_slot(d):
     colours = d.window("Set Colors for Icon Label")
     quick_pick(d, colours, "Option1(4)", "Third")
     placement = take_snapshot(d)
+    on_placement(placement)
     place_block(d, placement, 3, 400, 400, "All Images Set")
     d.press(d.button(placement, "QUIT"))
     d.press(d.button(d.window("Processing your Preferences.............."), "QUIT"))
     d.wait_for_end("QUIT in the finishing window")
 
+
+def add_one_slot(d):
+    """Started again: slot 3 added alone; nothing of slots 1 and 2 changes."""
+    before = d.settings()
+    d.start()
+    add_slot_three(d)
     after = d.settings()
     changed = {k for k in set(before) | set(after) if before.get(k) != after.get(k)}
     if not changed or not all(k.endswith("3") for k in changed):

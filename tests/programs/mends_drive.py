@@ -28,9 +28,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_drive  # noqa: E402
-from atspi_drive import (Drive, Failure, MAIN, ASSIGN, DEADLINE, POLL, bmp, browse_by_mouse,  # noqa: E402
-                         check_settings, name_and_title, place_block, quick_pick, size_by_keys,
-                         take_snapshot)
+from atspi_drive import (Drive, Failure, MAIN, ASSIGN, DEADLINE, POLL, add_slot_three, bmp,  # noqa: E402
+                         browse_by_mouse, check_settings, name_and_title, size_by_keys)
 
 STARTUP = ("WINDOWS", "Start Menu", "Programs", "StartUp")
 SHORT = "C:\\WINDOWS\\start menu\\programs\\startup\\Vasto%d.exe.lnk"
@@ -303,16 +302,6 @@ def entry_file(d):
     return os.path.join(d.config_home, "autostart", "vasto-tile-startup.desktop")
 
 
-def chooser_window(d):
-    app = d.application()
-    for i in range(app.childCount if app is not None else 0):
-        top = app.getChildAtIndex(i)
-        if top is not None and d.search(top, lambda a: a.name == "These are the VASTO-TILE's in use" and
-                                        d.showing(a)) is not None:
-            return top
-    return None
-
-
 def panel_readable(d, placement):
     """The notice over the snapshot of the black desktop: its face is the classic grey, with dark text."""
     panel = d.by_description(placement, "SSPanel1")
@@ -333,30 +322,12 @@ def switched_off_stays_off(d):
     with open(entry, "w") as f:
         f.write(switched_off)
     d.start()
-    main = d.window(MAIN)
-    d.press(d.button(main, "Make more Icons"))
-    chooser = d.wait_for("the slot chooser", lambda: chooser_window(d))
-    titles = x_titles(d.program.pid)
-    if "VastoInstall" in titles or "" in titles:
-        raise Failure("the chooser's title bar reads %r" % titles)
-    d.press(d.button(chooser, "OK"))  # Icon #3, the free slot, is chosen
-    assign = d.window(ASSIGN)
-    browse_by_mouse(d, assign, "Command6", "Text6", "TWO.BMP", False)
-    browse_by_mouse(d, assign, "Command5", "Text5", "README.DOC", True)
-    d.press(d.button(assign, "OK"))
-    sizing = d.window("Processing your images for VASTO-TILE     Image:  3")
-    size_by_keys(d, sizing, 1, 1)
-    name_and_title(d, sizing, "third", "Third")
-    done = d.by_description(sizing, "Command1")
-    d.until("the focus on Done", lambda: d.focused(done))
-    d.press(done)
-    quick_pick(d, d.window("Set Colors for Icon Label"), "Option1(4)", "Third")
-    placement = take_snapshot(d)
-    panel_readable(d, placement)
-    place_block(d, placement, 3, 400, 400, "All Images Set")
-    d.press(d.button(placement, "QUIT"))
-    d.press(d.button(d.window("Processing your Preferences.............."), "QUIT"))
-    d.wait_for_end("QUIT in the finishing window")
+
+    def chooser_title(chooser):
+        titles = x_titles(d.program.pid)
+        if "VastoInstall" in titles or "" in titles:
+            raise Failure("the chooser's title bar reads %r" % titles)
+    add_slot_three(d, chooser_title, lambda placement: panel_readable(d, placement))
     check_settings(d, {"short3": SHORT % 3, "x3": "6000"})
     links = d.startup_links()
     if links != ["Vasto1.exe.lnk", "Vasto2.exe.lnk", "Vasto3.exe.lnk", "Vasto4.exe.lnk"]:
