@@ -757,27 +757,43 @@ def inner(build_dir):
                  ("Support closes", "support/Support", ("9",), closes_with_main_window)]
     else:
         print("atspi_drive: no window manager: the closing runs are left out", file=sys.stderr)
-    only = os.environ.get("VASTO_ATSPI_ONLY")  # a part of a run's name, to run that one alone
-    runs = [r for r in runs if not only or only in r[0]]
+    return run_drives("atspi_drive", [(what, lambda exe=exe, args=args: Drive(build_dir, exe, args), run)
+                                      for what, exe, args, run in runs])
+
+
+def run_drives(name, runs):
+    """Runs each (what, make, run): run on the drive that make() starts; a failure is told with the
+    accessible tree and the next run goes on. VASTO_ATSPI_ONLY, a part of a run's name, runs that one
+    alone. The exit status."""
+    only = os.environ.get("VASTO_ATSPI_ONLY")
     passed = failed = 0
-    for what, exe, args, run in runs:
-        d = Drive(build_dir, exe, args)
+    for what, make, run in runs:
+        if only and only not in what:
+            continue
+        d = make()
         try:
             run(d)
             passed += 1
-            print("atspi_drive: ok: " + what)
+            print("%s: ok: %s" % (name, what))
         except Failure as e:
             failed += 1
-            print("atspi_drive: FAILED: %s: %s" % (what, e), file=sys.stderr)
+            print("%s: FAILED: %s: %s" % (name, what, e), file=sys.stderr)
             dump(d.pyatspi.Registry.getDesktop(0), 0)
         finally:
             d.close()
-    print("atspi_drive: %d passed, %d failed" % (passed, failed))
+    print("%s: %d passed, %d failed" % (name, passed, failed))
     return 0 if failed == 0 else 1
 
 
-if __name__ == "__main__":
+def main(script, usage, inner_run, xvfb_options=()):
+    """A drive's start: inner_run(BUILD_DIR) inside the display and session that outer starts."""
     if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
+        print(usage, file=sys.stderr)
         sys.exit(2)
-    sys.exit(inner(sys.argv[1]) if os.environ.get(INNER) else outer(sys.argv[1]))
+    if os.environ.get(INNER):
+        sys.exit(inner_run(sys.argv[1]))
+    sys.exit(outer(sys.argv[1], script, xvfb_options))
+
+
+if __name__ == "__main__":
+    main(__file__, __doc__, inner)

@@ -332,9 +332,4 @@ def inner(build_dir):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    if os.environ.get(atspi_drive.INNER):
-        sys.exit(inner(sys.argv[1]))
-    sys.exit(atspi_drive.outer(sys.argv[1], __file__))
+    atspi_drive.main(__file__, __doc__, inner)

@@ -341,33 +341,14 @@ def inner(build_dir):
     if not os.environ.get(atspi_drive.WITH_WM):
         print("mends_drive: no window manager: nothing to drive", file=sys.stderr)
         return 1
-    runs = [("Done with a slot not processed", [done_too_early]),
-            ("a restore with a gap, its tiles and their menu, an entry switched off",
-             [restore_with_a_gap, switched_off_stays_off])]
-    only = os.environ.get("VASTO_ATSPI_ONLY")
-    runs = [r for r in runs if not only or only in r[0]]
-    passed = failed = 0
-    for what, steps in runs:
-        d = Mends(build_dir)
-        try:
-            for step in steps:
-                step(d)
-            passed += 1
-            print("mends_drive: ok: " + what)
-        except Failure as e:
-            failed += 1
-            print("mends_drive: FAILED: %s: %s" % (what, e), file=sys.stderr)
-            atspi_drive.dump(d.pyatspi.Registry.getDesktop(0), 0)
-        finally:
-            d.close()
-    print("mends_drive: %d passed, %d failed" % (passed, failed))
-    return 0 if failed == 0 else 1
+
+    def steps(*each):
+        return lambda d: [step(d) for step in each]
+    return atspi_drive.run_drives("mends_drive", [
+        ("Done with a slot not processed", lambda: Mends(build_dir), steps(done_too_early)),
+        ("a restore with a gap, its tiles and their menu, an entry switched off", lambda: Mends(build_dir),
+         steps(restore_with_a_gap, switched_off_stays_off))])
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    if os.environ.get(atspi_drive.INNER):
-        sys.exit(inner(sys.argv[1]))
-    sys.exit(atspi_drive.outer(sys.argv[1], __file__, ("-br",)))
+    atspi_drive.main(__file__, __doc__, inner, ("-br",))
