@@ -138,6 +138,7 @@ class Drive:
     def start(self):
         """The program (again) on this data folder."""
         self.used = set()
+        self.program_ended_as_asked = False
         self.program = subprocess.Popen(self.command, cwd=self.install, env=self.env)
 
     def close(self):
@@ -147,10 +148,11 @@ class Drive:
         shutil.rmtree(self.data_home, ignore_errors=True)
 
     def wait_for(self, what, find, seconds=DEADLINE, poll=POLL):
-        """Looks at find() until it gives something, and returns that."""
+        """Looks at find() until it gives something, and returns that. While the program is meant to
+        run (program_ended_as_asked is false), its end is a failure."""
         end = time.time() + seconds
         while True:
-            if self.program.poll() is not None:
+            if not self.program_ended_as_asked and self.program.poll() is not None:
                 raise Failure(self.name + " ended while waiting for " + what)
             found = find()
             if found is not None:

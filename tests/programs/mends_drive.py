@@ -24,11 +24,10 @@ import signal
 import stat
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_drive  # noqa: E402
-from atspi_drive import (Drive, Failure, MAIN, ASSIGN, DEADLINE, POLL, add_slot_three, bmp,  # noqa: E402
+from atspi_drive import (Drive, Failure, MAIN, ASSIGN, DEADLINE, add_slot_three, bmp,  # noqa: E402
                          browse_by_mouse, check_settings, name_and_title, size_by_keys)
 
 STARTUP = ("WINDOWS", "Start Menu", "Programs", "StartUp")
@@ -44,24 +43,9 @@ class Mends(Drive):
 
     def __init__(self, build_dir):
         self.build_dir = build_dir
-        self.installer_ended = False
         super().__init__(build_dir, "installer/VastoInstall")
 
-    def wait_for(self, what, find, seconds=DEADLINE, poll=POLL):
-        """As Drive's; once the installer has ended as it should, what it started is waited for."""
-        if not self.installer_ended:
-            return super().wait_for(what, find, seconds, poll)
-        end = time.time() + seconds
-        while True:
-            found = find()
-            if found is not None:
-                return found
-            if time.time() > end:
-                raise Failure("not found: " + what)
-            time.sleep(poll)
-
     def start(self):
-        self.installer_ended = False
         for n in range(1, 5):
             link = os.path.join(self.install, "Vasto%d.exe" % n)
             if not os.path.lexists(link):
@@ -260,7 +244,7 @@ def restore_with_a_gap(d):
 
     d.press(show_me)
     d.wait_for_end("Show me")
-    d.installer_ended = True
+    d.program_ended_as_asked = True  # what it started is waited for now
     tiles_shown(d)
     d.end_ours()
 
