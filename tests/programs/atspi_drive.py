@@ -369,7 +369,9 @@ def check_settings(d, expected=EXPECTED):
         raise Failure("settings differ: " + repr(wrong()))
 
 
-def by_mouse(d):
+def two_slots_assigned(d):
+    """From the main window: 2 VASTO-TILEs, "Proceed", and both rows of the assignment browsed by
+    mouse. Returns the assignment, its OK not yet pressed."""
     main = d.window(MAIN)
     combo = d.by_description(main, "Combo1")
     combo.queryComponent().grabFocus()
@@ -384,7 +386,11 @@ def by_mouse(d):
     browse_by_mouse(d, assign, "Command2", "Text2", "NOTES.TXT", True)
     browse_by_mouse(d, assign, "Command4", "Text4", "TWO.BMP", False)
     browse_by_mouse(d, assign, "Command3", "Text3", "README.DOC", True)
-    d.press(d.button(assign, "OK"))
+    return assign
+
+
+def by_mouse(d):
+    d.press(d.button(two_slots_assigned(d), "OK"))
     check_settings(d)
     sizing = size_images(d)
     finish_installation(d, sizing)

@@ -27,8 +27,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_drive  # noqa: E402
-from atspi_drive import (Drive, Failure, MAIN, ASSIGN, DEADLINE, add_slot_three, bmp,  # noqa: E402
-                         browse_by_mouse, check_settings, name_and_title, size_by_keys)
+from atspi_drive import (Drive, Failure, MAIN, DEADLINE, add_slot_three, bmp, check_settings,  # noqa: E402
+                         name_and_title, size_by_keys, two_slots_assigned)
 
 STARTUP = ("WINDOWS", "Start Menu", "Programs", "StartUp")
 SHORT = "C:\\WINDOWS\\start menu\\programs\\startup\\Vasto%d.exe.lnk"
@@ -141,18 +141,7 @@ def screen_pixels(x, y, width, height):
 
 def two_slots_to_sizing(d):
     """Two VASTO-TILEs chosen, both rows assigned, OK: the image-sizing window on slot 1."""
-    main = d.window(MAIN)
-    combo = d.by_description(main, "Combo1")
-    combo.queryComponent().grabFocus()
-    d.until("the focus on Combo1", lambda: d.focused(combo))
-    for n in ("1", "2"):
-        d.key_until(atspi_drive.DOWN, "Combo1 at " + n, lambda: combo.name == n)
-    d.press(d.button(main, "Proceed"))
-    assign = d.window(ASSIGN)
-    browse_by_mouse(d, assign, "Command1", "Text1", "ONE.BMP", False)
-    browse_by_mouse(d, assign, "Command2", "Text2", "NOTES.TXT", True)
-    browse_by_mouse(d, assign, "Command4", "Text4", "TWO.BMP", False)
-    browse_by_mouse(d, assign, "Command3", "Text3", "README.DOC", True)
+    assign = two_slots_assigned(d)
     ok = d.button(assign, "OK")
     d.until("the focus on OK after the last target", lambda: d.focused(ok))
     d.press(ok)
