@@ -29,16 +29,14 @@ void showHelp(platform::forms::Desktop& desktop, const platform::files::Files& f
 
 void ShowHelpContents(platform::forms::Desktop& desktop, const platform::files::Files& files,
                       const QString& helpFilePath, bool helpFilePresent) {
-    showHelp(desktop, files, helpFilePath, helpFilePresent, [&](const QString& host) {
-        desktop.showHelp(host, platform::forms::HelpCommand::Contents);
-    });
+    showHelp(desktop, files, helpFilePath, helpFilePresent,
+             [&](const QString& host) { desktop.showHelp(host, platform::forms::HelpCommand::Contents); });
 }
 
 void ShowHelpIndex(platform::forms::Desktop& desktop, const platform::files::Files& files,
                    const QString& helpFilePath, bool helpFilePresent) {
-    showHelp(desktop, files, helpFilePath, helpFilePresent, [&](const QString& host) {
-        desktop.showHelp(host, platform::forms::HelpCommand::Search);
-    });
+    showHelp(desktop, files, helpFilePath, helpFilePresent,
+             [&](const QString& host) { desktop.showHelp(host, platform::forms::HelpCommand::Search); });
 }
 
 void ShowHelpTopic(platform::forms::Desktop& desktop, const platform::files::Files& files,

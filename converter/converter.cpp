@@ -63,8 +63,7 @@ void PutOnClipboard(forms::Desktop& desktop, const QImage& image) {
 }
 
 Converter::Converter(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store)
-    : desktop(desktop), files(files), store(store),
-      form2_([this] { return std::make_unique<Form2>(*this); }),
+    : desktop(desktop), files(files), store(store), form2_([this] { return std::make_unique<Form2>(*this); }),
       form6_([this] { return std::make_unique<Form6>(*this); }),
       fsel_([this] { return std::make_unique<Fsel>(*this); }),
       form22_([this] { return std::make_unique<Form22>(*this); }),

@@ -92,7 +92,8 @@ Form22::Form22(Converter& app) : Form(app.desktop, u"Form22"_s), app(app) {
     Command2.setCancel(true);
 
     int tab = 0;
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&Picture1, &Command3, &Command1, &Command2})
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&Picture1, &Command3, &Command1, &Command2})
         c->setTabIndex(tab++);
 
     onLoad = [this] { Form_Load(); };
@@ -112,12 +113,13 @@ void Form22::Form_Load() {
 
 void Form22::Znotes() {
     const QString crLf = u"\r\n"_s;
-    Label2.setCaption(u"Select, with the mouse pointer, the color "_s + u"you wish to be invisible in the picture. If "_s +
-                      u"successful the selected color will display "_s + u"on the square below the picture."_s +
-                      crLf + crLf + u"The picture is cropped to this size for space "_s +
-                      u"considerations only. The original image is not "_s + u"effected by the cropping."_s + crLf +
-                      crLf + u"When selection is complete, select the OK "_s +
-                      u"button. To cancel any selection, use the CANCEL "_s + u"button."_s);
+    Label2.setCaption(
+        u"Select, with the mouse pointer, the color "_s + u"you wish to be invisible in the picture. If "_s +
+        u"successful the selected color will display "_s + u"on the square below the picture."_s + crLf +
+        crLf + u"The picture is cropped to this size for space "_s +
+        u"considerations only. The original image is not "_s + u"effected by the cropping."_s + crLf + crLf +
+        u"When selection is complete, select the OK "_s +
+        u"button. To cancel any selection, use the CANCEL "_s + u"button."_s);
 }
 
 void Form22::Form_KeyDown(int& keyCode, int) {

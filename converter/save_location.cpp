@@ -65,7 +65,7 @@ Fsel::Fsel(Converter& app)
 
     int tab = 0;
     for (forms::Control* c : std::initializer_list<forms::Control*>{&cmdOK, &cmdCancel, &Combo1, &DirTxt,
-                                                                     &dirDirectory, &SSCheck1, &Drive1})
+                                                                    &dirDirectory, &SSCheck1, &Drive1})
         c->setTabIndex(tab++);
 
     onLoad = [this] { Form_Load(); };

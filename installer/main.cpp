@@ -1,7 +1,12 @@
 // VastoInstall: sets up the VASTO-TILEs, started in the install folder.
 
+#include "VastoInstall_help.h"
+#include "common/command_line.h"
+#include "common/display_platform.h"
 #include "common/run_program.h"
+#include "common/suite_files.h"
 #include "installer/installer.h"
+#include "platform/core/error.h"
 #include "platform/forms/qt_desktop.h"
 #include "platform/system/host_launcher.h"
 
@@ -10,21 +15,30 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
+    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-install", helpText))
+        return *answered;
+    common::ApplicationArguments arguments(argc, argv); // through XWayland on a Wayland session
+    QApplication qapp(arguments.argc, arguments.argv());
     platform::forms::QtDesktop::applyClassicLook();
     platform::system::HostLauncher launcher;
     platform::forms::QtDesktop desktop(u"VastoInstall"_s, launcher);
-    return common::RunProgram(desktop, platform::files::Files::defaultDataFolder(),
-                              [&](platform::files::Files& files, platform::settings::Store& store) {
-                                  // Shortcuts in the Startup folder start at log-on through the
-                                  // desktop's autostart entry.
-                                  platform::shell_links::ShellLinks shellLinks(
-                                      files,
-                                      platform::shell_links::StartupBridge(
-                                          platform::shell_links::StartupBridge::defaultAutostartFolder(),
-                                          QStringLiteral(VASTO_STARTUP_RUNNER)));
-                                  installer::Installer app(desktop, files, store, shellLinks);
-                                  app.start();
-                                  return desktop.ended() ? 0 : qapp.exec();
-                              });
+    const common::SuiteFiles suite = common::SuiteFiles::ofThisProgram();
+    return common::RunProgram(
+        desktop, platform::files::Files::defaultDataFolder(),
+        [&](platform::files::Files& files, platform::settings::Store& store) {
+            // Shortcuts in the Startup folder start at log-on through the desktop's autostart entry,
+            // which names this suite's runner again when the one it named was moved away.
+            const platform::shell_links::StartupBridge bridge(
+                platform::shell_links::StartupBridge::defaultAutostartFolder(), suite.startupRunner);
+            try {
+                bridge.repair(files);
+            } catch (const platform::PlatformError&) {
+                // Told when the installer next writes the entry.
+            }
+            platform::shell_links::ShellLinks shellLinks(files, bridge);
+            installer::Installer app(desktop, files, store, shellLinks);
+            app.start();
+            return desktop.ended() ? 0 : qapp.exec();
+        },
+        &suite);
 }

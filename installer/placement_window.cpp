@@ -191,7 +191,7 @@ void Form6::EndUnplaceable(int n, const QString& reason) {
     desktop().endProgram();
 }
 
-// START: the snapshot of the desktop, filling the screen.
+// START: the snapshot of the whole desktop (every screen), filling it.
 void Form6::Command1_Click() {
     Label1.setVisible(false);
     Label2.setVisible(false);
@@ -201,20 +201,31 @@ void Form6::Command1_Click() {
     // The screen repaints without this window before the snapshot.
     hide();
     desktop().doEvents();
-    const int screenWidth = desktop().screenWidthTwips(), screenHeight = desktop().screenHeightTwips();
-    Picture1.setBounds(0, 0, screenWidth, screenHeight);
+    const QRect all = desktop().virtualDesktopTwips();
+    desktopLeft = all.left();
+    desktopTop = all.top();
+    Picture1.setBounds(0, 0, all.width(), all.height());
     Command3.setEnabled(true);
-    // Pixel for pixel from the screen's origin; what lies beyond the picture box is clipped.
-    const QImage screen = desktop().snapshot();
+    // Pixel for pixel from the desktop's origin; what lies beyond the picture box is clipped.
+    const platform::system::Snapshot shot = desktop().snapshot();
+    const QImage& screen = shot.image;
     Picture1.stretchBlt(0, 0, screen.width(), screen.height(), screen, 0, 0, screen.width(), screen.height());
     Picture1.setVisible(true);
-    setBounds(0, 0, screenWidth, screenHeight);
+    setBounds(all.left(), all.top(), all.width(), all.height());
     show();
+    // The buttons and the notice go where the user looks: on the primary screen, above its bottom.
+    const QRect primary = desktop().screensTwips().front();
+    const int shift = primary.left() - all.left(), bottom = primary.top() + primary.height() - all.top();
     Command3.setForeColor(LightRed);
-    Command3.setTop(screenHeight - ButtonRise);
-    Command2.setTop(screenHeight - ButtonRise);
-    SSPanel1.setTop(screenHeight - PanelRise);
+    Command3.move(Command3.left() + shift, bottom - ButtonRise);
+    Command2.move(Command2.left() + shift, bottom - ButtonRise);
+    SSPanel1.move(SSPanel1.left() + shift, bottom - PanelRise);
     SSPanel1.setVisible(true);
+    if (!shot.failure.isEmpty())
+        desktop().msgBox(u"The picture of your desktop could not be taken: %1.\r\nPlace your VASTO-TILEs on "
+                         "this plain background instead: it is as large as your desktop, and every place you "
+                         "give is kept just as on the picture."_s.arg(shot.failure),
+                         forms::mb::Exclamation);
 }
 
 // Set Image: the block of the slot being placed comes up on the snapshot.
@@ -239,8 +250,9 @@ void Form6::Picture1_MouseMove(int button, int, double x, double y) {
 // Fixing a block: its position is written and it takes no more pointer events.
 void Form6::Pic_DblClick(int n) {
     block(n).setEnabled(false);
-    app.writeSlot(u"X%1"_s.arg(n), QString::number(lastMouseX));
-    app.writeSlot(u"Y%1"_s.arg(n), QString::number(lastMouseY));
+    // Places on the virtual desktop, whose origin the snapshot lies at.
+    app.writeSlot(u"X%1"_s.arg(n), QString::number(qint64(lastMouseX) + desktopLeft));
+    app.writeSlot(u"Y%1"_s.arg(n), QString::number(qint64(lastMouseY) + desktopTop));
     if (app.singleSlotCode > 0 || placingSlot == app.slotCount || n == 4) {
         placingSlot = 0;
         Command3.setCaption(u"All Images Set"_s);

@@ -46,6 +46,8 @@ private:
     qint16 placementDone = 0;
     // Twips; 32 bits, as a 16-bit value overflows on a screen wider than 2184 pixels.
     qint32 lastMouseX = 0, lastMouseY = 0;
+    // The virtual desktop's top-left corner, in twips: where the snapshot's origin lies.
+    qint32 desktopLeft = 0, desktopTop = 0;
     BlockData blockData;
 
     void Form_Load();

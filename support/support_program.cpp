@@ -10,16 +10,18 @@ using namespace Qt::StringLiterals;
 namespace support {
 
 int RunSupport(forms::Desktop& desktop, const QString& dataFolder, const QString& commandLine,
-               const std::function<int()>& eventLoop) {
+               const std::function<int()>& eventLoop, const common::SuiteFiles* suite) {
     // Started without an argument the program only says what it is for; a refused argument is a
     // failed start.
     if (RefuseCommandLine(desktop, commandLine)) return commandLine.isEmpty() ? 0 : 2;
-    return common::RunProgram(desktop, dataFolder,
-                              [&](platform::files::Files& files, platform::settings::Store& store) {
-                                  SupportProgram app(desktop, files, store, commandLine);
-                                  app.start();
-                                  return desktop.ended() ? 0 : eventLoop();
-                              });
+    return common::RunProgram(
+        desktop, dataFolder,
+        [&](platform::files::Files& files, platform::settings::Store& store) {
+            SupportProgram app(desktop, files, store, commandLine);
+            app.start();
+            return desktop.ended() ? 0 : eventLoop();
+        },
+        suite);
 }
 
 SupportProgram::SupportProgram(forms::Desktop& desktop, platform::files::Files& files,

@@ -1,10 +1,13 @@
 // Vasto1.exe .. Vasto4.exe: one VASTO-TILE on the desktop, its slot the digit of the program's name.
 
+#include "common/command_line.h"
+#include "common/display_platform.h"
 #include "common/run_program.h"
 #include "platform/files/files.h"
 #include "platform/forms/qt_desktop.h"
 #include "platform/system/host_launcher.h"
 #include "tile/tile_program.h"
+#include "vasto-tile_help.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -13,7 +16,10 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
+    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-tile", helpText))
+        return *answered;
+    common::ApplicationArguments arguments(argc, argv); // through XWayland on a Wayland session
+    QApplication qapp(arguments.argc, arguments.argv());
     platform::forms::QtDesktop::applyClassicLook();
     platform::system::HostLauncher launcher;
     platform::forms::QtDesktop desktop(u"VASTO-TILE"_s, launcher);

@@ -1,10 +1,12 @@
 // vasto-startup DATAFOLDER: started at log-on by the Startup folder's autostart entry; starts the target
 // of every shortcut in that data folder's Startup folder, then ends.
 
+#include "common/command_line.h"
 #include "platform/core/error.h"
 #include "platform/files/files.h"
 #include "platform/system/host_launcher.h"
 #include "tile/startup_runner.h"
+#include "vasto-startup_help.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +16,8 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
+    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-startup", helpText))
+        return *answered;
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2 || !QDir::isAbsolutePath(args[1])) {

@@ -5,8 +5,10 @@
 #include "tile/tile_window.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdint>
 
 namespace tile {
@@ -37,8 +39,23 @@ void TileProgram::start() {
     }
     desktop.dispatch([this] {
         frmTile& form = tile();
-        if (!desktop.ended()) desktop.show(form);
+        if (desktop.ended()) return;
+        desktop.show(form);
+        TellOnceWhereNothingStaysBelow();
     });
+}
+
+// wlroots compositors (sway) take no hint to keep a window below or let it place itself; the user hears
+// it once, from the first tile that starts there, whichever that is.
+void TileProgram::TellOnceWhereNothingStaysBelow() {
+    if (desktop.windowManager() != u"wlroots wm"_s) return;
+    QFile told(files.dataFolder() + u"/told-wlroots"_s);
+    if (!told.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
+    told.close();
+    desktop.msgBox(u"Your desktop's compositor (sway, or another built on wlroots) keeps no window below the "
+                   "others and does not let a window choose its place. Your VASTO-TILEs therefore show where "
+                   "it puts them and may cover your other windows.\r\nThis is told only once."_s,
+                   forms::mb::Information, tileName());
 }
 
 QString TileProgram::readKey(const QString& name) const {
@@ -72,25 +89,30 @@ SlotReading TileProgram::readSlot(const TileSettings* shown) const {
         return r;
     };
 
-    // The numbers, in the ranges their stored forms allow.
+    // The numbers, in the 32-bit range that every writer of them keeps to.
     struct Numeric {
         QString key, what, kind;
-        qint64 low, high, value = 0;
+        qint64 value = 0;
     };
     Numeric numbers[] = {
-        {u"X"_s, u"Its place on the desktop"_s, u"a whole number"_s, -32768, 32767},
-        {u"Y"_s, u"Its place on the desktop"_s, u"a whole number"_s, -32768, 32767},
-        {u"IFC"_s, u"The text colour of its title"_s, u"a colour value"_s, INT32_MIN, INT32_MAX},
-        {u"IBC"_s, u"The background colour of its title"_s, u"a colour value"_s, INT32_MIN, INT32_MAX},
+        {u"X"_s, u"Its place on the desktop"_s, u"a whole number"_s},
+        {u"Y"_s, u"Its place on the desktop"_s, u"a whole number"_s},
+        {u"IFC"_s, u"The text colour of its title"_s, u"a colour value"_s},
+        {u"IBC"_s, u"The background colour of its title"_s, u"a colour value"_s},
     };
+    static const QRegularExpression wholeNumber(u"^[+-]?[0-9]+$"_s);
     for (Numeric& c : numbers) {
         const QString value = readKey(c.key);
         if (value == Absent)
             return fail(u"%1 is missing: the settings hold no %2%3."_s.arg(c.what, c.key, n));
         bool ok = false;
         c.value = value.trimmed().toLongLong(&ok);
-        if (!ok || c.value < c.low || c.value > c.high)
+        if (!wholeNumber.match(value.trimmed()).hasMatch())
             return fail(u"%1, %2%3, reads \"%4\", which is not %5."_s.arg(c.what, c.key, n, value, c.kind));
+        if (!ok || c.value < INT32_MIN || c.value > INT32_MAX)
+            return fail(
+                u"%1, %2%3, reads \"%4\", which is out of range: it must lie between %5 and %6."_s.arg(
+                    c.what, c.key, n, value, QString::number(INT32_MIN), QString::number(INT32_MAX)));
     }
     TileSettings t;
     t.x = int(numbers[0].value);
@@ -121,6 +143,30 @@ SlotReading TileProgram::readSlot(const TileSettings* shown) const {
     t.title = store.read(SlotApp, SlotSection, u"Tit"_s + n, QString());
     r.tile = std::move(t);
     return r;
+}
+
+QPoint placeOnScreens(QPoint corner, QSize size, const std::vector<QRect>& screens) {
+    if (screens.empty()) return corner;
+    // Its distance from a screen, squared: 0 on it.
+    const auto distance = [&](const QRect& s) {
+        const qint64 dx =
+            std::max({qint64(s.left()) - corner.x(), qint64(0), qint64(corner.x()) - s.right()});
+        const qint64 dy =
+            std::max({qint64(s.top()) - corner.y(), qint64(0), qint64(corner.y()) - s.bottom()});
+        return dx * dx + dy * dy;
+    };
+    const QRect* nearest = &screens.front();
+    for (const QRect& s : screens) {
+        if (distance(s) == 0) return corner;
+        if (distance(s) < distance(*nearest)) nearest = &s;
+    }
+    // Onto that screen, as far in as its size needs (its corner on the screen, whatever its size).
+    const QRect& s = *nearest;
+    const int x = std::clamp<qint64>(corner.x(), s.left(),
+                                     std::max<qint64>(s.left(), qint64(s.right()) + 1 - size.width()));
+    const int y = std::clamp<qint64>(corner.y(), s.top(),
+                                     std::max<qint64>(s.top(), qint64(s.bottom()) + 1 - size.height()));
+    return {x, y};
 }
 
 frmTile& TileProgram::tile() {

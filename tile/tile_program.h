@@ -11,8 +11,11 @@
 #include "platform/pictures/picture.h"
 #include "platform/settings/store.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace tile {
 
@@ -29,6 +32,11 @@ inline const QString Absent = u"Z"_s;
 
 // The icon slot of a program file name: the digit of "Vasto1.exe" .. "Vasto4.exe" in any case, else 0.
 int slotOfProgramName(const QString& fileName);
+
+// Where a tile of this size shows, in twips: at its place (its top-left corner) when that lies on a screen; a
+// place on no screen (one that was unplugged) moves onto the nearest screen, as far in as the tile's size
+// needs.
+QPoint placeOnScreens(QPoint corner, QSize size, const std::vector<QRect>& screens);
 
 // What the slot settings say about one VASTO-TILE, checked and ready to show.
 struct TileSettings {
@@ -79,6 +87,8 @@ public:
     frmTile& tile();
 
 private:
+    void TellOnceWhereNothingStaysBelow();
+
     forms::FormSlot<frmTile> tile_;
 };
 

@@ -78,18 +78,21 @@ void frmTile::Timer1_Timer() {
 void frmTile::ShowTile(const TileSettings& t) {
     const bool samePicture = t.picturePath == shown_.picturePath && t.pictureStamp == shown_.pictureStamp &&
                              !Picture1.picture().isNull();
-    if (samePicture && t.title == shown_.title && t.textColor == shown_.textColor &&
-        t.backColor == shown_.backColor && t.x == shown_.x && t.y == shown_.y)
-        return;
     if (!samePicture) Picture1.setPicture(t.picture);
     const int width = Picture1.width(), height = Picture1.height();
+    // Its place, or the nearest screen's edge while no screen shows that place; the keys stay.
+    const QPoint place = placeOnScreens({t.x, t.y}, {width, height}, desktop().screensTwips());
+    if (samePicture && t.title == shown_.title && t.textColor == shown_.textColor &&
+        t.backColor == shown_.backColor && place == place_)
+        return;
     Label1.setBounds(0, height - StripTwips, width, StripTwips);
     Label1.setCaption(t.title);
     Label1.setForeColor(t.textColor);
     Label1.setBackColor(t.backColor);
     setCaption(t.title.isEmpty() ? app.tileName() : t.title);
-    setBounds(t.x, t.y, width, height);
+    setBounds(place.x(), place.y(), width, height);
     shown_ = t;
+    place_ = place;
 }
 
 void frmTile::Form_KeyDown(int& keyCode, int shift) {

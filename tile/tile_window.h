@@ -32,6 +32,7 @@ public:
 private:
     TileProgram& app;
     TileSettings shown_;
+    QPoint place_; // where it was put, in twips
     QTimer timer_;
 
     void Form_Load();

@@ -60,6 +60,17 @@ Desktop::~Desktop() {
     retired_.clear();
 }
 
+std::vector<QRect> Desktop::screensTwips() const {
+    return {QRect(0, 0, screenWidthTwips(), screenHeightTwips())};
+}
+
+QRect Desktop::virtualDesktopTwips() const {
+    QRect all;
+    for (const QRect& s : screensTwips())
+        all |= s;
+    return all;
+}
+
 void Desktop::showModal(Form& form) {
     form.markModal(true);
     try {

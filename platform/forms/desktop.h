@@ -3,7 +3,10 @@
 // screen, the mouse pointer, the clipboard, starting programs, restarting and help. The real one uses
 // Qt (qt_desktop.h); tests use a scripted one.
 
+#include "platform/system/desktop_snapshot.h"
+
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -75,10 +78,19 @@ public:
     // the program goes on; the end of the program closes every window.
     void dispatch(const std::function<void()>& handler);
 
-    // The screen in twips, and a picture of it at its size in pixels.
+    // The primary screen's size in twips.
     virtual int screenWidthTwips() const = 0;
     virtual int screenHeightTwips() const = 0;
-    virtual QImage snapshot() = 0;
+    // Every screen's place in twips of the virtual desktop (the desktop all screens lie on), the
+    // primary screen first.
+    virtual std::vector<QRect> screensTwips() const;
+    // The virtual desktop: the smallest rectangle that holds every screen, in twips.
+    QRect virtualDesktopTwips() const;
+    // A picture of the virtual desktop at its size in pixels; see platform::system::Snapshot.
+    virtual platform::system::Snapshot snapshot() = 0;
+
+    // The name the window manager gives itself (empty when unknown): some keep no window below.
+    virtual QString windowManager() const { return {}; }
 
     // The mouse pointer of the whole screen (classic numbers: 0 default, 11 hourglass).
     virtual void setScreenPointer(int pointer) = 0;

@@ -44,7 +44,7 @@ public:
 
     bool searchShown() const;
     QStringList topics() const { return topics_; } // every anchor name, in the file's order
-    QStringList keywords() const; // every keyword, in the file's order
+    QStringList keywords() const;                  // every keyword, in the file's order
     QStringList shownKeywords() const;
     void setSearchText(const QString& text); // shows the keywords that contain the text
     // Opens the keyword's topic; false when there is no such keyword.

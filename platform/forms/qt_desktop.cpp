@@ -4,6 +4,7 @@
 #include "platform/forms/help_window.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/toolkit.h"
+#include "platform/forms/window_hints.h"
 #include "platform/pictures/clipboard.h"
 #include "platform/system/launcher.h"
 
@@ -177,10 +178,30 @@ int QtDesktop::screenHeightTwips() const {
     return s ? s->geometry().height() * TwipsPerPixel : 0;
 }
 
-QImage QtDesktop::snapshot() {
-    QScreen* s = QGuiApplication::primaryScreen();
-    if (!s) return {};
-    return s->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+std::vector<QRect> QtDesktop::screensTwips() const {
+    std::vector<QRect> out;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const auto twips = [](const QRect& r) {
+        return QRect(r.x() * TwipsPerPixel, r.y() * TwipsPerPixel, r.width() * TwipsPerPixel,
+                     r.height() * TwipsPerPixel);
+    };
+    if (primary) out.push_back(twips(primary->geometry()));
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s != primary) out.push_back(twips(s->geometry()));
+    return out;
+}
+
+platform::system::Snapshot QtDesktop::snapshot() {
+    // The portal's answer is waited for in an event loop of its own.
+    const int saved = beginEventLoop();
+    platform::system::Snapshot shot = platform::system::takeDesktopSnapshot();
+    endEventLoop(saved);
+    if (ended()) endProgram();
+    return shot;
+}
+
+QString QtDesktop::windowManager() const {
+    return windowManagerName();
 }
 
 void QtDesktop::setScreenPointer(int pointer) {

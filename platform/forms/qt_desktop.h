@@ -33,7 +33,9 @@ public:
     void doEvents() override;
     int screenWidthTwips() const override;
     int screenHeightTwips() const override;
-    QImage snapshot() override;
+    std::vector<QRect> screensTwips() const override;
+    platform::system::Snapshot snapshot() override;
+    QString windowManager() const override;
     void setScreenPointer(int pointer) override;
     int screenPointer() const override { return pointer_; }
     void beep() override;

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 namespace platform::forms {
@@ -53,6 +54,29 @@ void hintDesktopWidget(QWindow* window) {
     if (desktop != XCB_ATOM_NONE)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &all);
     xcb_flush(c);
+}
+
+QString windowManagerName() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return {};
+    xcb_connection_t* c = x11->connection();
+    const auto read = [&](xcb_window_t w, const char* name) {
+        const xcb_get_property_cookie_t cookie =
+            xcb_get_property(c, 0, w, internAtom(c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+        QByteArray value;
+        if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+            value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply) * (reply->format / 8));
+            std::free(reply);
+        }
+        return value;
+    };
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const QByteArray check = read(root, "_NET_SUPPORTING_WM_CHECK");
+    if (check.size() != 4) return {};
+    xcb_window_t wm = 0;
+    std::memcpy(&wm, check.constData(), 4);
+    return QString::fromUtf8(read(wm, "_NET_WM_NAME"));
 }
 
 } // namespace platform::forms

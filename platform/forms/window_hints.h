@@ -1,6 +1,8 @@
 #pragma once
 // Hints to the window system that the toolkit's Qt flags cannot give.
 
+#include <QString>
+
 class QWindow;
 
 namespace platform::forms {
@@ -9,5 +11,9 @@ namespace platform::forms {
 // windows and on every workspace, as desktop widgets are. Only X11 (and XWayland) window managers
 // take these hints; elsewhere nothing happens. Call it before the window is mapped.
 void hintDesktopWidget(QWindow* window);
+
+// The name the X window manager gives itself ("wlroots wm" under sway, "KWin", "GNOME Shell"); empty
+// where there is none, or no X.
+QString windowManagerName();
 
 } // namespace platform::forms

@@ -64,22 +64,23 @@ bool switchedOff(const QByteArray& entry) {
 
 } // namespace
 
-std::vector<StartupShortcut> startupShortcuts(const files::Files& files) {
+std::vector<StartupShortcut> startupShortcuts(const files::Files& files, QStringList* refused) {
     const QString folder = ShellLinks::groupFolder(u"startup"_s);
     std::vector<StartupShortcut> found;
     QStringList names;
+    QString host;
     try {
-        names = files.listFiles(folder, u"*.lnk"_s);
+        names = files.listEntries(folder, u"*.lnk"_s);
+        host = files.toHost(folder);
     } catch (const PlatformError&) {
         return found; // no Startup folder: nothing in it
     }
     for (const QString& name : names) {
-        try {
-            if (auto link = decodeShellLink(files.readAll(folder + QLatin1Char('\\') + name)))
-                found.push_back({name, *link});
-        } catch (const PlatformError&) {
-            // A file that cannot be read is no shortcut to start.
-        }
+        QString fault;
+        if (auto link = readShellLinkFile(host + QLatin1Char('/') + name, &fault))
+            found.push_back({name, *link});
+        else if (refused)
+            *refused << name + QLatin1Char(' ') + fault;
     }
     return found;
 }
@@ -126,6 +127,18 @@ void StartupBridge::sync(const files::Files& files) const {
     if (!QDir().mkpath(folder_) || !entry.open(QIODevice::WriteOnly) || entry.write(text) != text.size() ||
         !entry.commit())
         fail(u"%1 cannot be written"_s.arg(file));
+}
+
+void StartupBridge::repair(const files::Files& files) const {
+    QFile entry(entryFile());
+    if (!entry.open(QIODevice::ReadOnly)) return; // no entry: nothing to repair
+    for (const QByteArray& line : entry.readAll().split('\n')) {
+        if (!line.startsWith("TryExec=")) continue;
+        const QString runner = QString::fromUtf8(line.mid(8)).replace(u"\\\\"_s, u"\\"_s);
+        if (QFileInfo(runner).isExecutable()) return;
+        break;
+    }
+    sync(files);
 }
 
 } // namespace platform::shell_links

@@ -18,8 +18,10 @@ struct StartupShortcut {
     ShellLink link;
 };
 
-// Every shortcut file in the Startup folder whose target can be read, in name order.
-std::vector<StartupShortcut> startupShortcuts(const files::Files& files);
+// Every shortcut file in the Startup folder whose target can be read, in name order. Each other entry
+// named like a shortcut (damaged, too large, a folder, a pipe) is passed over, and named in `refused`
+// with what is wrong with it: "Big.lnk is too large for a shortcut: ...".
+std::vector<StartupShortcut> startupShortcuts(const files::Files& files, QStringList* refused = nullptr);
 
 class StartupBridge {
 public:
@@ -40,6 +42,9 @@ public:
     // X-GNOME-Autostart-enabled=false) is left as it is while there is a shortcut to start. PlatformError 75
     // when the entry cannot be written or removed, or the paths cannot be written into one.
     void sync(const files::Files& files) const;
+    // Writes the entry again (as sync does) when the runner that it names is gone, as after the
+    // programs were moved; an entry whose runner is there is left as it is.
+    void repair(const files::Files& files) const;
 
 private:
     QString folder_;

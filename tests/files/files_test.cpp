@@ -177,8 +177,8 @@ TEST_F(FilesTest, FileExistsIsFalseForAnUnreadableFile) {
         GTEST_SKIP() << "no user without root rights who can work in " << data.path().toStdString();
     EXPECT_FALSE(files.fileExists("C:\\VASTO\\locked.txt"));
     EXPECT_EQ(errorOf([&] { files.readAll("C:\\VASTO\\locked.txt"); }), platform::err::PathFileAccess);
-    EXPECT_TRUE(files.fileExists("C:\\VASTO\\open.txt")) << "a readable file beside it exists for "
-                                                         << user.name().toStdString();
+    EXPECT_TRUE(files.fileExists("C:\\VASTO\\open.txt"))
+        << "a readable file beside it exists for " << user.name().toStdString();
 }
 
 TEST_F(FilesTest, OperationsFailWithTheClassicNumbers) {

@@ -111,8 +111,8 @@ TEST_F(Events, MaxLengthLeavesTheProgramsTextWhole) {
     p.user.pressKey(f.Text1, Qt::Key_A, Qt::ControlModifier);
     p.user.type(f.Text1, u"nopq"_s);
     EXPECT_EQ(f.Text1.text(), u"nop"_s) << "typed over, the limit holds again";
-    EXPECT_EQ(p.log.events, (QStringList{"Text1_Change:ghijkl", "Text1_Change:ghjkl", "Text1_Change:n", "Text1_Change:no",
-                                         "Text1_Change:nop"}));
+    EXPECT_EQ(p.log.events, (QStringList{"Text1_Change:ghijkl", "Text1_Change:ghjkl", "Text1_Change:n",
+                                         "Text1_Change:no", "Text1_Change:nop"}));
     f.Text1.setText(u"ghijklm"_s);
     QGuiApplication::clipboard()->setText(u"uvwxyz"_s);
     f.Text1.setSelStart(2);

@@ -147,15 +147,25 @@ void ScriptedDesktop::doEvents() {
 }
 
 void ScriptedDesktop::setScreenSizePixels(int width, int height) {
-    screenW_ = width;
-    screenH_ = height;
+    screens_ = {QRect(0, 0, width, height)};
 }
 
-QImage ScriptedDesktop::snapshot() {
-    if (!snapshot_.isNull()) return snapshot_;
-    QImage img(screenW_, screenH_, QImage::Format_RGB32);
+std::vector<QRect> ScriptedDesktop::screensTwips() const {
+    std::vector<QRect> out;
+    for (const QRect& s : screens_)
+        out.emplace_back(s.x() * forms::TwipsPerPixel, s.y() * forms::TwipsPerPixel,
+                         s.width() * forms::TwipsPerPixel, s.height() * forms::TwipsPerPixel);
+    return out;
+}
+
+platform::system::Snapshot ScriptedDesktop::snapshot() {
+    const QRect all = virtualDesktopTwips();
+    const QSize size(all.width() / forms::TwipsPerPixel, all.height() / forms::TwipsPerPixel);
+    if (!snapshotFailure_.isEmpty()) return platform::system::failedSnapshot(size, snapshotFailure_);
+    if (!snapshot_.isNull()) return {snapshot_, {}};
+    QImage img(size, QImage::Format_RGB32);
     img.fill(QColor(0, 128, 128));
-    return img;
+    return {img, {}};
 }
 
 void ScriptedDesktop::setScreenPointer(int pointer) {
@@ -168,6 +178,14 @@ void ScriptedDesktop::startProgram(const QString& hostPath, const QStringList& a
         throw platform::PlatformError(platform::err::FileNotFound, u"File not found: %1"_s.arg(hostPath));
     started_ << hostPath;
     startedArguments_ << arguments;
+}
+
+void ScriptedDesktop::openDocument(const QString& hostPath) {
+    if (refusedOpens_.contains(hostPath))
+        throw platform::PlatformError(
+            platform::err::DeviceUnavailable,
+            u"%1 cannot be opened: Failed to find default application for content type"_s.arg(hostPath));
+    opened_ << hostPath;
 }
 
 void ScriptedDesktop::restartComputer() {

@@ -60,11 +60,21 @@ public:
     void doEvents() override;
     int doEventsCalls() const { return doEvents_; }
 
+    // One screen of this size at the origin.
     void setScreenSizePixels(int width, int height);
-    int screenWidthTwips() const override { return screenW_ * forms::TwipsPerPixel; }
-    int screenHeightTwips() const override { return screenH_ * forms::TwipsPerPixel; }
+    // Several screens, in pixels of the virtual desktop, the primary one first.
+    void setScreensPixels(const std::vector<QRect>& screens) { screens_ = screens; }
+    int screenWidthTwips() const override { return screens_.front().width() * forms::TwipsPerPixel; }
+    int screenHeightTwips() const override { return screens_.front().height() * forms::TwipsPerPixel; }
+    std::vector<QRect> screensTwips() const override;
+    // The picture the next snapshots give (by default one of the virtual desktop's size).
     void setSnapshot(const QImage& image) { snapshot_ = image; }
-    QImage snapshot() override;
+    // The snapshots fail for this reason, as the real one does: a plain background and the reason.
+    void failSnapshot(const QString& why) { snapshotFailure_ = why; }
+    platform::system::Snapshot snapshot() override;
+
+    void setWindowManager(const QString& name) { windowManager_ = name; }
+    QString windowManager() const override { return windowManager_; }
 
     void setScreenPointer(int pointer) override;
     int screenPointer() const override { return pointer_; }
@@ -82,7 +92,10 @@ public:
     QStringList startedPrograms() const { return started_; }
     QList<QStringList> startedArguments() const { return startedArguments_; } // of each, in order
     void refuseStart(const QString& hostPath) { refusedStarts_ << hostPath; }
-    void openDocument(const QString& hostPath) override { opened_ << hostPath; }
+    // Records the opening; a refused path fails as the desktop's opener does when it has no program
+    // for the file (error 68), and is not recorded.
+    void openDocument(const QString& hostPath) override;
+    void refuseOpen(const QString& hostPath) { refusedOpens_ << hostPath; }
     QStringList openedDocuments() const { return opened_; }
     // Counts the restarts asked for; once refused, asking fails as the login manager's refusal does (68).
     void restartComputer() override;
@@ -118,14 +131,17 @@ private:
     std::deque<QString> popupChoices_;
     std::vector<PopupRecord> popups_;
     int doEvents_ = 0;
-    int screenW_ = 800, screenH_ = 600;
+    std::vector<QRect> screens_{QRect(0, 0, 800, 600)};
     QImage snapshot_;
+    QString snapshotFailure_;
+    QString windowManager_;
     int pointer_ = 0;
     std::vector<int> pointers_;
     int beeps_ = 0;
     QImage clipboard_;
     QStringList started_;
     QStringList refusedStarts_;
+    QStringList refusedOpens_;
     QList<QStringList> startedArguments_;
     QStringList opened_;
     int restarts_ = 0;

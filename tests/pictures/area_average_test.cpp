@@ -283,8 +283,10 @@ TEST(PictureRows, ReadWholeTheyAreThePictureTheLoaderGivesOrItsError) {
             inputs.emplace_back(label + " damaged " + std::to_string(round), damaged);
         }
     }
-    for (const auto& [label, bytes] : inputs) {
-        SCOPED_TRACE(label);
+    for (const auto& input : inputs) {
+        // A plain reference, not a structured binding: the lambdas below capture it.
+        const QByteArray& bytes = input.second;
+        SCOPED_TRACE(input.first);
         QImage loaded;
         const int loadError = errorOf([&] { loaded = loadPictureData(bytes).image; });
         QImage read;

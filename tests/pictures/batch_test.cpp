@@ -20,6 +20,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +55,15 @@ Outcome batch(const QStringList& args) {
 }
 
 // picsmith-batch with a terminal of its own: what the terminal showed, and the exit status.
+// Why no pseudo-terminal can be opened here (a container without /dev/pts, say), or nothing.
+std::optional<std::string> noPseudoTerminal() {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return std::strerror(errno);
+    ::close(master);
+    ::close(slave);
+    return std::nullopt;
+}
+
 Outcome onTerminal(const QStringList& args) {
     std::vector<QByteArray> words{QFile::encodeName(tool)};
     for (const QString& a : args)
@@ -358,6 +371,8 @@ TEST_F(Batch, FolderModeMakesEveryIconAndReportsEachBadPictureOnALineOfItsOwn) {
 }
 
 TEST_F(Batch, FolderModeShowsItsProgressOnATerminal) {
+    if (const auto why = noPseudoTerminal())
+        GTEST_SKIP() << "no pseudo-terminal can be opened here: " << *why;
     const QString out = path("icons");
     ASSERT_TRUE(QDir().mkpath(out));
     saveBmp(maskFixture(), path("second.bmp"));

@@ -28,9 +28,9 @@ TEST(Samples, OneOfEachFormatAndOneTooBigForAnIcon) {
     const struct {
         const char* name;
         PictureFormat format;
-    } expected[] = {{"sunset.bmp", PictureFormat::Bmp},  {"flower.dib", PictureFormat::Bmp},
-                    {"tiles.rle", PictureFormat::Rle},   {"balloon.gif", PictureFormat::Gif},
-                    {"house.jpg", PictureFormat::Jpeg},  {"panorama.jif", PictureFormat::Jpeg},
+    } expected[] = {{"sunset.bmp", PictureFormat::Bmp},    {"flower.dib", PictureFormat::Bmp},
+                    {"tiles.rle", PictureFormat::Rle},     {"balloon.gif", PictureFormat::Gif},
+                    {"house.jpg", PictureFormat::Jpeg},    {"panorama.jif", PictureFormat::Jpeg},
                     {"landscape.wmf", PictureFormat::Wmf}, {"smiley.ico", PictureFormat::Ico},
                     {"arrow.cur", PictureFormat::Cur}};
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), int(std::size(expected)));

@@ -42,8 +42,12 @@ POLL = 0.05
 SCREEN = (1024, 768)
 
 
-def outer(build_dir, script=__file__, xvfb_options=()):
-    """Starts Xvfb on a free display (with further options) and a window manager, and runs the drive
+# The classic weave on the root: a desktop of one colour would be a failed snapshot.
+WEAVE = ("-retro",)
+
+
+def outer(build_dir, script=__file__, xvfb_options=WEAVE):
+    """Starts Xvfb on a free display (with these options) and a window manager, and runs the drive
     (this one, or the script named) inside a private D-Bus session."""
     xvfb, display = start_xvfb(*SCREEN, *xvfb_options)
     wm = None
@@ -793,7 +797,7 @@ def run_drives(name, runs):
     return 0 if failed == 0 else 1
 
 
-def main(script, usage, inner_run, xvfb_options=()):
+def main(script, usage, inner_run, xvfb_options=WEAVE):
     """A drive's start: inner_run(BUILD_DIR) inside the display and session that outer starts."""
     if len(sys.argv) != 2:
         print(usage, file=sys.stderr)

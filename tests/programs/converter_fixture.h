@@ -30,8 +30,8 @@ class ConverterTest : public ProgramTest {
 protected:
     ConverterTest() : ProgramTest(u"Picsmith"_s) {
         // The information notice is the business of its own tests.
-        store.write(converter::NoticeSetting.app, converter::NoticeSetting.section, converter::NoticeSetting.key,
-                    u"NONE"_s);
+        store.write(converter::NoticeSetting.app, converter::NoticeSetting.section,
+                    converter::NoticeSetting.key, u"NONE"_s);
     }
     void TearDown() override { platform::system::setSystemVersionNumberForTests(4); }
 
@@ -44,7 +44,9 @@ protected:
     }
     converter::Form2& main() { return app->form2(); }
 
-    QString setting(const converter::Setting& s) const { return store.read(s.app, s.section, s.key, u"absent"_s); }
+    QString setting(const converter::Setting& s) const {
+        return store.read(s.app, s.section, s.key, u"absent"_s);
+    }
     void setSetting(const converter::Setting& s, const QString& value) {
         store.write(s.app, s.section, s.key, value);
     }

@@ -13,7 +13,8 @@ On its own X server with a black desktop and a window manager (see atspi_drive.p
   one Support, in the install folder;
 - the log-on entry that the user switched off (Hidden=true) stays off after "Make more Icons" adds
   slot 3 through every window; the slot chooser's title bar stays empty, and the placement notice
-  is readable on the black desktop.
+  is readable on the black desktop (with the three tiles on it: a desktop of one colour would be a
+  failed snapshot).
 
 Every step waits for what it needs, with a generous deadline, never for a fixed time.
 """
@@ -268,7 +269,7 @@ def restore_with_a_gap(d):
     with open("/proc/%d/cmdline" % supports[0], "rb") as f:
         if f.read().split(b"\0")[1:2] != [b"1"]:
             raise Failure("Support was not started for slot 1")
-    d.end_ours()
+    os.kill(supports[0], signal.SIGTERM)  # the tiles stay on the desktop
 
 
 def entry_file(d):

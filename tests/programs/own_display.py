@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Runs a program on an X server of its own.
 
-    own_display.py PROGRAM [ARG...]
+    own_display.py [--screen WxH] [--monitor NAME GEOMETRY]... PROGRAM [ARG...]
 
-Starts Xvfb on a free display (800 x 600, 24 bits, black root window, no window manager), runs
-PROGRAM there on Qt's xcb platform and exits with its exit status. The drives import start_xvfb.
+Starts Xvfb on a free display (800 x 600 unless told, 24 bits, black root window, no window manager),
+runs PROGRAM there on Qt's xcb platform and exits with its exit status. Each --monitor splits the
+screen into monitors as `xrandr --setmonitor NAME GEOMETRY` does (the first is the primary one and
+takes the screen's output), so that programs see several screens. The drives import start_xvfb.
 """
 
 import os
@@ -25,13 +27,28 @@ def start_xvfb(width, height, *options):
 
 
 def main():
-    xvfb, display = start_xvfb(800, 600, "-br")
+    args = sys.argv[1:]
+    width, height, monitors = 800, 600, []
+    while args and args[0] in ("--screen", "--monitor"):
+        if args[0] == "--screen":
+            width, height = map(int, args[1].split("x"))
+            args = args[2:]
+        else:
+            monitors.append(args[1:3])
+            args = args[3:]
+    # Monitors made by a client last only while the server does not reset.
+    xvfb, display = start_xvfb(width, height, "-br", *(["-noreset"] if monitors else []))
     try:
         if display is None:
             print("own_display.py: Xvfb did not start", file=sys.stderr)
             return 2
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-        return subprocess.call(sys.argv[1:], env=env, timeout=120)
+        for name in ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
+            env.pop(name, None)  # an X session, whatever session runs the tests
+        for i, (name, geometry) in enumerate(monitors):
+            subprocess.run(["xrandr", "--setmonitor", ("*" if i == 0 else "") + name, geometry,
+                            "screen" if i == 0 else "none"], env=env, check=True, stdout=subprocess.DEVNULL)
+        return subprocess.call(args, env=env, timeout=120)
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -131,6 +131,79 @@ TEST_F(PlacementTest, StartFillsTheScreenWithTheSnapshot) {
     EXPECT_TRUE(f.Command3.reachable());
 }
 
+// The snapshot covers every screen in its place; the buttons and the notice stay on the primary
+// screen; a block dropped on any screen writes its place on the virtual desktop.
+struct Screens {
+    std::vector<QRect> screens; // pixels, the primary first
+    QRect desktop;              // pixels
+    QPoint drop;                // pixels on the snapshot
+    QPoint written;             // twips
+};
+
+class SeveralScreensTest : public PlacementTest {
+protected:
+    void placeOn(const Screens& c) {
+        desktop.setScreensPixels(c.screens);
+        Form6& f = openAndStart(1);
+        EXPECT_EQ(f.left(), c.desktop.left() * Twips);
+        EXPECT_EQ(f.top(), c.desktop.top() * Twips);
+        EXPECT_EQ(f.width(), c.desktop.width() * Twips);
+        EXPECT_EQ(f.height(), c.desktop.height() * Twips);
+        EXPECT_EQ(f.Picture1.image().size(), c.desktop.size());
+        // On the primary screen as designed there: its left plus the designed left, its bottom less the
+        // designed rise.
+        const QPoint primary = c.screens[0].topLeft() - c.desktop.topLeft();
+        const int bottom = (primary.y() + c.screens[0].height()) * Twips;
+        EXPECT_EQ(f.Command3.left(), primary.x() * Twips + 2040);
+        EXPECT_NEAR(f.Command3.top(), bottom - 1000, HalfPixel);
+        EXPECT_EQ(f.Command2.left(), primary.x() * Twips + 3840);
+        EXPECT_NEAR(f.SSPanel1.top(), bottom - 980, HalfPixel);
+        EXPECT_TRUE(f.Command3.reachable());
+
+        place(f, 1, c.drop.x(), c.drop.y());
+        EXPECT_EQ(f.block(1).left(), c.drop.x() * Twips);
+        EXPECT_EQ(slot("X1"), QString::number(c.written.x()));
+        EXPECT_EQ(slot("Y1"), QString::number(c.written.y()));
+        EXPECT_TRUE(desktop.boxes().empty());
+    }
+};
+
+TEST_F(SeveralScreensTest, ABlockGoesOnASecondScreenRightOfThePrimary) {
+    placeOn({{QRect(0, 0, 1000, 800), QRect(1000, 0, 1280, 600)},
+             QRect(0, 0, 2280, 800),
+             {1500, 300},
+             {22500, 4500}});
+}
+
+TEST_F(SeveralScreensTest, ABlockGoesOnASecondScreenLeftOfThePrimary) {
+    placeOn({{QRect(0, 0, 1000, 800), QRect(-1280, 100, 1280, 1024)},
+             QRect(-1280, 0, 2280, 1124),
+             {300, 200},
+             {(300 - 1280) * Twips, 200 * Twips}});
+}
+
+TEST_F(PlacementTest, AFailedSnapshotIsToldAndPlacementGoesOnOnAPlainBackground) {
+    desktop.setScreenSizePixels(1280, 800);
+    desktop.failSnapshot("it was refused");
+    desktop.answer(forms::mb::Ok,
+                   "The picture of your desktop could not be taken: it was refused.\r\nPlace your "
+                   "VASTO-TILEs on this plain background instead: it is as large as your desktop, "
+                   "and every place you give is kept just as on the picture.");
+    Form6& f = openAndStart(1);
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].style, forms::mb::Exclamation);
+    EXPECT_TRUE(f.visible()) << "the box comes over the plain background, not instead of it";
+
+    const QImage shown = f.Picture1.image();
+    ASSERT_EQ(shown.size(), QSize(1280, 800));
+    for (QPoint at : {QPoint(0, 0), QPoint(640, 400), QPoint(1279, 799)})
+        EXPECT_EQ(shown.pixel(at), platform::system::PlainDesktop);
+    place(f, 1, 1100, 700);
+    EXPECT_EQ(slot("X1"), "16500");
+    EXPECT_EQ(slot("Y1"), "10500");
+    EXPECT_EQ(f.Command3.caption(), "All Images Set");
+}
+
 TEST_F(PlacementTest, ThreeBlocksAdvanceTheButtonWithItsColoursAndOneBeep) {
     Form6& f = openAndStart(3);
     const struct {

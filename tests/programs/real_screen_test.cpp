@@ -3,6 +3,7 @@
 
 #include "installer/installer.h"
 #include "installer/placement_window.h"
+#include "platform/files/files.h"
 #include "platform/forms/qt_desktop.h"
 #include "platform/settings/store.h"
 #include "platform/shell_links/shell_links.h"
@@ -13,8 +14,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -22,6 +26,18 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Waits until the server shows the window's first pixel in the colour: its painting is on the screen.
+bool onTheScreen(const QWidget& window, QRgb colour) {
+    const QPoint at = window.geometry().topLeft();
+    return QTest::qWaitFor(
+        [&] {
+            const QImage pixel =
+                QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
+            return !pixel.isNull() && pixel.pixel(0, 0) == colour;
+        },
+        30000);
+}
 
 constexpr QRgb Marker = qRgb(200, 10, 30);
 constexpr QRgb Root = qRgb(0, 0, 0); // the server's black root window
@@ -42,6 +58,7 @@ TEST(RealScreen, DISABLED_PlaceOnTheDesktop) {
     marker.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&marker));
     marker.repaint();
+    ASSERT_TRUE(onTheScreen(marker, Marker));
 
     platform::system::RecordingLauncher launcher;
     platform::forms::QtDesktop desktop(u"VastoInstall"_s, launcher);
@@ -79,6 +96,116 @@ TEST(RealScreen, DISABLED_PlaceOnTheDesktop) {
     EXPECT_TRUE(f.qtWidget()->isVisible());
 }
 
+// Run only by the test below, on a display of its own. VASTO_DROP ("x,y", in the windows' pixels) is
+// where on the snapshot the block is dropped; the real tile of the slot must then show there.
+TEST(RealScreen, DISABLED_ABlockDroppedOnTheSnapshotPlacesTheTileThere) {
+    harness::ensureQtApplication();
+    ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s);
+    const QStringList drop = qEnvironmentVariable("VASTO_DROP").split(u',');
+    const QPoint at(drop.value(0).toInt(), drop.value(1).toInt());
+    const QRect all = QGuiApplication::primaryScreen()->virtualGeometry();
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+
+    // Something on the desktop near the drop, on whichever screen that is.
+    QWidget marker;
+    marker.setWindowFlag(Qt::FramelessWindowHint);
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(Marker));
+    marker.setPalette(palette);
+    marker.setAutoFillBackground(true);
+    marker.setGeometry(at.x() - 60, at.y() - 40, 30, 20);
+    marker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&marker));
+    marker.repaint();
+    ASSERT_TRUE(onTheScreen(marker, Marker));
+
+    QTemporaryDir home;
+    platform::files::Files files(home.filePath(u"data/vasto-tile"_s));
+    files.makeFolder(u"C:\\VASTO"_s);
+    const QString install = files.toHost(u"C:\\VASTO"_s);
+    platform::settings::Store store(files.dataFolder() + u"/settings.db"_s);
+    platform::shell_links::ShellLinks links(files);
+    platform::system::RecordingLauncher launcher;
+    platform::forms::QtDesktop desktop(u"VastoInstall"_s, launcher);
+    desktop.setEndAction([] {});
+    installer::Installer app(desktop, files, store, links);
+    QImage tile(40, 30, QImage::Format_RGB32);
+    tile.fill(Qt::white);
+    ASSERT_TRUE(tile.save(install + u"/TILE.VTI"_s, "BMP"));
+    for (const auto& [key, value] : {std::pair{u"Image1"_s, u"C:\\VASTO\\TILE.VTI"_s},
+                                     {u"Oper1"_s, u"C:\\VASTO"_s},
+                                     {u"Tit1"_s, u"Dropped"_s},
+                                     {u"IFC1"_s, u"0"_s},
+                                     {u"IBC1"_s, u"16777215"_s}})
+        store.write(installer::SlotApp, installer::SlotSection, key, value);
+    app.slotCount = 1;
+    installer::Form6& f = app.form6();
+    desktop.show(f);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.qtWidget()));
+    f.Command1.userClick();
+
+    // The whole virtual desktop, every screen in its place.
+    const QImage shown = f.Picture1.image();
+    ASSERT_EQ(shown.size(), all.size());
+    EXPECT_EQ(shown.pixel(marker.geometry().topLeft()), Marker);
+    EXPECT_EQ(shown.pixel(marker.geometry().bottomRight()), Marker);
+    EXPECT_EQ(f.qtWidget()->geometry(), all);
+
+    // Set Image, a drag from the snapshot's corner to the drop, a double click on the block.
+    f.Command3.userClick();
+    QWidget* picture = f.Picture1.qtWidget();
+    QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(picture, (at + QPoint(10, 10)) / 2);
+    QTest::mouseMove(picture, at);
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, at);
+    QWidget* block = f.block(1).qtWidget();
+    EXPECT_EQ(block->mapTo(f.qtWidget(), QPoint(0, 0)), at);
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                      QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent e(type, QPointF(2, 2), block->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(block, &e);
+    }
+    EXPECT_EQ(store.read(installer::SlotApp, installer::SlotSection, u"X1"_s, {}),
+              QString::number(at.x() * 15));
+    EXPECT_EQ(store.read(installer::SlotApp, installer::SlotSection, u"Y1"_s, {}),
+              QString::number(at.y() * 15));
+    const QRect blockOnScreen(block->mapToGlobal(QPoint(0, 0)) * ratio, block->size() * ratio);
+
+    // The real tile of the slot, on the same display: where the block lay, pixel for pixel.
+    ASSERT_TRUE(QFile::link(QStringLiteral(VASTO_BUILD_DIR "/tile/vasto-tile"), install + u"/Vasto1.exe"_s));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(install);
+    program.start(install + u"/Vasto1.exe"_s, {});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    QRect tileOnScreen;
+    const bool appeared = QTest::qWaitFor(
+        [&] {
+            QProcess info;
+            info.start(u"xwininfo"_s, {u"-name"_s, u"Dropped"_s});
+            info.waitForFinished(20000);
+            const QString out = QString::fromUtf8(info.readAllStandardOutput());
+            const auto field = [&](const QString& name) {
+                const QRegularExpressionMatch m = QRegularExpression(name + u":\\s+(-?\\d+)"_s).match(out);
+                return m.hasMatch() ? m.captured(1).toInt() : -1;
+            };
+            tileOnScreen = QRect(field(u"Absolute upper-left X"_s), field(u"Absolute upper-left Y"_s),
+                                 field(u"Width"_s), field(u"Height"_s));
+            return out.contains(u"IsViewable"_s);
+        },
+        60000);
+    program.terminate();
+    program.waitForFinished(10000);
+    ASSERT_TRUE(appeared) << "the tile did not show";
+    EXPECT_EQ(tileOnScreen, blockOnScreen);
+    EXPECT_EQ(tileOnScreen.topLeft(), at * ratio);
+}
+
 // Also on a screen whose pixels are twice the windows' own.
 TEST(RealScreen, TheSnapshotIsTheWholeScreenWithWhatLayOnIt) {
     harness::ensureQtApplication();
@@ -95,6 +222,51 @@ TEST(RealScreen, TheSnapshotIsTheWholeScreenWithWhatLayOnIt) {
         run.start(python, {QStringLiteral(VASTO_SOURCE_DIR "/tests/programs/own_display.py"),
                            QCoreApplication::applicationFilePath(), u"--gtest_also_run_disabled_tests"_s,
                            u"--gtest_filter=RealScreen.DISABLED_PlaceOnTheDesktop"_s});
+        ASSERT_TRUE(run.waitForFinished(150000)) << "the program on its own display did not finish";
+        const QString out = QString::fromUtf8(run.readAll());
+        EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(u"[  PASSED  ] 1 test."_s)) << out.toStdString();
+    }
+}
+
+// A screen wider than 2184 pixels, two monitors with the drop on the second, and a 3840 x 2160 screen
+// at a scale factor of 2: the snapshot is the whole desktop, and the tile shows where its block lay.
+TEST(RealScreen, ATileShowsWhereItsBlockWasDroppedOnAnyScreen) {
+    harness::ensureQtApplication();
+    const QString python = u"/usr/bin/python3"_s;
+    QStringList missing;
+    for (const QString& tool : {u"Xvfb"_s, u"xrandr"_s, u"xwininfo"_s})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) missing << tool;
+    if (!QFileInfo::exists(python)) missing << python;
+    if (!missing.isEmpty()) GTEST_SKIP() << "needs " << missing.join(u", "_s).toStdString();
+    const struct {
+        const char* what;
+        QStringList display; // own_display.py's options
+        const char* scale;
+        const char* drop;
+    } cases[] = {
+        {"a 2560 pixel screen, right of 2184 pixels", {u"--screen"_s, u"2560x1440"_s}, "1", "2300,700"},
+        {"two monitors, on the second",
+         {u"--screen"_s, u"2000x800"_s, u"--monitor"_s, u"LEFT"_s, u"1000/260x800/200+0+0"_s, u"--monitor"_s,
+          u"RIGHT"_s, u"1000/260x600/200+1000+0"_s},
+         "1",
+         "1500,300"},
+        {"3840 x 2160 at a scale factor of 2", {u"--screen"_s, u"3840x2160"_s}, "2", "1700,900"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_SCALE_FACTOR"_s, QString::fromLatin1(c.scale));
+        env.insert(u"VASTO_DROP"_s, QString::fromLatin1(c.drop));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(
+            python,
+            QStringList{QStringLiteral(VASTO_SOURCE_DIR "/tests/programs/own_display.py")} + c.display +
+                QStringList{
+                    QCoreApplication::applicationFilePath(), u"--gtest_also_run_disabled_tests"_s,
+                    u"--gtest_filter=RealScreen.DISABLED_ABlockDroppedOnTheSnapshotPlacesTheTileThere"_s});
         ASSERT_TRUE(run.waitForFinished(150000)) << "the program on its own display did not finish";
         const QString out = QString::fromUtf8(run.readAll());
         EXPECT_EQ(run.exitCode(), 0) << out.toStdString();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/lib.sh's package step: with every package of the list installed it never calls apt-get;
-# with one missing it names exactly that one.
+# with one missing it names exactly that one, from one list or several; the project's lists repeat no
+# package.
 #   package_check_test.sh SOURCE_DIR
 set -euo pipefail
 source "$1/scripts/lib.sh"
@@ -39,6 +40,12 @@ check "apt-get was not called" test ! -e "$work/calls"
 cp "$work/installed.txt" "$work/one-missing.txt"
 echo "vasto-no-such-package # not in any archive" >>"$work/one-missing.txt"
 check "exactly the missing one is named" test "$(vasto_missing_packages "$work/one-missing.txt")" = vasto-no-such-package
+# Several lists at once, as scripts/test gives them: what is missing in any of them is named.
+check "several lists are read as one" \
+    test "$(vasto_missing_packages "$work/installed.txt" "$work/one-missing.txt")" = vasto-no-such-package
+# The project's lists split one set of packages: none is in two of them.
+check "no package is in two lists" test -z "$(cat "$VASTO_RUN_PACKAGES" "$VASTO_TEST_PACKAGES" \
+    "$VASTO_PACKAGE_PACKAGES" | grep -o '^[^#[:space:]]*' | sort | uniq -d)"
 # As root the step installs it; otherwise it says what to run and stops.
 set +e
 (vasto_install_packages "$work/one-missing.txt") >"$work/out" 2>&1

@@ -153,6 +153,37 @@ TEST_F(StartupBridgeTest, AnEntryThatCannotBeWrittenIsAFailedSyncNotAFailedShort
     EXPECT_EQ(links.syncStartup(), 0);
 }
 
+// A program file that the entry can name.
+void makeProgram(const QString& path) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    ASSERT_TRUE(f.setPermissions(f.permissions() | QFile::ExeOwner));
+}
+
+TEST_F(StartupBridgeTest, AnEntryIsRepairedOnlyWhenItsRunnerIsGone) {
+    const StartupBridge bridge(autostart, runner);
+    bridge.repair(files);
+    EXPECT_FALSE(QFileInfo::exists(entry())) << "no entry, nothing to repair";
+
+    // An entry written by programs that were moved away since.
+    const QString moved = dir.filePath("old bin/vasto-startup");
+    ShellLinks before(files, StartupBridge(autostart, moved));
+    ASSERT_NE(before.fCreateShellLink("startup", "Vasto1.exe", "C:\\VASTO\\Vasto1.exe", ""), 0);
+    ASSERT_EQ(desktop_entry::read(entry())["TryExec"], moved);
+    makeProgram(runner);
+    bridge.repair(files);
+    auto keys = desktop_entry::read(entry());
+    EXPECT_EQ(keys["TryExec"], runner);
+    EXPECT_EQ(execArguments(keys["Exec"]), (QStringList{runner, files.dataFolder()}));
+
+    // A runner that is there stays named, whoever repairs.
+    StartupBridge(autostart, dir.filePath("other/vasto-startup")).repair(files);
+    EXPECT_EQ(desktop_entry::read(entry())["TryExec"], runner);
+}
+
 TEST(StartupBridge, TheAutostartFolderFollowsTheConfigHome) {
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", "/somewhere/config");

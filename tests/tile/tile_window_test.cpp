@@ -87,7 +87,14 @@ TEST_F(TileTest, ASlotThatCannotBeShownTellsWhyOnceAndEnds) {
         {"no Y", "Y3", "", "Its place on the desktop is missing: the settings hold no Y3."},
         {"a word for X", "X3", "left",
          "Its place on the desktop, X3, reads \"left\", which is not a whole number."},
-        {"X out of range", "X3", "40000", "X3, reads \"40000\""},
+        {"X beyond 32 bits", "X3", "2147483648",
+         "Its place on the desktop, X3, reads \"2147483648\", which is out of range: it must lie between "
+         "-2147483648 and 2147483647."},
+        {"Y far beyond 64 bits", "Y3", "-99999999999999999999999",
+         "Y3, reads \"-99999999999999999999999\", which is out of range"},
+        {"a colour beyond 32 bits", "IBC3", "4294967296",
+         "The background colour of its title, IBC3, reads \"4294967296\", which is out of range"},
+        {"a number with a fraction", "X3", "15.5", "X3, reads \"15.5\", which is not a whole number."},
         {"a colour word", "IFC3", "red",
          "The text colour of its title, IFC3, reads \"red\", which is not a colour value."},
         {"no background", "IBC3", "",
@@ -153,6 +160,107 @@ TEST_F(TileTest, TheTileWorksInItsInstallFolder) {
     tile::frmTile* t = start(1);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(data.files().curDir(), "C:\\VASTO");
+}
+
+// The writers keep places in 32 bits: the tile takes every one of them. A place on no screen shows the
+// tile on the nearest screen, and the keys stay as they are.
+TEST_F(TileTest, EveryPlaceTheWritersKeepShowsTheTileOnAScreen) {
+    desktop.setScreensPixels({QRect(0, 0, 2560, 1440)});
+    const struct {
+        const char *x, *y;
+        QPoint at; // pixels
+    } cases[] = {
+        {"34500", "750", {2300, 50}},       // right of 2184 pixels, on a wide screen
+        {"40000", "750", {2560 - 120, 50}}, // beyond the screen's right edge
+        {"2147483647", "2147483647", {2440, 1350}},
+        {"-2147483648", "-15", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        install(1);
+        setSlot("X1", c.x);
+        setSlot("Y1", c.y);
+        harness::ScriptedDesktop fresh{u"VASTO-TILE"_s};
+        fresh.setScreensPixels({QRect(0, 0, 2560, 1440)});
+        tile::TileProgram program(fresh, data.files(), store, 1, "C:\\VASTO");
+        program.start();
+        ASSERT_FALSE(fresh.ended()) << fresh.boxTexts().join("|").toStdString();
+        EXPECT_EQ(program.tile().outerGeometry(), QRect(c.at, QSize(120, 90)));
+        EXPECT_EQ(program.readKey("X"), c.x);
+        EXPECT_EQ(program.readKey("Y"), c.y);
+    }
+}
+
+TEST(TilePlace, APlaceOnNoScreenMovesOntoTheNearestScreen) {
+    // Two screens side by side, the right one lower; 15 twips a pixel.
+    const std::vector<QRect> two = {QRect(0, 0, 15000, 12000), QRect(15000, 3000, 30000, 15000)};
+    const QSize tile(1800, 1500);
+    const struct {
+        const char* what;
+        QPoint place, shown;
+    } cases[] = {
+        {"on the first screen", {300, 600}, {300, 600}},
+        {"on the second screen", {40000, 16000}, {40000, 16000}},
+        {"hanging over the first screen's edge", {14000, 11000}, {14000, 11000}},
+        {"above the second screen, nearer to it", {30000, 1000}, {30000, 3000}},
+        {"below the first screen", {5000, 14000}, {5000, 12000 - 1500}},
+        {"far right of everything", {900000, 5000}, {45000 - 1800, 5000}},
+        {"left of everything", {-5000, -5000}, {0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tile::placeOnScreens(c.place, tile, two), c.shown) << c.what;
+    // A tile larger than the screen keeps its corner on it.
+    EXPECT_EQ(tile::placeOnScreens({20000, 0}, {20000, 20000}, {QRect(0, 0, 15000, 12000)}), QPoint(0, 0));
+}
+
+TEST_F(TileTest, ATileFollowsTheScreensWithoutChangingItsKeys) {
+    desktop.setScreensPixels({QRect(0, 0, 1000, 800), QRect(1000, 0, 1000, 800)});
+    install(1);
+    setSlot("X1", "22500"); // 1500 pixels: on the second screen
+    tile::frmTile* t = start(1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->outerGeometry().topLeft(), QPoint(1500, 50));
+
+    desktop.setScreensPixels({QRect(0, 0, 1000, 800)}); // the second screen is unplugged
+    t->Timer1_Timer();
+    EXPECT_EQ(t->outerGeometry().topLeft(), QPoint(1000 - 120, 50));
+    desktop.setScreensPixels({QRect(0, 0, 1000, 800), QRect(1000, 0, 1000, 800)}); // and back
+    t->Timer1_Timer();
+    EXPECT_EQ(t->outerGeometry().topLeft(), QPoint(1500, 50));
+    EXPECT_EQ(app->readKey("X"), "22500");
+    EXPECT_TRUE(desktop.boxes().empty());
+}
+
+// sway and the other wlroots compositors keep no tile below: the first tile that starts there says so,
+// once for all of them.
+TEST_F(TileTest, AWlrootsCompositorIsToldOfOnceByTheFirstTile) {
+    install(1);
+    install(2);
+    const QString text =
+        "Your desktop's compositor (sway, or another built on wlroots) keeps no window below the "
+        "others and does not let a window choose its place. Your VASTO-TILEs therefore show "
+        "where it puts them and may cover your other windows.\r\nThis is told only once.";
+    for (const char* wm : {"GNOME Shell", "KWin", "Openbox", ""}) {
+        harness::ScriptedDesktop other{u"VASTO-TILE"_s};
+        other.setWindowManager(wm);
+        tile::TileProgram program(other, data.files(), store, 1, "C:\\VASTO");
+        program.start();
+        EXPECT_TRUE(other.boxes().empty()) << wm;
+    }
+    // The first start there tells; later ones, of any slot, do not.
+    const std::pair<int, bool> starts[] = {{2, true}, {1, false}, {2, false}};
+    for (const auto& [slot, tells] : starts) {
+        SCOPED_TRACE(slot);
+        harness::ScriptedDesktop sway{u"VASTO-TILE"_s};
+        sway.setWindowManager("wlroots wm");
+        if (tells) sway.answer(forms::mb::Ok, text);
+        tile::TileProgram program(sway, data.files(), store, slot, "C:\\VASTO");
+        program.start();
+        EXPECT_FALSE(sway.ended());
+        EXPECT_TRUE(program.tile().visible()) << "the tile shows as well as it can";
+        ASSERT_EQ(sway.boxes().size(), tells ? 1u : 0u);
+        if (tells) EXPECT_EQ(sway.boxes()[0].style, forms::mb::Information);
+    }
 }
 
 TEST_F(TileTest, ColoursAndTitlesOfEveryStoredFormShow) {
@@ -268,6 +376,21 @@ TEST_F(OpeningTest, ATargetThatIsGoneOrNoneIsToldAndNothingStarts) {
     }
 }
 
+TEST_F(OpeningTest, WhatTheDesktopCannotOpenIsTold) {
+    data.files().writeAtomic("C:\\VASTO\\sheet.xyz", "no program for it");
+    const QString host = data.hostPath("C:\\VASTO\\sheet.xyz");
+    desktop.refuseOpen(host);
+    tile::frmTile& t = tileOpening("C:\\VASTO\\sheet.xyz");
+    desktop.answer(forms::mb::Ok);
+    user.dblClick(t.Picture1);
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].text,
+              "This VASTO-TILE could not open\r\nC:\\VASTO\\sheet.xyz\r\n" + host +
+                  " cannot be opened: Failed to find default application for content type");
+    EXPECT_EQ(desktop.boxes()[0].style, forms::mb::Exclamation);
+    EXPECT_FALSE(desktop.ended());
+}
+
 TEST_F(OpeningTest, ChangingTheTileStartsSupportWithTheSlotNumber) {
     install(3);
     data.files().writeAtomic("C:\\VASTO\\Support.exe", "program");
@@ -360,7 +483,22 @@ TEST_F(TileTest, TargetsAreFoundByWhatIsThere) {
     data.files().makeFolder("C:\\Folder.EXE");
     data.files().writeAtomic("C:\\VASTO\\README", "no extension");
     data.files().writeAtomic("C:\\VASTO\\Run.Exe", "x");
+    // Host files this user may run: a program and a script, whatever their names, and a document
+    // that only carries the permission, as every file of a FAT drive does.
+    const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    data.files().writeAtomic("C:\\VASTO\\tool", QByteArray("\x7f"
+                                                           "ELF\2\1\1",
+                                                           7));
+    data.files().writeAtomic("C:\\VASTO\\script.txt", "#!/bin/sh\ntrue\n");
+    data.files().writeAtomic("C:\\VASTO\\letter.doc", "a letter");
+    data.files().writeAtomic("C:\\VASTO\\unrun", "#!/bin/sh\ntrue\n");
+    for (const char* name : {"C:\\VASTO\\tool", "C:\\VASTO\\script.txt", "C:\\VASTO\\letter.doc"})
+        ASSERT_TRUE(QFile::setPermissions(data.hostPath(name), executable));
     const std::pair<const char*, Kind> cases[] = {
+        {"C:\\VASTO\\tool", Kind::Program},
+        {"C:\\VASTO\\script.txt", Kind::Program},
+        {"C:\\VASTO\\letter.doc", Kind::Document},
+        {"C:\\VASTO\\unrun", Kind::Document},
         {"C:\\Folder.EXE", Kind::Folder},
         {"C:\\VASTO\\README", Kind::Document},
         {"C:\\vasto\\run.exe", Kind::Program},

@@ -3,6 +3,7 @@
 // A window state is an entry of the registry below: a name and a function that builds the window
 // in that state on the gallery's desktop. The programs' windows join the registry as they come.
 
+#include "common/command_line.h"
 #include "common/draw_progress.h"
 #include "platform/files/files.h"
 #include "platform/forms/canvas.h"
@@ -20,6 +21,7 @@
 #include "tools/gallery/installer_pages.h"
 #include "tools/gallery/support_pages.h"
 #include "tools/gallery/tile_pages.h"
+#include "vasto-gallery_help.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,7 +73,7 @@ public:
     void doEvents() override { QCoreApplication::processEvents(); }
     int screenWidthTwips() const override { return 640 * forms::TwipsPerPixel; }
     int screenHeightTwips() const override { return 480 * forms::TwipsPerPixel; }
-    QImage snapshot() override { return sampleDesktop(); }
+    platform::system::Snapshot snapshot() override { return {sampleDesktop(), {}}; }
     void setScreenPointer(int p) override { pointer_ = p; }
     int screenPointer() const override { return pointer_; }
     void beep() override {}
@@ -471,13 +473,15 @@ std::vector<Entry> registry() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-gallery", helpText))
+        return *answered;
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: vasto-gallery OUTDIR\n");
-        return 2;
+        std::fputs(common::UsageOf(helpText).c_str(), stderr);
+        return common::UsageStatus;
     }
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(outDir)) {

@@ -2,6 +2,8 @@
 // It goes through the very loaders and writers that the windows use; its icons are the area average of the
 // whole picture (the converter's image list keeps the nearest stretch its window describes).
 
+#include "common/command_line.h"
+#include "picsmith-batch_help.h"
 #include "platform/core/error.h"
 #include "platform/pictures/area_average.h"
 #include "platform/pictures/decoders.h"
@@ -40,14 +42,6 @@ namespace {
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 
-const char* const usage =
-    "usage: picsmith-batch info FILE...\n"
-    "       picsmith-batch icon IN OUT.ico [--mask RRGGBB] [--display [--background RRGGBB]] "
-    "[--force]\n"
-    "       picsmith-batch icon --out DIR [--mask RRGGBB] [--display [--background RRGGBB]] "
-    "[--force] IN...\n"
-    "       picsmith-batch vti IN OUT --size WxH [--force]\n";
-
 void say(FILE* to, const QString& line) {
     std::fprintf(to, "%s\n", line.toLocal8Bit().constData());
 }
@@ -59,7 +53,7 @@ int fail(const QString& why) {
 
 int usageError(const QString& why) {
     say(stderr, u"picsmith-batch: "_s + why);
-    std::fputs(usage, stderr);
+    std::fputs(common::UsageOf(helpText).c_str(), stderr);
     return exitUsage;
 }
 
@@ -308,6 +302,9 @@ bool needsGuiApplication(const QString& command, const Options& o) {
 }
 
 int main(int argc, char** argv) {
+    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "picsmith-batch", helpText,
+                                                           common::OtherOptions::Allowed))
+        return *answered;
     qInstallMessageHandler(quietQt);
     QStringList words;
     for (int i = 1; i < argc; ++i)

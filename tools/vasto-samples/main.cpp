@@ -2,7 +2,9 @@
 // when missing), one in each picture format the converter reads and one too big for an icon. A
 // file that is already there is left as it is.
 
+#include "common/command_line.h"
 #include "platform/pictures/writers.h"
+#include "vasto-samples_help.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -287,8 +289,8 @@ QByteArray metafile() {
         record(0x012D, {1});    // SelectObject
     };
     const auto deleteBrush = [&] { record(0x01F0, {1}); };
-    record(0x020B, {0, 0});     // SetWindowOrg
-    record(0x020C, {600, 800}); // SetWindowExt: 800 x 600
+    record(0x020B, {0, 0});        // SetWindowOrg
+    record(0x020C, {600, 800});    // SetWindowExt: 800 x 600
     std::vector<int> pen{5, 0, 0}; // PS_NULL
     for (int v : colour(0, 0, 0))
         pen.push_back(v);
@@ -346,9 +348,9 @@ QByteArray jpeg(const QImage& image) {
 // The icon writer's file with the cursor's type and its hot spot at the arrow's tip.
 QByteArray cursor(const QImage& image) {
     QByteArray b = platform::pictures::encodeIco(image);
-    b[2] = 2;                           // type: cursor
-    b[6 + 4] = 0, b[6 + 5] = 0;         // hot spot x
-    b[6 + 6] = 0, b[6 + 7] = 0;         // hot spot y
+    b[2] = 2;                   // type: cursor
+    b[6 + 4] = 0, b[6 + 5] = 0; // hot spot x
+    b[6 + 6] = 0, b[6 + 7] = 0; // hot spot y
     return b;
 }
 
@@ -360,11 +362,13 @@ struct Sample {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-samples", helpText))
+        return *answered;
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2 || args[1].isEmpty()) {
-        std::fprintf(stderr, "usage: vasto-samples FOLDER\n");
-        return 2;
+        std::fputs(common::UsageOf(helpText).c_str(), stderr);
+        return common::UsageStatus;
     }
     const QDir folder(args[1]);
     if (!QDir().mkpath(folder.path())) {

@@ -1,0 +1,25 @@
+#include "common/display_platform.h"
+
+namespace common {
+
+bool RunsThroughXWayland(const QProcessEnvironment& environment) {
+    const auto set = [&](const char* name) { return !environment.value(QLatin1String(name)).isEmpty(); };
+    const bool wayland = set("WAYLAND_DISPLAY") ||
+                         environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
+    return wayland && set("DISPLAY") && !set("QT_QPA_PLATFORM");
+}
+
+ApplicationArguments::ApplicationArguments(int count, char** values) {
+    for (int i = 0; i < count; ++i)
+        arguments_.emplace_back(values[i]);
+    // Given on the command line rather than in the environment, so that programs started from here
+    // (a paint program, the file manager) are not sent to XWayland too.
+    if (RunsThroughXWayland(QProcessEnvironment::systemEnvironment()))
+        arguments_.insert(arguments_.begin() + (arguments_.empty() ? 0 : 1), {"-platform", "xcb"});
+    for (QByteArray& a : arguments_)
+        pointers_.push_back(a.data());
+    argc = int(arguments_.size());
+    pointers_.push_back(nullptr);
+}
+
+} // namespace common

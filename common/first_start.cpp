@@ -1,0 +1,91 @@
+#include "common/first_start.h"
+
+#include "platform/core/error.h"
+#include "platform/files/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace common {
+
+namespace {
+
+QString systemReason() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The host file `link` as a link to `target`, unless something that works is there already.
+void keepLinked(const QString& link, const QString& target, QStringList& failures) {
+    const QFileInfo info(link);
+    if (info.exists()) return; // a file, or a link to one: kept as it is
+    if (info.isSymLink()) {    // a link that points nowhere
+        if (!QFile::remove(link)) {
+            failures << u"%1 cannot be replaced: %2"_s.arg(QDir::toNativeSeparators(link), systemReason());
+            return;
+        }
+    }
+    errno = 0;
+    if (!QFile::link(target, link))
+        failures << u"%1 cannot be made: %2"_s.arg(QDir::toNativeSeparators(link), systemReason());
+}
+
+} // namespace
+
+QString DefaultInstallFolder() {
+    return u"C:\\VASTO"_s;
+}
+
+QStringList PrepareInstallFolder(platform::files::Files& files, const SuiteFiles& suite) {
+    QStringList failures;
+    const QString install = DefaultInstallFolder();
+    try {
+        if (!files.folderExists(install)) files.makeFolder(install);
+    } catch (const platform::PlatformError& e) {
+        return {u"%1 cannot be made: %2"_s.arg(install, e.text())};
+    }
+    const QString host = files.toHost(install);
+    for (int n = 1; n <= 4; ++n)
+        keepLinked(u"%1/Vasto%2.exe"_s.arg(host).arg(n), suite.tileProgram, failures);
+    keepLinked(host + u"/Support.exe"_s, suite.supportProgram, failures);
+    const QDir share(suite.shareFolder);
+    for (const QString& help : share.entryList({u"*.hlp"_s}, QDir::Files))
+        keepLinked(host + QLatin1Char('/') + help, share.filePath(help), failures);
+
+    const QString pictures = install + u"\\Pictures"_s;
+    if (!files.folderExists(pictures)) {
+        const QDir samples(share.filePath(u"samples"_s));
+        try {
+            if (!samples.exists())
+                throw platform::PlatformError(platform::err::PathNotFound,
+                                              u"there are no sample pictures in %1"_s.arg(samples.path()));
+            files.makeFolder(pictures);
+            for (const QString& name : samples.entryList(QDir::Files))
+                files.copyFile(files.toWindows(samples.filePath(name)), pictures + QLatin1Char('\\') + name);
+        } catch (const platform::PlatformError& e) {
+            failures << u"%1 cannot be filled: %2"_s.arg(pictures, e.text());
+        }
+    }
+    LinkPaintProgram(files);
+    return failures;
+}
+
+void LinkPaintProgram(const platform::files::Files& files) {
+    const QString paint = files.toHost(u"C:\\WINDOWS\\PBRUSH.EXE"_s);
+    if (QFileInfo(paint).isExecutable()) return;
+    for (const QString& name : {u"kolourpaint"_s, u"pinta"_s, u"mtpaint"_s, u"gimp"_s}) {
+        const QString found = QStandardPaths::findExecutable(name);
+        if (found.isEmpty()) continue;
+        QFile::remove(paint); // a link to a program that is gone
+        QFile::link(found, paint);
+        return;
+    }
+}
+
+} // namespace common

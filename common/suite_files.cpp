@@ -1,0 +1,28 @@
+#include "common/suite_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace common {
+
+SuiteFiles SuiteFiles::installedIn(const QString& binFolder) {
+    const QDir bin(binFolder);
+    return {bin.filePath(u"vasto-tile"_s), bin.filePath(u"vasto-support"_s), bin.filePath(u"vasto-startup"_s),
+            QDir::cleanPath(bin.filePath(QStringLiteral(VASTO_SHARE_FROM_BIN)))};
+}
+
+SuiteFiles SuiteFiles::ofThisProgram() {
+    // Installed programs lie side by side under their installed names; in the build tree each program
+    // has a folder of its own.
+    const QString bin = QCoreApplication::applicationDirPath();
+    if (QFileInfo(bin + u"/vasto-tile"_s).isExecutable() &&
+        QFileInfo(bin + u"/vasto-support"_s).isExecutable())
+        return installedIn(bin);
+    return {QStringLiteral(VASTO_BUILT_TILE), QStringLiteral(VASTO_BUILT_SUPPORT),
+            QStringLiteral(VASTO_BUILT_STARTUP), QStringLiteral(VASTO_BUILT_SHARE)};
+}
+
+} // namespace common

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The Debian package as a new user gets it: scripts/package makes it from this build, apt-get installs it
+# on a fresh Debian 12 root (debootstrap minbase, from the mirror this machine's apt uses), and there the
+# programs answer and work, and the installer's first start prepares the install folder.
+#   package_install_test.sh SOURCE_DIR BUILD_DIR
+# Every step is bounded in time and says so when it runs out; the root is removed afterwards.
+set -uo pipefail
+source=$1
+build=$2
+skip=77
+for tool in debootstrap chroot dpkg-deb cpack; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "package_install_test: skipped: $tool is not installed"
+        exit "$skip"
+    fi
+done
+if [ "$(id -u)" -ne 0 ]; then
+    echo "package_install_test: skipped: making a Debian root needs root"
+    exit "$skip"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vasto-package.XXXXXX")
+root=$work/root
+cleanup() {
+    umount "$root/proc" 2>/dev/null
+    rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+
+failed=0
+check() { # check WHAT CONDITION...
+    local what=$1
+    shift
+    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
+}
+finish() {
+    [ "$failed" -eq 0 ] && echo "package_install: 1 passed, 0 failed" || echo "package_install: 0 passed, 1 failed"
+    exit "$failed"
+}
+# bounded SECONDS WHAT COMMAND...: runs COMMAND, its output in the log; a failure or a time-out is told
+# with the end of the log, and ends the test.
+bounded() {
+    local seconds=$1 what=$2
+    shift 2
+    timeout "$seconds" "$@" >"$work/step.log" 2>&1
+    local status=$?
+    [ "$status" -eq 0 ] && return 0
+    tail -20 "$work/step.log"
+    if [ "$status" -eq 124 ]; then
+        echo "FAILED: $what did not finish within $seconds s"
+    else
+        echo "FAILED: $what (status $status)"
+    fi
+    failed=1
+    finish
+}
+
+# ---- The package
+bounded 600 "scripts/package" "$source/scripts/package" --from "$build" --out "$work/out"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+deb=$work/out/vasto-tile_${version}_$(dpkg --print-architecture).deb
+check "the package is named vasto-tile_VERSION_ARCH.deb" test -f "$deb"
+[ -f "$deb" ] || finish
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+check "its dependencies are found from the programs: Qt and SQLite among them" \
+    grep -q 'libqt6widgets6.*libsqlite3-0\|libsqlite3-0.*libqt6widgets6' <<<"$depends"
+check "and are libraries only" test -z "$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -v '^lib')"
+check "it holds no test program" test -z "$(dpkg-deb -c "$deb" | grep -E '_tests|bench|gallery')"
+
+# ---- A fresh Debian 12 root from this machine's mirror
+mirror=$(awk -v RS= '/Suites:[^\n]*bookworm( |\n|$)/ && /URIs:/ { sub(/.*URIs: */, ""); sub(/[ \n].*/, ""); print; exit }' \
+    /etc/apt/sources.list.d/*.sources 2>/dev/null)
+[ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' \
+    /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null)
+[ -n "$mirror" ] || mirror=http://deb.debian.org/debian
+echo "mirror: $mirror"
+bounded 900 "debootstrap of Debian 12 from $mirror" debootstrap --variant=minbase bookworm "$root" "$mirror"
+# The machine's own Debian sources (updates, security) where it has them in this form.
+for sources in /etc/apt/sources.list.d/debian.sources; do
+    [ -f "$sources" ] && cp "$sources" "$root/etc/apt/sources.list.d/" && : >"$root/etc/apt/sources.list"
+done
+cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null
+mount -t proc proc "$root/proc" 2>/dev/null || echo "(no /proc in the root: mounting is not allowed here)"
+cp "$deb" "$root/tmp/"
+# A command in the root, with a new machine's environment.
+in_root=(chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8)
+in_root() { "${in_root[@]}" "$@"; }
+bounded 300 "apt-get update in the root" "${in_root[@]}" apt-get update
+bounded 900 "apt-get install of the package" "${in_root[@]}" DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "/tmp/$(basename "$deb")"
+
+# ---- The installed suite on the new machine
+check "vasto-install --version answers" test "$(in_root vasto-install --version)" = "vasto-install (VASTO-TILE) $version"
+help=$(in_root picsmith-batch --help)
+check "picsmith-batch --help answers" grep -q '^Usage: picsmith-batch info FILE' <<<"$help"
+check "picsmith-batch icon makes an icon of a sample" \
+    in_root picsmith-batch icon /usr/share/vasto-tile/samples/sunset.bmp /tmp/sunset.ico
+check "an icon file" test "$(head -c 4 "$root/tmp/sunset.ico" | od -An -tx1 | xargs)" = "00 00 01 00"
+check "the menu entries are installed" test -f "$root/usr/share/applications/org.vastotile.VastoInstall.desktop"
+check "the manual pages are installed" test -f "$root/usr/share/man/man1/picsmith-batch.1"
+
+# The installer's first start prepares C:\VASTO with links to the installed programs.
+install_folder=$root/root/.local/share/vasto-tile/drive_c/VASTO
+in_root QT_QPA_PLATFORM=offscreen timeout 120 vasto-install >"$work/installer.log" 2>&1 &
+installer=$!
+deadline=$((SECONDS + 120))
+until [ -f "$install_folder/Vasto4.exe.lnk" ] || ! kill -0 "$installer" 2>/dev/null || [ "$SECONDS" -gt "$deadline" ]; do
+    sleep 0.2
+done
+pkill -TERM -P "$installer" 2>/dev/null
+kill "$installer" 2>/dev/null
+wait "$installer" 2>/dev/null
+check "the first start made the installer's shortcuts" test -f "$install_folder/Vasto4.exe.lnk"
+check "Vasto1.exe is the installed tile program" test "$(readlink "$install_folder/Vasto1.exe")" = /usr/bin/vasto-tile
+check "Support.exe is the installed Support" test "$(readlink "$install_folder/Support.exe")" = /usr/bin/vasto-support
+[ "$failed" -eq 0 ] || cat "$work/installer.log"
+finish
