@@ -281,10 +281,21 @@ def drive(d):
     d.until("Return hidden", lambda: not d.showing(ret))
     x0, y0 = 60, 30
     mouse = d.pyatspi.Registry.generateMouseEvent
-    mouse(left + x0, top + y0, "b1p")
-    for step in range(1, 9):
-        mouse(left + x0 + 4 * step, top + y0 + 4 * step, "abs")
-    mouse(left + x0 + 32, top + y0 + 32, "b1r")
+
+    def chop():
+        mouse(left + x0, top + y0, "b1p")
+        for step in range(1, 9):
+            mouse(left + x0 + 4 * step, top + y0 + 4 * step, "abs")
+        mouse(left + x0 + 32, top + y0 + 32, "b1r")
+    def result():
+        return d.search(crop, lambda a: a.description == "Picture3" and d.showing(a))
+
+    def chopped():
+        shown = result()
+        return shown is not None and d.extents(shown)[2:] == (32 + 2 * BORDER, 32 + 2 * BORDER)
+    # On a busy machine the window system may take a press elsewhere; a new drag chops anew.
+    d.retry("a 32 x 32 rectangle chopped", chop, chopped,
+            lambda: "the result is %r" % (d.extents(result()) if result() else "not shown",))
     d.press(d.button(crop, "Put on Clipboard"))
     d.window_gone("Tobrin's Hack and Chop Shop")
     d.inside(d.by_name(main, "Picture1"), 32, 32)
