@@ -28,6 +28,15 @@ TileProgram::TileProgram(forms::Desktop& desktop, platform::files::Files& files,
 TileProgram::~TileProgram() = default;
 
 void TileProgram::start() {
+    // The tile works in its install folder, wherever it was started from (at log-on, the home
+    // folder): what it starts, Support among them, starts there, beside the prepared images.
+    try {
+        files.chDir(installFolder);
+        if (installFolder.size() >= 2 && installFolder[1] == QLatin1Char(':'))
+            files.chDrive(installFolder[0]);
+    } catch (const platform::PlatformError&) {
+        // A folder that cannot be entered leaves the tile where it was started.
+    }
     desktop.dispatch([this] {
         frmTile& form = tile();
         if (desktop.ended()) return;
@@ -123,7 +132,13 @@ SlotReading TileProgram::readSlot(const TileSettings* shown) const {
         else
             t.picture = platform::pictures::loadPicture(host);
     } catch (const platform::PlatformError& e) {
-        return fail(u"Its picture %1 cannot be shown: %2"_s.arg(t.picturePath, e.text()));
+        const QString problem = u"Its picture %1 cannot be shown: %2"_s.arg(t.picturePath, e.text());
+        // A tile that shows keeps its picture, and follows the rest, until the picture loads again.
+        if (!shown || shown->picture.isNull()) return fail(problem);
+        r.problem = problem;
+        t.picturePath = shown->picturePath;
+        t.pictureStamp = shown->pictureStamp;
+        t.picture = shown->picture;
     }
 
     // A missing title leaves the strip empty; the tile shows all the same.

@@ -615,6 +615,10 @@ QString captionShown(const QString& caption) {
     return shown;
 }
 
+QString windowTitleShown(const QString& caption) {
+    return caption.isEmpty() ? u" "_s : caption;
+}
+
 void Control::updateAccessibleName(Mnemonic mnemonic) {
     const QString c = mnemonic == Mnemonic::Marked ? captionShown(caption()) : caption();
     widget_->setAccessibleName(c.isEmpty() ? name() : c);

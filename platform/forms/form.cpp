@@ -128,6 +128,7 @@ Form::Form(Desktop& desktop, const QString& name)
     client_->setAttribute(Qt::WA_NoMousePropagation);
     watch(client_);
     designed_ = QRect(0, 0, 320, 240);
+    window_->setWindowTitle(windowTitleShown(caption_));
     applyWindowFlags();
     desktop_.formCreated(*this);
 }
@@ -142,11 +143,12 @@ QWidget* Form::containerWidget() const {
 }
 
 QString Form::caption() const {
-    return window_->windowTitle();
+    return caption_;
 }
 
 void Form::setCaption(const QString& text) {
-    window_->setWindowTitle(text);
+    caption_ = text;
+    window_->setWindowTitle(windowTitleShown(text));
     updateAccessibleName();
 }
 

@@ -43,6 +43,25 @@ QString execArgument(const QString& argument) {
     return out + QLatin1Char('"');
 }
 
+// Whether the entry has been switched off by the user: desktop settings do so by adding Hidden=true,
+// or X-GNOME-Autostart-enabled=false, to its main group.
+bool switchedOff(const QByteArray& entry) {
+    bool mainGroup = false;
+    for (const QByteArray& raw : entry.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            mainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!mainGroup || eq < 0) continue;
+        const QByteArray key = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
+        if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<StartupShortcut> startupShortcuts(const files::Files& files, QStringList* refused) {
@@ -98,7 +117,11 @@ void StartupBridge::sync(const files::Files& files) const {
     }
     const QByteArray text = entryText(files.dataFolder()).toUtf8();
     QFile current(file);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == text) return;
+    if (current.open(QIODevice::ReadOnly)) {
+        const QByteArray now = current.readAll();
+        // An entry the user switched off stays as the user left it.
+        if (now == text || switchedOff(now)) return;
+    }
     current.close();
     QSaveFile entry(file);
     if (!QDir().mkpath(folder_) || !entry.open(QIODevice::WriteOnly) || entry.write(text) != text.size() ||

@@ -38,8 +38,9 @@ public:
     // The entry's text for the Startup folder of this data folder.
     QString entryText(const QString& dataFolder) const;
     // Writes the entry (when it differs) while the Startup folder holds a shortcut, removes it when it
-    // holds none. PlatformError 75 when the entry cannot be written or removed, or the paths cannot be
-    // written into one.
+    // holds none. An entry that the user has switched off (Hidden=true, or
+    // X-GNOME-Autostart-enabled=false) is left as it is while there is a shortcut to start. PlatformError 75
+    // when the entry cannot be written or removed, or the paths cannot be written into one.
     void sync(const files::Files& files) const;
     // Writes the entry again (as sync does) when the runner that it names is gone, as after the
     // programs were moved; an entry whose runner is there is left as it is.

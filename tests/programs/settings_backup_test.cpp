@@ -199,12 +199,14 @@ TEST_F(SettingsBackupTest, YesReinstallsAtOnceInTheFinishingWindow) {
     EXPECT_FALSE(f.SSCommand1.enabled()) << "the settings came from the file";
     EXPECT_EQ(app->restoredFromDisk, 0);
     EXPECT_TRUE(f.Command1.enabled());
-    // The records counted three slots: the shortcuts of slots 1 to 3 go into the Startup folder.
+    // The file held slots 1, 2 and 4: their shortcuts go into the Startup folder, and no other.
     const QString startup = "C:\\WINDOWS\\Start Menu\\Programs\\StartUp\\";
     EXPECT_EQ(data.files().listFiles(startup, "*.lnk"),
-              QStringList({"Vasto1.exe.lnk", "Vasto2.exe.lnk", "Vasto3.exe.lnk"}));
+              QStringList({"Vasto1.exe.lnk", "Vasto2.exe.lnk", "Vasto4.exe.lnk"}));
     EXPECT_EQ(data.files().readAll(startup + "Vasto2.exe.lnk"), "link 2");
+    EXPECT_EQ(data.files().readAll(startup + "Vasto4.exe.lnk"), "link 4");
     EXPECT_EQ(slot("Short4"), "C:\\WINDOWS\\start menu\\programs\\startup\\Vasto4.exe.lnk");
+    EXPECT_EQ(slot("Short3"), "Z") << "no shortcut for the slot the file skipped";
     EXPECT_EQ(slot("X4"), "40000");
     EXPECT_TRUE(app->form1().visible());
 }
