@@ -207,6 +207,136 @@ Started startBatch(const QStringList& args) {
     return s;
 }
 
+// Any program, started with no shell and waited for, its output thrown away; its exit status.
+int startProgram(const std::vector<QByteArray>& words) {
+    std::vector<QByteArray> copy = words;
+    std::vector<char*> argv;
+    for (QByteArray& w : copy)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawnp(&child, argv[0], &files, nullptr, argv.data(), environ) == 0) waitpid(child, &status, 0);
+    posix_spawn_file_actions_destroy(&files);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void startOrSkip(benchmark::State& state, const std::vector<QByteArray>& words) {
+    if (startProgram(words) != 0) state.SkipWithError((words[0] + " failed").constData());
+}
+
+const QByteArray batchTool = QByteArrayLiteral(VASTO_TOOLS_DIR "/picsmith-batch");
+const QByteArray everySize = "16,24,32,48,64,128,256";
+
+// Every size from the photo, as a user starts it, against the bare decode and against ImageMagick told the
+// same sizes.
+void jpegEverySize(benchmark::State& state) {
+    const QByteArray out = QFile::encodeName(fixture().dir.filePath("sizes.ico"));
+    for (auto _ : state)
+        startOrSkip(state, {batchTool, "icon", "--force", "--sizes", everySize,
+                            QFile::encodeName(fixture().jpegPath), out});
+}
+BENCHMARK(jpegEverySize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void jpegEverySizeImageMagick(benchmark::State& state) {
+    const QByteArray out = QFile::encodeName(fixture().dir.filePath("magick.ico"));
+    for (auto _ : state)
+        startOrSkip(state, {"/usr/bin/convert", QFile::encodeName(fixture().jpegPath), "-define",
+                            "icon:auto-resize=256,128,64,48,32,16", out});
+}
+BENCHMARK(jpegEverySizeImageMagick)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void jpegBareDecodeElapsed(benchmark::State& state) {
+    for (auto _ : state)
+        decodeWhole(fixture().jpegPath);
+}
+BENCHMARK(jpegBareDecodeElapsed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One icon of the photo, the whole process, against libjpeg's own tool decoding at an eighth.
+void jpegIconProcess(benchmark::State& state) {
+    const QByteArray out = QFile::encodeName(fixture().dir.filePath("process.ico"));
+    for (auto _ : state)
+        startOrSkip(state, {batchTool, "icon", "--force", QFile::encodeName(fixture().jpegPath), out});
+}
+BENCHMARK(jpegIconProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void djpegEighth(benchmark::State& state) {
+    for (auto _ : state)
+        startOrSkip(state, {"djpeg", "-scale", "1/8", QFile::encodeName(fixture().jpegPath)});
+}
+BENCHMARK(djpegEighth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The folder with every size, against mogrify told the same sizes, and today's icons against 15 mogrify
+// batches side by side, all written to the disk the fixture is on.
+std::vector<QByteArray> folderWords() {
+    std::vector<QByteArray> words;
+    for (const QString& f : fixture().folder)
+        words.push_back(QFile::encodeName(f));
+    return words;
+}
+
+void folderEverySize(benchmark::State& state) {
+    std::vector<QByteArray> words{batchTool, "icon",    "--out",  QFile::encodeName(fixture().icons),
+                                  "--force", "--sizes", everySize};
+    for (const QByteArray& f : folderWords())
+        words.push_back(f);
+    for (auto _ : state)
+        startOrSkip(state, words);
+}
+BENCHMARK(folderEverySize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void folderEverySizeMogrify(benchmark::State& state) {
+    const QString out = fixture().dir.filePath("mogrify");
+    QDir().mkpath(out);
+    std::vector<QByteArray> words{"/usr/bin/mogrify",
+                                  "-path",
+                                  QFile::encodeName(out),
+                                  "-format",
+                                  "ico",
+                                  "-define",
+                                  "icon:auto-resize=256,128,64,48,32,16"};
+    for (const QByteArray& f : folderWords())
+        words.push_back(f);
+    for (auto _ : state)
+        startOrSkip(state, words);
+}
+BENCHMARK(folderEverySizeMogrify)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void folderXargsMogrify(benchmark::State& state) {
+    const QString out = fixture().dir.filePath("xargs");
+    QDir().mkpath(out);
+    // The file names go to xargs on its standard input, as a user's `ls | xargs` would give them.
+    const QString list = fixture().dir.filePath("list.txt");
+    QFile names(list);
+    if (!names.open(QIODevice::WriteOnly)) std::abort();
+    for (const QString& f : fixture().folder)
+        names.write(QFile::encodeName(f) + '\n');
+    names.close();
+    for (auto _ : state) {
+        const int status = [&] {
+            std::vector<QByteArray> words{"xargs",
+                                          "-a",
+                                          QFile::encodeName(list),
+                                          "-P15",
+                                          "-n14",
+                                          "/usr/bin/mogrify",
+                                          "-path",
+                                          QFile::encodeName(out),
+                                          "-format",
+                                          "ico",
+                                          "-resize",
+                                          "32x32!"};
+            return startProgram(words);
+        }();
+        if (status != 0) state.SkipWithError("xargs mogrify failed");
+    }
+}
+BENCHMARK(folderXargsMogrify)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void folderIcons(benchmark::State& state) {
     for (auto _ : state)
         if (startBatch(QStringList{"icon", "--out", fixture().icons, "--force"} + fixture().folder).status !=
@@ -215,21 +345,27 @@ void folderIcons(benchmark::State& state) {
 }
 BENCHMARK(folderIcons)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Peak memory of picsmith-batch above its own floor (its peak on a missing file), against the decoded
-// picture: width x height x 4 bytes.
+// Peak memory of picsmith-batch above its own floor (its peak on the icon of an 8 x 8 JPEG), against the
+// decoded picture: width x height x 4 bytes, at full size and at the eighth every size is read at.
 void peakMemory(benchmark::State& state) {
-    const QString missing = fixture().dir.filePath("missing.jpg"), out = fixture().dir.filePath("peak.ico");
-    const double picture = 4000.0 * 3000 * 4 / 1024;
-    long floor = 0, jpeg = 0, bmp = 0;
+    const QString tiny = fixture().dir.filePath("tiny.jpg"), out = fixture().dir.filePath("peak.ico");
+    writeFile(tiny, jpegOf(photo(8, 8)));
+    const double picture = 4000.0 * 3000 * 4 / 1024, eighth = 500.0 * 375 * 4 / 1024;
+    // Each floor is the same work on a picture of 8 x 8: what the tool needs whatever the picture, the
+    // entries of every size included, so that what is above it is what the picture itself costs.
+    long floor = 0, sizesFloor = 0, jpeg = 0, bmp = 0, sizes = 0;
     for (auto _ : state) {
-        floor = startBatch({"icon", missing, out}).peakKilobytes;
+        floor = startBatch({"icon", tiny, out, "--force"}).peakKilobytes;
+        sizesFloor = startBatch({"icon", "--sizes", everySize, tiny, out, "--force"}).peakKilobytes;
         jpeg = startBatch({"icon", fixture().jpegPath, out, "--force"}).peakKilobytes;
         bmp = startBatch({"icon", fixture().bmpPath, out, "--force"}).peakKilobytes;
+        sizes = startBatch({"icon", "--sizes", everySize, fixture().jpegPath, out, "--force"}).peakKilobytes;
     }
-    if (!floor || !jpeg || !bmp) state.SkipWithError("picsmith-batch did not run");
+    if (!floor || !sizesFloor || !jpeg || !bmp || !sizes) state.SkipWithError("picsmith-batch did not run");
     state.counters["floorMB"] = floor / 1024.0;
     state.counters["jpegVsPicture"] = (jpeg - floor) / picture;
     state.counters["bmpVsPicture"] = (bmp - floor) / picture;
+    state.counters["sizesVsEighth"] = (sizes - sizesFloor) / eighth;
 }
 BENCHMARK(peakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -264,13 +400,19 @@ public:
             std::printf("  %-40s %8.1f ms, floor %8.1f ms: %5.2f x", what, times.at(work), times.at(floor),
                         ratio);
             if (goal > 0)
-                std::printf("  (at most %.1f x) %s\n", goal, ratio <= goal ? "met" : "MISSED");
+                std::printf("  (at most %.2f x) %s\n", goal, ratio <= goal ? "met" : "MISSED");
             else
-                std::printf("  (each icon also written and synced to disk)\n");
+                std::printf("\n");
         };
         against("icon of the 4000 x 3000 JPEG", "jpegIcon", "jpegBareDecode", 1.0);
         against("icon of the 4000 x 3000 BMP", "bmpIcon", "bmpBareDecode", 1.0);
         against("200 icons of 1000 x 750 JPEGs (--out)", "folderIcons", "folderBareDecode", 0);
+        against("every size of the JPEG (process)", "jpegEverySize", "jpegBareDecodeElapsed", 1.1);
+        against("every size: ImageMagick convert", "jpegEverySizeImageMagick", "jpegBareDecodeElapsed", 0);
+        against("every size, against convert", "jpegEverySize", "jpegEverySizeImageMagick", 1.0);
+        against("one icon, whole process, against djpeg 1/8", "jpegIconProcess", "djpegEighth", 1.05);
+        against("200 photos every size, against mogrify", "folderEverySize", "folderEverySizeMogrify", 1.0);
+        against("200 icons, against xargs -P15 mogrify", "folderIcons", "folderXargsMogrify", 1.0);
         auto memory = [&](const char* what, const std::string& counter, double goal) {
             if (!counters.count(counter)) return;
             heading();
@@ -280,6 +422,7 @@ public:
         };
         memory("picsmith-batch icon, 4000 x 3000 JPEG", "jpegVsPicture", 0.1);
         memory("picsmith-batch icon, 4000 x 3000 BMP", "bmpVsPicture", 1.1);
+        memory("every size, against the picture at 1/8", "sizesVsEighth", 1.0);
     }
 
 private:

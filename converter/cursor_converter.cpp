@@ -56,11 +56,12 @@ Form3::Form3(Converter& app)
     Picture1.setAccessibleName(u"Cursor or icon"_s);
     NameFileGroup(Label6, Text2, File1, Label5, Text1, Dir2, Combo2, Drive2);
 
-    Shape1.setBounds(4560, 120, 3960, 900);
+    // Room for the four lines of the notice, its last word included.
+    Shape1.setBounds(4560, 60, 3960, 1035);
     Shape1.setShape(forms::ShapeKind::RoundedRectangle);
     Shape1.setBorderColor(forms::rgb(255, 128, 0));
     Shape1.setBorderWidth(2);
-    Label4.setBounds(4680, 210, 3720, 720);
+    Label4.setBounds(4680, 105, 3720, 960);
     Label4.setCaption(
         u"This section of Picsmith is used exclusively to make  exsisting Cursors or Icons into "
         "a BMP formatted file   "_s);

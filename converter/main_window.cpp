@@ -302,6 +302,7 @@ void Form2::File1_Click() {
     Image1.clearPicture();
     Image1.setVisible(false);
     clearBox(Picture2);
+    previewBuilt = false;
     clearBox(Picture1);
 
     Picture1.setVisible(false);
@@ -423,6 +424,7 @@ void Form2::SSCommand6_Click() {
 void Form2::ResetViews() {
     Text2.setText(QString());
     clearBox(Picture2);
+    previewBuilt = false;
     EmptyView();
     Label1.setCaption(u"Preview"_s);
     clearBox(Picture3);
@@ -450,7 +452,8 @@ void Form2::SSCommand5_Click() {
         Dir1.refresh();
     } catch (const platform::PlatformError& e) {
         if (e.number() != platform::err::PathFileAccess) return;
-        desktop().msgBox(u"There is a directory named"_s + CrLf + u"    'NewIcons'"_s);
+        desktop().msgBox(u"There is a directory named"_s + CrLf + u"    'NewIcons'"_s, forms::mb::OkOnly,
+                         forms::mb::EmptyTitle);
         SSCommand5.setEnabled(false);
     }
 }
@@ -532,11 +535,12 @@ void Form2::SSCommand12_Click() {
 
 // ---- Building the icon
 
-template <typename Step> void Form2::buildStep(Step&& step, bool hideMask) {
+template <typename Step> bool Form2::buildStep(Step&& step, bool hideMask) {
     try {
         step();
+        return false;
     } catch (const platform::PlatformError& e) {
-        if (e.number() != platform::err::InvalidPicture) return;
+        if (e.number() != platform::err::InvalidPicture) return false;
         desktop().msgBox(u"        You're inputting a bad BMP file"_s, forms::mb::OkOnly,
                          u"Select another..OR Check it out!"_s);
         SSCommand3.setEnabled(false);
@@ -545,11 +549,23 @@ template <typename Step> void Form2::buildStep(Step&& step, bool hideMask) {
         else
             SSCommand11.setEnabled(false);
         Text1.setText(QString());
+        return true;
     }
 }
 
+void Form2::RefuseEmptyView() const {
+    if (app.convertedOnce == 1 && Picture1.picture().isNull())
+        throw platform::PlatformError(platform::err::InvalidPicture, u"The view holds no picture"_s);
+}
+
+Picture Form2::ViewPicture() const {
+    RefuseEmptyView();
+    return Picture{Picture1.image(), Picture::Kind::Bitmap};
+}
+
 void Form2::SSCommand3_Click() {
-    const auto step = [this](auto&& body) { buildStep(body, false); };
+    bool invalid = false;
+    const auto step = [&](auto&& body) { invalid = buildStep(body, false) || invalid; };
     step([&] {
         SSCommand2.setEnabled(true);
         SSCommand10.setEnabled(true);
@@ -564,14 +580,22 @@ void Form2::SSCommand3_Click() {
             ImageList1.clear();
             ImageList1.setImageSize(QSize(32, 32));
         });
-        step([&] { ImageList1.add(Picture{Picture1.image(), Picture::Kind::Bitmap}); });
-        step([&] { Picture2.setPicture(ImageList1.extractIcon(1)); });
+        step([&] { ImageList1.add(ViewPicture()); });
+        step([&] {
+            Picture2.setPicture(ImageList1.extractIcon(1));
+            previewBuilt = true;
+        });
         step([&] {
             ResizOFF();
             Picture2.setAutoSize(true);
         });
         ImageList1.clear();
-        if (app.convertedOnce > 0) {
+        if (invalid) {
+            // No icon came of it: there is nothing to save, and nothing unsaved to ask about.
+            app.iconUnsaved = 0;
+            SSCommand2.setEnabled(false);
+            SSCommand10.setEnabled(false);
+        } else if (app.convertedOnce > 0) {
             Label1.setCaption(u"Icon OK"_s);
             SSCommand8.setEnabled(false);
         }
@@ -594,12 +618,14 @@ void Form2::FullRes() {
     Picture3.setVisible(true);
     Picture2.setVisible(true);
     Picture2.setAutoSize(true);
+    previewBuilt = true;
     ResizOFF();
 }
 
 void Form2::SSCommand11_Click() {
     const auto step = [this](auto&& body) { buildStep(body, true); };
     step([&] {
+        RefuseEmptyView();
         Form22& selector = app.form22();
         selector.Picture1.setPicture(Picture1.picture());
         desktop().showModal(selector);
@@ -616,10 +642,13 @@ void Form2::SSCommand11_Click() {
     } else {
         step([&] {
             ImageList1.clear();
-            ImageList1.add(Picture{Picture1.image(), Picture::Kind::Bitmap});
+            ImageList1.add(ViewPicture());
         });
         ImageList1.setMaskColor(quint32(app.maskColor));
-        step([&] { Picture2.setPicture(ImageList1.extractIcon(1)); });
+        step([&] {
+            Picture2.setPicture(ImageList1.extractIcon(1));
+            previewBuilt = true;
+        });
         ImageList1.clear();
         if (app.convertedOnce > 0) {
             Label1.setCaption(u"Icon OK"_s);
@@ -633,6 +662,14 @@ void Form2::SSCommand11_Click() {
 // ---- Saving
 
 void Form2::SSCommand2_Click() {
+    // Enter in the name box runs this while "Save Icon" is disabled too: a preview that no build
+    // filled would be saved as a blank icon.
+    if (!previewBuilt) {
+        desktop().msgBox(u"There is no icon to save yet."_s + CrLf +
+                             u"Load a picture and select \"Convert\" first. Nothing was saved."_s,
+                         forms::mb::Exclamation);
+        return;
+    }
     if (app.maskChosen == 1) {
         desktop().msgBox(u"To make your Icon's area invisible"_s + CrLf +
                              u"you must save it as a \"Programmers Icon\""_s + CrLf +

@@ -118,9 +118,18 @@ private:
 
     // Clears a picture box: its picture and its drawing.
     static void clearBox(forms::PictureBox& box);
+    // Whether the preview holds what a build made (an icon, or a Full Res reduction): only that is
+    // saved.
+    bool previewBuilt = false;
+
     // The error rule of the two builds: an invalid picture is told; every error goes on to the next
-    // step.
-    template <typename Step> void buildStep(Step&& step, bool hideMask);
+    // step. True when the picture was invalid.
+    template <typename Step> bool buildStep(Step&& step, bool hideMask);
+    // A view that holds no picture (one that could not be loaded) is an invalid picture to build
+    // from, except for the silent first build of the start-up.
+    void RefuseEmptyView() const;
+    // The view's drawing area, for a build.
+    platform::pictures::Picture ViewPicture() const;
     // Writes iconPath through `write` (given its host path); a failure is told and changes nothing.
     template <typename Write> bool writeIconFile(Write&& write);
 };

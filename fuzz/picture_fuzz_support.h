@@ -1,6 +1,7 @@
 #pragma once
 // What every picture fuzz target shares: the GUI application that Qt's image plugins and fonts need,
-// and the one rule each loader must keep: it returns a real picture or throws PlatformError 481.
+// and the one rule each loader must keep: it returns a real picture or throws PlatformError 481 (or 7, for
+// a picture within the limits whose pixels the fuzzer's memory cannot hold).
 // Anything else (another error, an empty picture, a crash, a leak, a hang) is a finding.
 
 #include "platform/core/error.h"
@@ -29,7 +30,8 @@ template <typename Load> int fuzzPictureLoader(const uint8_t* data, size_t size,
         const platform::pictures::Picture picture = load(bytes);
         if (picture.isNull() || picture.image.format() != QImage::Format_ARGB32) std::abort();
     } catch (const platform::PlatformError& e) {
-        if (e.number() != platform::err::InvalidPicture) std::abort();
+        if (e.number() != platform::err::InvalidPicture && e.number() != platform::err::OutOfMemory)
+            std::abort();
     }
     return 0;
 }

@@ -160,6 +160,7 @@ void Form2::TargetBrowse(int r) {
     Accept(*row(r).target);
     if (r == app.slotCount || app.singleSlotCode != 0 || r == 4) {
         Command10.setEnabled(true);
+        Command10.setFocus();
     } else {
         const Row& next = row(r + 1);
         next.pictureBrowse->setEnabled(true);

@@ -7,6 +7,8 @@
 #include "platform/pictures/loader.h"
 #include "platform/system/windows_folder.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace installer {
@@ -64,40 +66,64 @@ int Form3::FirstSlot() const {
     return chosen ? app.singleSlot : 1;
 }
 
-void Form3::EachSlotInPlay(const std::function<void(int)>& step) {
-    for (int s = FirstSlot();; ++s, ++app.currentSlot) {
-        step(s);
-        if (app.currentSlot == app.slotCount || s == 4) break;
+QList<int> Form3::SlotsInPlay() const {
+    if (app.restoredFromDisk == 1) return app.restoredSlots;
+    QList<int> counting;
+    qint16 counted = app.currentSlot;
+    for (int s = FirstSlot();; ++s, ++counted) {
+        counting << s;
+        if (counted == app.slotCount || s == 4) break;
     }
+    return counting;
 }
 
-// Every step runs with errors ignored: a shortcut that cannot be copied is passed over.
+// Every step runs with errors ignored: a shortcut that cannot be copied is passed over, and named
+// once all are done.
 void Form3::Form_Load() {
     skipOnError([&] { common::CenterForm(*this); });
+    app.currentSlot = app.singleSlotCode != 0 ? app.singleSlot : 1;
+    slotsInPlay = SlotsInPlay();
     if (app.restoredFromDisk == 1) {
         app.restoredFromDisk = 0;
         SSCommand1.setEnabled(false);
     }
-    app.currentSlot = app.singleSlotCode != 0 ? app.singleSlot : 1;
     startupFolder =
         (platform::system::windowsFolder() + u"\\"_s).toUpper() + u"start menu\\programs\\startup\\"_s;
     const QString address = app.readSlot(u"Address"_s);
     if (address == Absent) return;
     skipOnError([&] { app.files.chDir(address); });
 
-    EachSlotInPlay([&](int s) {
+    QStringList notMade;
+    for (qsizetype i = 0; i < slotsInPlay.size(); ++i) {
+        const int s = slotsInPlay[i];
         // No slots in play leaves the bar as it is, as a division by zero would.
         if (app.slotCount != 0)
-            skipOnError(
-                [&] { common::DrawProgress(pic, float(app.currentSlot) / float(app.slotCount), true); });
+            skipOnError([&] { common::DrawProgress(pic, float(i + 1) / float(slotsInPlay.size()), true); });
         const QString link = u"Vasto%1.exe.lnk"_s.arg(s);
-        skipOnError([&] { app.files.copyFile(inFolder(app.files.curDir(), link), startupFolder + link); });
-        app.writeSlot(u"Short%1"_s.arg(s), startupFolder + link);
-    });
+        const QString source = inFolder(app.files.curDir(), link);
+        try {
+            app.files.copyFile(source, startupFolder + link);
+        } catch (const platform::PlatformError& e) {
+            notMade << u"%1 (%2: %3)"_s.arg(link, source, platform::standardErrorText(e.number()));
+        }
+        // The key names the shortcut only while it is there.
+        skipOnError([&] {
+            if (app.files.fileExists(startupFolder + link))
+                app.writeSlot(u"Short%1"_s.arg(s), startupFolder + link);
+            else
+                app.store.deleteKey(SlotApp, SlotSection, u"Short%1"_s.arg(s));
+        });
+    }
+    app.currentSlot = qint16(app.currentSlot + std::max<qsizetype>(0, slotsInPlay.size() - 1));
     // The copies are started at log-on through the desktop's autostart entry.
     app.shellLinks.syncStartup();
     Command1.setEnabled(true);
     Command2.setEnabled(true);
+    if (!notMade.isEmpty())
+        desktop().msgBox(u"These shortcuts could not be put into the Startup folder, so their VASTO-TILEs "
+                         "will not appear when you log on:\r\n"_s +
+                             notMade.join(u"\r\n"_s),
+                         forms::mb::Exclamation, u"Shortcuts missing"_s);
 }
 
 void Form3::SSCommand1_Click() {
@@ -132,16 +158,15 @@ void Form3::Command2_Click() {
 void Form3::Command1_Click() {
     const QString address = app.readSlot(u"address"_s);
     if (address == Absent) desktop().endProgram();
-    if (FirstSlot() == 1 && !(app.singleSlotCode > 0 && app.singleSlot == 1)) app.currentSlot = 1;
     QStringList failed;
-    EachSlotInPlay([&](int s) {
+    for (const int s : slotsInPlay) {
         const QString program = inFolder(address, u"Vasto%1.exe"_s.arg(s));
         try {
             desktop().startProgram(app.files.toHost(program));
         } catch (const platform::PlatformError& e) {
             failed << program + u" ("_s + platform::standardErrorText(e.number()) + u")"_s;
         }
-    });
+    }
     if (!failed.isEmpty())
         desktop().msgBox(u"These VASTO-TILE programs could not be started:\r\n"_s + failed.join(u"\r\n"_s),
                          forms::mb::Exclamation);

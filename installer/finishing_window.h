@@ -8,7 +8,7 @@
 #include "platform/forms/image_control.h"
 #include "platform/forms/picture_box.h"
 
-#include <functional>
+#include <QList>
 
 namespace installer {
 
@@ -37,11 +37,13 @@ private:
     void Command1_Click();
     void Command3_Click();
 
+    QList<int> slotsInPlay; // taken at load
+
     // The first slot in play: the chosen one in single-slot mode, else slot 1.
     int FirstSlot() const;
-    // Runs the step for each slot in play from the first, counting currentSlot along, until
-    // currentSlot reaches slotCount or the slot is 4.
-    void EachSlotInPlay(const std::function<void(int)>& step);
+    // After a restore, the slots the backup file held. Otherwise each slot from the first, counting
+    // currentSlot along, until currentSlot reaches slotCount or the slot is 4.
+    QList<int> SlotsInPlay() const;
 };
 
 } // namespace installer

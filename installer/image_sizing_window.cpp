@@ -2,6 +2,7 @@
 
 #include "common/center_form.h"
 #include "common/file_choice.h"
+#include "common/file_exists.h"
 #include "installer/label_colour_window.h"
 
 using namespace Qt::StringLiterals;
@@ -212,8 +213,31 @@ void Form4::SSCommand1_Click() {
     Form_Load();
 }
 
+// Done: the label colours, once every slot in play has its prepared image and its title. A slot that
+// has not been processed is named and the user stays here: the later windows have nothing to show
+// for it.
 void Form4::Command1_Click() {
+    if (const int n = UnprocessedSlot()) {
+        desktop().msgBox(u"VASTO-TILE number %1 has not been processed yet.\r\nGive its picture a name and "
+                         "a title and select \"Process Image\";\r\nthen select \"Done\"."_s.arg(n),
+                         forms::mb::Exclamation, u"Not done yet"_s);
+        return;
+    }
     desktop().show(app.form8());
+}
+
+// The first slot in play whose settings do not yet name an existing prepared image and a title, or 0.
+// A prepared image opened in a slot counts once its keys are written.
+int Form4::UnprocessedSlot() const {
+    const bool single = app.singleSlotCode > 0;
+    const int first = single ? slotOf(app.singleSlot) : 1;
+    const int last = single ? first : qMin<int>(app.slotCount, 4);
+    for (int n = first; n >= 1 && n <= last; ++n) {
+        const QString image = app.readSlot(u"Image%1"_s.arg(n));
+        const bool prepared = common::NameEnding(image) == u"VTI"_s && common::FileExists(app.files, image);
+        if (!prepared || app.readSlot(u"Tit%1"_s.arg(n)) == Absent) return n;
+    }
+    return 0;
 }
 
 void Form4::Command4_Click() {

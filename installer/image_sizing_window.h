@@ -36,6 +36,7 @@ private:
     void BarChanged() override;
     void NameIsFree() override;
 
+    int UnprocessedSlot() const;
     void ReadSlotPicture();
     void ShowSizingInstructions(int prepared);
     void SaveSlotImageKeys();

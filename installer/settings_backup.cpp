@@ -9,6 +9,7 @@
 #include "platform/files/text_file.h"
 #include "platform/settings/store.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -24,7 +25,7 @@ const QString BackupMarker = u"RM"_s;
 
 // One slot's record: its nine fields in the order of the file.
 struct SlotRecord {
-    QString slot; // "1" to "4"; a record with another slot field restores nothing
+    QString slot; // "1" to "4"
     QString image;
     QString oper;
     QString title;
@@ -55,6 +56,18 @@ const char* const FieldNames[] = {"slot number",
                                   "vertical position",
                                   "horizontal position",
                                   "Startup shortcut"};
+
+// The longest text that a window writes: a path of the classic length. A title is shorter in the
+// windows (17 characters), but a longer one, as a hand-edited file may hold, is kept.
+constexpr qsizetype LongestText = 260;
+
+// What makes a text one that no window could have written; nothing when it is fine.
+const char* textFault(const QString& text) {
+    if (text.size() > LongestText) return "is longer than 260 characters";
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control) return "holds a control character";
+    return nullptr;
+}
 
 // The file's lines without their ends (CR LF, or a lone CR or LF in a file made by hand).
 QList<QByteArray> splitLines(const QByteArray& data) {
@@ -101,6 +114,7 @@ std::optional<SlotRecord> parseRecord(const QByteArray& line, QString* fault) {
     auto text = [&](QString& to) {
         to = in.inputText();
         whole();
+        if (const char* wrong = textFault(to)) throw Malformed{wrong};
         ++field;
     };
     // Colours, and positions as written: whole numbers of twips in 32 bits.
@@ -111,6 +125,11 @@ std::optional<SlotRecord> parseRecord(const QByteArray& line, QString* fault) {
     };
     try {
         text(r.slot);
+        static const QStringList slotFields = {u"1"_s, u"2"_s, u"3"_s, u"4"_s};
+        if (!slotFields.contains(r.slot)) {
+            *fault = u"its slot number is not 1, 2, 3 or 4"_s;
+            return std::nullopt;
+        }
         text(r.image);
         text(r.oper);
         text(r.title);
@@ -210,12 +229,17 @@ QByteArray backupText(const std::vector<SlotRecord>& records) {
     out.endRecord();
     for (const SlotRecord& r : records) {
         auto text = [&](const QString& value, const char* name) {
+            auto notSaved = [&](const QString& why) {
+                return NotSaved{
+                    u"The setting %1 of VASTO-TILE number %2 cannot be saved in the file:\r\n%3."_s.arg(
+                        QString::fromLatin1(name) + r.slot, r.slot, why)};
+            };
+            // The reader refuses what no window writes, so the writer does not write it.
+            if (const char* wrong = textFault(value)) throw notSaved(u"It "_s + QString::fromLatin1(wrong));
             try {
                 out.writeText(value);
             } catch (const platform::PlatformError& e) {
-                throw NotSaved{
-                    u"The setting %1 of VASTO-TILE number %2 cannot be saved in the file:\r\n%3."_s.arg(
-                        QString::fromLatin1(name) + r.slot, r.slot, e.text())};
+                throw notSaved(e.text());
             }
         };
         out.writeText(r.slot);
@@ -253,8 +277,6 @@ platform::settings::Batch restoreBatch(const std::vector<SlotRecord>& records, c
     batch.deleteApplication(SlotApp);
     write(u"Address"_s, address);
     for (const SlotRecord& r : records) {
-        static const QStringList slotFields = {u"1"_s, u"2"_s, u"3"_s, u"4"_s};
-        if (!slotFields.contains(r.slot)) continue;
         write(u"Image"_s + r.slot, r.image);
         write(u"Tit"_s + r.slot, r.title);
         write(u"IFC"_s + r.slot, QString::number(r.typeColor));
@@ -426,6 +448,11 @@ void InputSettingsFromDisk(Installer& app) {
     }
     app.currentSlot = 1;
     app.restoredFromDisk = 1;
+    // The finishing step makes the shortcuts of the slots the file held, also when it skips one.
+    app.restoredSlots.clear();
+    for (const SlotRecord& r : reading.records)
+        if (!app.restoredSlots.contains(r.slot.toInt())) app.restoredSlots << r.slot.toInt();
+    std::sort(app.restoredSlots.begin(), app.restoredSlots.end());
     desktop.show(app.form3());
 }
 

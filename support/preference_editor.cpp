@@ -2,6 +2,8 @@
 
 #include "common/center_form.h"
 #include "common/slot_settings.h"
+#include "platform/core/error.h"
+#include "platform/settings/store.h"
 #include "support/file_picker.h"
 
 using namespace Qt::StringLiterals;
@@ -155,10 +157,19 @@ void Form3::Pick(int mode, forms::TextBox& box) {
     if (!app.pickerResult.isEmpty()) box.setText(app.pickerResult);
 }
 
+// The three values are saved together or not at all, so a tile never shows a new picture with the
+// old title.
 void Form3::Command2_Click() {
-    app.writeSetting(slotKeys.section, slotKeys.picture, Text1.text());
-    app.writeSetting(slotKeys.section, slotKeys.target, Text2.text());
-    app.writeSetting(slotKeys.section, slotKeys.titleWrite, Text3.text());
+    platform::settings::Batch batch;
+    batch.write(common::SlotApp, slotKeys.section, slotKeys.picture, Text1.text());
+    batch.write(common::SlotApp, slotKeys.section, slotKeys.target, Text2.text());
+    batch.write(common::SlotApp, slotKeys.section, slotKeys.titleWrite, Text3.text());
+    try {
+        app.store.apply(batch);
+    } catch (const platform::PlatformError& e) {
+        desktop().msgBox(e.text() + u"\r\nNothing was saved."_s, forms::mb::Exclamation);
+        return;
+    }
     Label5.setVisible(true);
 }
 

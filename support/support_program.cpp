@@ -14,7 +14,9 @@ namespace support {
 
 int RunSupport(forms::Desktop& desktop, const QString& dataFolder, const QString& commandLine,
                const std::function<int()>& eventLoop, const common::SuiteFiles* suite) {
-    if (RefuseCommandLine(desktop, commandLine)) return 0;
+    // Started without an argument the program only says what it is for; a refused argument is a
+    // failed start.
+    if (RefuseCommandLine(desktop, commandLine)) return commandLine.isEmpty() ? 0 : 2;
     return common::RunProgram(
         desktop, dataFolder,
         [&](platform::files::Files& files, platform::settings::Store& store) {
@@ -48,10 +50,6 @@ void SupportProgram::giveHelp(forms::Form& form, const QString& topic) {
 
 QString SupportProgram::readSetting(const QString& section, const QString& key) const {
     return store.read(common::SlotApp, section, key, u"0"_s);
-}
-
-void SupportProgram::writeSetting(const QString& section, const QString& key, const QString& value) {
-    store.write(common::SlotApp, section, key, value);
 }
 
 Form3& SupportProgram::form3() {

@@ -30,9 +30,10 @@ inline constexpr int PickTarget = 2;
 // and writes nothing, not even a store or a data folder that is not there yet.
 bool RefuseCommandLine(forms::Desktop& desktop, const QString& commandLine);
 
-// Support's whole run: a refused command line ends it at once (exit code 0); otherwise the editor opens
-// on the data folder's store (prepared from the suite's files when given, as common::RunProgram says)
-// and eventLoop runs while it shows.
+// Support's whole run: a refused command line ends it at once (exit code 0 without an argument, 2 for
+// an argument that names nothing to edit); otherwise the editor opens on the data folder's store
+// (prepared from the suite's files when given, as common::RunProgram says) and eventLoop runs while
+// it shows.
 int RunSupport(forms::Desktop& desktop, const QString& dataFolder, const QString& commandLine,
                const std::function<int()>& eventLoop, const common::SuiteFiles* suite = nullptr);
 
@@ -59,7 +60,6 @@ public:
 
     // The slot settings, read with the default "0".
     QString readSetting(const QString& section, const QString& key) const;
-    void writeSetting(const QString& section, const QString& key, const QString& value);
 
     // Program-wide values of the editor and its file picker.
     QString slotArgument;  // the command-line argument, unchanged

@@ -12,7 +12,7 @@ namespace tile {
 
 QStringList StartStartupShortcuts(const platform::files::Files& files, platform::system::Launcher& launcher) {
     QStringList failures;
-    for (const auto& shortcut : platform::shell_links::startupShortcuts(files)) {
+    for (const auto& shortcut : platform::shell_links::startupShortcuts(files, &failures)) {
         const Target t = findTarget(files, shortcut.link.target);
         try {
             switch (t.kind) {

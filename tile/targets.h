@@ -11,7 +11,7 @@ struct Target {
     enum class Kind {
         Missing,  // nothing there (or no path at all)
         Folder,   // opened in the file manager
-        Program,  // an EXE file, started by path
+        Program,  // an EXE file, or a host program of any name, started by path
         Help,     // an HLP file, shown in the help window
         Document, // any other file, opened in the desktop's program for it
     };

@@ -28,6 +28,15 @@ TileProgram::TileProgram(forms::Desktop& desktop, platform::files::Files& files,
 TileProgram::~TileProgram() = default;
 
 void TileProgram::start() {
+    // The tile works in its install folder, wherever it was started from (at log-on, the home
+    // folder): what it starts, Support among them, starts there, beside the prepared images.
+    try {
+        files.chDir(installFolder);
+        if (installFolder.size() >= 2 && installFolder[1] == QLatin1Char(':'))
+            files.chDrive(installFolder[0]);
+    } catch (const platform::PlatformError&) {
+        // A folder that cannot be entered leaves the tile where it was started.
+    }
     desktop.dispatch([this] {
         frmTile& form = tile();
         if (desktop.ended()) return;
@@ -36,17 +45,19 @@ void TileProgram::start() {
     });
 }
 
-// wlroots compositors (sway) take no hint to keep a window below or let it place itself; the user hears
-// it once, from the first tile that starts there, whichever that is.
+// wlroots compositors (sway) keep no window below, and only sway, through its IPC, lets a tile be put at
+// its place; the user hears it once, from the first tile that starts there, whichever that is.
 void TileProgram::TellOnceWhereNothingStaysBelow() {
     if (desktop.windowManager() != u"wlroots wm"_s) return;
     QFile told(files.dataFolder() + u"/told-wlroots"_s);
     if (!told.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
     told.close();
-    desktop.msgBox(u"Your desktop's compositor (sway, or another built on wlroots) keeps no window below the "
-                   "others and does not let a window choose its place. Your VASTO-TILEs therefore show where "
-                   "it puts them and may cover your other windows.\r\nThis is told only once."_s,
-                   forms::mb::Information, tileName());
+    desktop.msgBox(
+        u"Your desktop's compositor (sway, or another built on wlroots) keeps no window below the "
+        "others, so your VASTO-TILEs may cover your other windows. sway puts each one at its place; "
+        "other compositors built on wlroots show them where they choose.\r\nThis is told only "
+        "once."_s,
+        forms::mb::Information, tileName());
 }
 
 QString TileProgram::readKey(const QString& name) const {
@@ -121,7 +132,13 @@ SlotReading TileProgram::readSlot(const TileSettings* shown) const {
         else
             t.picture = platform::pictures::loadPicture(host);
     } catch (const platform::PlatformError& e) {
-        return fail(u"Its picture %1 cannot be shown: %2"_s.arg(t.picturePath, e.text()));
+        const QString problem = u"Its picture %1 cannot be shown: %2"_s.arg(t.picturePath, e.text());
+        // A tile that shows keeps its picture, and follows the rest, until the picture loads again.
+        if (!shown || shown->picture.isNull()) return fail(problem);
+        r.problem = problem;
+        t.picturePath = shown->picturePath;
+        t.pictureStamp = shown->pictureStamp;
+        t.picture = shown->picture;
     }
 
     // A missing title leaves the strip empty; the tile shows all the same.

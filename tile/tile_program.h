@@ -53,7 +53,7 @@ struct TileSettings {
 struct SlotReading {
     bool installed = false;           // the slot has its place on the desktop
     std::optional<TileSettings> tile; // when everything can be shown
-    QString problem;                  // else why not, in one sentence
+    QString problem;                  // else why not, in one sentence; also why the picture shown is kept
 };
 
 class TileProgram {
@@ -78,7 +78,8 @@ public:
 
     // A key of this slot ("Tit" reads "Tit2" for slot 2), with the default "Z".
     QString readKey(const QString& name) const;
-    // The slot's settings; the picture of `shown` is kept when its file has not changed.
+    // The slot's settings; the picture of `shown` is kept when its file has not changed, or when the
+    // picture the settings name now cannot be loaded.
     SlotReading readSlot(const TileSettings* shown = nullptr) const;
     // "VASTO-TILE #2": the title of the tile's messages.
     QString tileName() const;

@@ -57,6 +57,9 @@ frmTile::frmTile(TileProgram& app) : Form(app.desktop, u"frmTile"_s), app(app) {
 
 void frmTile::Form_Load() {
     SlotReading r = app.readSlot();
+    // A slot that is not installed (its settings deleted, its shortcut kept) has nothing to show and
+    // nothing to tell at every log-on: it ends quietly, as it does when the slot goes while it shows.
+    if (!r.installed) desktop().endProgram();
     if (!r.tile) {
         desktop().msgBox(app.tileName() + u" cannot be shown.\r\n"_s + r.problem +
                              u"\r\n\r\nRun VastoInstall to set it up again."_s,
@@ -70,7 +73,8 @@ void frmTile::Form_Load() {
 void frmTile::Timer1_Timer() {
     SlotReading r = app.readSlot(&shown_);
     if (!r.installed) desktop().endProgram(); // its settings were deleted: the tile goes
-    // Settings half-way through a change keep the tile as it was until they are whole again.
+    // Settings half-way through a change keep the tile as it was until they are whole again; a
+    // picture that cannot be loaded keeps the one shown, and the other settings are followed.
     if (r.tile) ShowTile(*r.tile);
 }
 

@@ -9,6 +9,8 @@ PlatformError::PlatformError(int number, const QString& text)
 
 QString standardErrorText(int number) {
     switch (number) {
+    case err::OutOfMemory:
+        return u"Out of memory"_s;
     case err::FileNotFound:
         return u"File not found"_s;
     case err::DeviceUnavailable:

@@ -8,6 +8,7 @@ namespace platform {
 
 // The classic numbers that the windows test for.
 namespace err {
+inline constexpr int OutOfMemory = 7;
 inline constexpr int FileNotFound = 53;
 inline constexpr int DeviceUnavailable = 68;
 inline constexpr int PathFileAccess = 75;

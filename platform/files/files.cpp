@@ -84,6 +84,18 @@ QFileInfo existingFolder(const QString& host) {
     return info;
 }
 
+// The names of a folder's entries of the given kinds that a list shows and that match, sorted.
+QStringList matchingNames(const QFileInfo& folder, QDir::Filters kinds, const QString& patterns) {
+    QStringList names;
+    for (const QString& name : QDir(folder.filePath()).entryList(kinds)) {
+        if (!name.startsWith(QLatin1Char('.')) && Files::isWindowsName(name) &&
+            Files::matchesPattern(name, patterns))
+            names << name;
+    }
+    sortNames(names);
+    return names;
+}
+
 } // namespace
 
 Files::Files(const QString& dataFolder, bool followProcess)
@@ -316,14 +328,12 @@ qint64 Files::fileLength(const QString& path) const {
 }
 
 QStringList Files::listFiles(const QString& folder, const QString& patterns) const {
-    const QFileInfo info = existingFolder(resolve(folder).host);
-    QStringList names;
-    for (const QString& name : QDir(info.filePath()).entryList(QDir::Files)) {
-        if (!name.startsWith(QLatin1Char('.')) && isWindowsName(name) && matchesPattern(name, patterns))
-            names << name;
-    }
-    sortNames(names);
-    return names;
+    return matchingNames(existingFolder(resolve(folder).host), QDir::Files, patterns);
+}
+
+QStringList Files::listEntries(const QString& folder, const QString& patterns) const {
+    return matchingNames(existingFolder(resolve(folder).host),
+                         QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, patterns);
 }
 
 QStringList Files::listFolders(const QString& folder) const {

@@ -49,6 +49,8 @@ public:
     qint64 fileLength(const QString& path) const;
     QStringList listFiles(const QString& folder, const QString& patterns) const; // names, sorted
     QStringList listFolders(const QString& folder) const;                        // names, sorted
+    // Every entry whose name matches, whatever it is: files, folders, links, pipes and devices.
+    QStringList listEntries(const QString& folder, const QString& patterns) const;
     QByteArray readAll(const QString& path) const;
     void writeAtomic(const QString& path, const QByteArray& data); // temp beside target, rename
 

@@ -651,6 +651,10 @@ QString Control::accessibleName() const {
     return widget_->accessibleName();
 }
 
+QString windowTitleShown(const QString& caption) {
+    return caption.isEmpty() ? u" "_s : caption;
+}
+
 void Control::updateAccessibleName(Mnemonic mnemonic) {
     mnemonic_ = mnemonic;
     QString name = mnemonic == Mnemonic::Marked ? captionShown(caption()) : caption();

@@ -217,6 +217,7 @@ protected:
     Desktop& desktop() const;
 
     virtual void applyColors();
+    bool foreColorSet() const { return foreSet_; }
     // Where the inside of the container starts, in its widget's pixels.
     QPoint clientOrigin() const;
     // The kind's own classic colours, shown until the program sets others.

@@ -57,6 +57,16 @@ void keepIndicatorClassic(QWidget* w) {
 // A label takes its own mouse, as a picture box does.
 using LabelWidget = OwnMouse<QLabel>;
 
+// A check box or option button takes a click anywhere on the control, as the classic ones do, not
+// only on its box or circle and its caption.
+template <class B> class WholeControlButton : public B {
+public:
+    using B::B;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 } // namespace
 
 // ---- Label
@@ -66,6 +76,7 @@ Label::Label(Container* c, const QString& name, int index) : Control(c, name, in
     w->setTextFormat(Qt::PlainText);
     w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setDefaultColors(syscolor::ButtonText, syscolor::ButtonFace);
+    applyColors();
 }
 
 QString Label::caption() const {
@@ -170,6 +181,16 @@ void TextBox::fitLimit(qsizetype length) {
         w->setSelection(end, start - end);
     else
         w->setSelection(start, end - start);
+}
+
+// A disabled box's text is the classic grey, unless the box has a text colour of its own: that is
+// shown as it is, since the box then only displays what it holds.
+void TextBox::applyColors() {
+    Control::applyColors();
+    if (!foreColorSet()) return;
+    QPalette p = qtWidget()->palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, toQColor(foreColor()));
+    qtWidget()->setPalette(p);
 }
 
 void TextBox::setAlignment(Alignment a) {
@@ -279,9 +300,10 @@ void CommandButton::applyColors() {
 // ---- CheckBox
 
 CheckBox::CheckBox(Container* c, const QString& name, int index)
-    : Control(c, name, index, make<QCheckBox>(c)) {
+    : Control(c, name, index, make<WholeControlButton<QCheckBox>>(c)) {
     auto* w = static_cast<QCheckBox*>(qtWidget());
     setDefaultColors(syscolor::ButtonText, syscolor::ButtonFace);
+    w->setAutoFillBackground(true);
     // Qt has already toggled the box when it reports the click.
     QObject::connect(w, &QCheckBox::clicked, [this, w] {
         const int now = w->checkState() == Qt::Checked ? 1 : w->checkState() == Qt::PartiallyChecked ? 2 : 0;
@@ -340,10 +362,11 @@ void setGroupTabStop(const Container& c) {
 } // namespace
 
 OptionButton::OptionButton(Container* c, const QString& name, int index)
-    : Control(c, name, index, make<QRadioButton>(c)) {
+    : Control(c, name, index, make<WholeControlButton<QRadioButton>>(c)) {
     auto* w = static_cast<QRadioButton*>(qtWidget());
     w->setAutoExclusive(false); // the group is kept here, per container
     setDefaultColors(syscolor::ButtonText, syscolor::ButtonFace);
+    w->setAutoFillBackground(true);
     QObject::connect(w, &QRadioButton::clicked, [this] { userClick(); });
     setGroupTabStop(*c);
 }
@@ -407,6 +430,8 @@ bool OptionButton::userKeyAction(int keyCode, int shiftState) {
 ControlContainer::ControlContainer(Container* c, const QString& name, int index, QWidget* widget)
     : Control(c, name, index, widget) {
     setDefaultColors(syscolor::ButtonText, syscolor::ButtonFace);
+    // A frame or panel paints its face over whatever lies behind it.
+    widget->setAutoFillBackground(true);
 }
 
 ScaleMode ControlContainer::scaleMode() const {

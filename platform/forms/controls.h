@@ -65,6 +65,9 @@ public:
 
     std::function<void()> onChange;
 
+protected:
+    void applyColors() override;
+
 private:
     void fitLimit(qsizetype length);
     Alignment align_ = Alignment::Left;

@@ -90,7 +90,7 @@ void Desktop::show(Form& form) {
 
 int Desktop::msgBox(const QString& text, int style, const QString& title) {
     const MsgBoxLayout layout = msgBoxLayout(style);
-    return runMsgBox(text, style, title.isEmpty() ? programName_ : title, layout);
+    return runMsgBox(text, style, title.isNull() ? programName_ : title, layout);
 }
 
 void Desktop::showHelpTopic(const QString& hostPath, const QString&) {

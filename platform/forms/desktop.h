@@ -25,6 +25,9 @@ inline constexpr int OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel
 inline constexpr int Critical = 16, Question = 32, Exclamation = 48, Information = 64;
 inline constexpr int DefaultButton2 = 256, DefaultButton3 = 512;
 inline constexpr int Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7;
+// The title of a box that shows none at all; a box given no title (a null one) shows the program's
+// name.
+inline const QString EmptyTitle = QString::fromLatin1("", 0);
 } // namespace mb
 
 // What a message box of a style looks like: its buttons (answers, in order), icon and default answer.
@@ -56,7 +59,8 @@ public:
     void showModal(Form& form);
     void show(Form& form);
 
-    // Text lines joined by CR LF; classic style and answer numbers.
+    // Text lines joined by CR LF; classic style and answer numbers. Without a title (a null one)
+    // the box shows the program's name; mb::EmptyTitle shows an empty title bar.
     int msgBox(const QString& text, int style = 0, const QString& title = {});
 
     // Shows a popup menu at the mouse; runs the chosen item's Click.

@@ -73,7 +73,10 @@ protected:
                 firstPaint_ = true;
                 QTimer::singleShot(0, this, [this] { takeBackActivation(); });
                 // Before the window is mapped: the window manager reads the hints then.
-                if (form && form->desktopWidget()) hintDesktopWidget(windowHandle());
+                if (form && form->desktopWidget()) {
+                    hintDesktopWidget(windowHandle());
+                    hintDesktopWidgetToSway(windowHandle(), geometry().topLeft());
+                }
             }
             if (!syncPending_) {
                 syncPending_ = true;
@@ -138,6 +141,7 @@ Form::Form(Desktop& desktop, const QString& name)
     client_->setAttribute(Qt::WA_NoMousePropagation);
     watch(client_);
     designed_ = QRect(0, 0, 320, 240);
+    window_->setWindowTitle(windowTitleShown(caption_));
     applyWindowFlags();
     desktop_.formCreated(*this);
 }
@@ -152,11 +156,12 @@ QWidget* Form::containerWidget() const {
 }
 
 QString Form::caption() const {
-    return window_->windowTitle();
+    return caption_;
 }
 
 void Form::setCaption(const QString& text) {
-    window_->setWindowTitle(text);
+    caption_ = text;
+    window_->setWindowTitle(windowTitleShown(text));
     updateAccessibleName();
 }
 
@@ -308,6 +313,9 @@ void Form::windowGeometryChanged() {
         return;
     if (frameMargins() != applied_)
         applyGeometry(); // the real frame is not the one the inside was sized for: the outer size wins
+    else if (desktopWidget_ && outerGeometry().topLeft() != designed_.topLeft() &&
+             placeDesktopWidgetInSway(window_->windowHandle(), designed_.topLeft()))
+        return; // sway put it elsewhere (it centres a window that asks for a place) and puts it back
     else
         designed_ = outerGeometry(); // the user moved or sized the window
 }

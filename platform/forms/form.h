@@ -152,6 +152,7 @@ private:
     Desktop& desktop_;
     class FormWindow* window_;
     QWidget* client_;
+    QString caption_;
     QMenuBar* menuBar_ = nullptr;
     QPointer<QWidget> default_, cancel_; // the buttons' widgets, so a deleted button is no longer named
     ScaleMode scale_ = ScaleMode::Twips;

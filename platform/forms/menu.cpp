@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -140,7 +141,7 @@ Menu::Menu(Menu* parent, const QString& name, const QString& caption)
     markForAccessibility(action_);
     parent->qtMenu()->addAction(action_);
     parent->items_.push_back(this);
-    QObject::connect(action_, &QAction::triggered, [this] { userClick(); });
+    QObject::connect(action_, &QAction::triggered, [this] { triggered(); });
 }
 
 Menu::~Menu() {
@@ -185,6 +186,28 @@ bool Menu::checked() const {
 void Menu::setChecked(bool on) {
     action_->setCheckable(true);
     action_->setChecked(on);
+}
+
+// An item triggered from a popup is run by the desktop once the popup has closed; a screen reader's
+// trigger, which leaves the menu open, closes it as a click does.
+void Menu::triggered() {
+    for (Menu* m = parent_; m; m = m->parent_)
+        if (m->popupShown_) {
+            if (!m->popupChoice_) m->popupChoice_ = this;
+            if (m->menu_) m->menu_->close();
+            return;
+        }
+    userClick();
+}
+
+void Menu::beginPopup() {
+    popupShown_ = true;
+    popupChoice_ = nullptr;
+}
+
+Menu* Menu::endPopup() {
+    popupShown_ = false;
+    return std::exchange(popupChoice_, nullptr);
 }
 
 void Menu::userClick() {

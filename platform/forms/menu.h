@@ -48,6 +48,10 @@ public:
     void userClick(); // runs Click through the dispatch; refused when disabled or hidden
     QAction* action() const { return action_; }
     QMenu* qtMenu(); // made on first use
+    // While the menu shows as a popup, the item the user triggers is only noted: the desktop runs
+    // its Click once the popup has closed, so that one choice is one Click.
+    void beginPopup();
+    Menu* endPopup(); // the item triggered while it showed, or null
 
 private:
     Form& form_;
@@ -57,6 +61,10 @@ private:
     QMenu* menu_ = nullptr;
     std::vector<Menu*> items_;
     bool visible_ = true;
+    bool popupShown_ = false;
+    Menu* popupChoice_ = nullptr;
+
+    void triggered();
 };
 
 } // namespace platform::forms

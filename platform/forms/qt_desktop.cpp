@@ -60,6 +60,45 @@ QMessageBox::Icon boxIcon(int icon) {
         return QMessageBox::NoIcon;
     }
 }
+// The text of a message box as it is shown: a word too long for a line (a long path, say) gets
+// places where the line may break, after its separators and else every so many characters, so that
+// the box wraps it within the screen instead of growing past it. Shorter words stay as they are.
+QString wrappable(const QString& text) {
+    constexpr qsizetype Longest = 40;
+    constexpr QChar Break(0x200B); // zero width space
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i].isSpace()) {
+            out += text[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        const QStringView word = QStringView(text).mid(i, end - i);
+        if (word.size() <= Longest) {
+            out += word;
+        } else {
+            qsizetype piece = 0;
+            for (QChar c : word) {
+                if (piece == Longest) {
+                    out += Break;
+                    piece = 0;
+                }
+                out += c;
+                ++piece;
+                if (c == QLatin1Char('\\') || c == QLatin1Char('/')) {
+                    out += Break;
+                    piece = 0;
+                }
+            }
+        }
+        i = end;
+    }
+    return out;
+}
+
 // The "Windows" style, with the classic greyed caption: a disabled control's text in grey over a
 // highlight one pixel down and right, so that it looks etched into the face.
 class ClassicStyle : public QProxyStyle {
@@ -213,7 +252,7 @@ void QtDesktop::windowSystemActivated(Form& form) {
 }
 
 int QtDesktop::runMsgBox(const QString& text, int, const QString& title, const MsgBoxLayout& layout) {
-    QMessageBox box(boxIcon(layout.icon), title, text, QMessageBox::NoButton,
+    QMessageBox box(boxIcon(layout.icon), windowTitleShown(title), wrappable(text), QMessageBox::NoButton,
                     activeForm() ? activeForm()->qtWidget() : nullptr);
     for (int answer : layout.buttons) {
         QPushButton* b = box.addButton(standardButton(answer));
@@ -260,10 +299,15 @@ Menu* QtDesktop::runPopup(Menu& menu, int flags, Menu* defaultItem) {
     QMenu* q = menu.qtMenu();
     q->setDefaultAction(defaultItem ? defaultItem->action() : nullptr);
     Q_UNUSED(flags); // a QMenu item already answers to the right button's release as to the left's
+    // The item chosen triggers its action inside exec, and exec also returns it: it is run once,
+    // by the desktop, after the menu has closed.
+    menu.beginPopup();
     const int saved = beginEventLoop();
     QAction* chosen = q->exec(QCursor::pos());
     endEventLoop(saved);
+    Menu* triggered = menu.endPopup();
     if (ended()) endProgram();
+    if (triggered) return triggered;
     if (!chosen) return nullptr;
     for (Menu* item : menu.items())
         if (item->action() == chosen) return item;

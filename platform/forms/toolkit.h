@@ -21,6 +21,10 @@ inline constexpr const char* PictureProperty = "vastoPicture";
 Control* controlOf(QWidget* w);
 // A caption as shown: "&" marks the underlined letter, "&&" stands for "&".
 QString captionShown(const QString& caption);
+// The title handed to the window system for a caption. An empty title would be replaced by the
+// program's name (and some window managers show "Unnamed Window"), so an empty caption is handed over
+// as one blank, which every title bar shows as nothing.
+QString windowTitleShown(const QString& caption);
 // The Qt cursor of a classic mouse pointer number.
 Qt::CursorShape qtCursorShape(int pointer);
 

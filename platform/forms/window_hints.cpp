@@ -1,6 +1,10 @@
 #include "platform/forms/window_hints.h"
 
+#include "platform/system/sway_ipc.h"
+
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QVector>
 #include <QWindow>
 #include <xcb/xcb.h>
@@ -8,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+
+using namespace Qt::StringLiterals;
 
 namespace platform::forms {
 
@@ -21,12 +27,33 @@ xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
     return atom;
 }
 
+xcb_connection_t* xConnection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// sway names an X window by its id; with the process's id too, a window that later gets the same id
+// is not taken for it.
+QString swayCriteria(QWindow* window) {
+    return u"[id=%1 pid=%2]"_s.arg(window->winId()).arg(QCoreApplication::applicationPid());
+}
+
+// The place in the X display's pixels, which sway's layout measures in too.
+QPoint displayPixels(QWindow* window, QPoint place) {
+    const QScreen* screen = window->screen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    return origin + (place - origin) * window->devicePixelRatio();
+}
+
+bool inSwayThroughX(QWindow* window) {
+    return window && xConnection() && !platform::system::swaySocket().isEmpty();
+}
+
 } // namespace
 
 void hintDesktopWidget(QWindow* window) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!window || !x11 || !x11->connection()) return;
-    xcb_connection_t* c = x11->connection();
+    xcb_connection_t* c = xConnection();
+    if (!window || !c) return;
     const auto id = xcb_window_t(window->winId());
     const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
     if (state == XCB_ATOM_NONE) return;
@@ -56,17 +83,37 @@ void hintDesktopWidget(QWindow* window) {
     xcb_flush(c);
 }
 
+void hintDesktopWidgetToSway(QWindow* window, QPoint place) {
+    if (!inSwayThroughX(window)) return;
+    const QPoint at = displayPixels(window, place);
+    // Rules that sway applies when the window maps, so that it shows nowhere else first. The commands
+    // are quoted: unquoted, sway would run all but the first at once, on the window that has the focus.
+    platform::system::runSwayCommand(
+        platform::system::swaySocket(),
+        u"no_focus %1; for_window %1 \"floating enable, border none, sticky enable, move absolute position "
+        "%2 %3\""_s.arg(swayCriteria(window), QString::number(at.x()), QString::number(at.y())));
+}
+
+bool placeDesktopWidgetInSway(QWindow* window, QPoint place) {
+    if (!inSwayThroughX(window)) return false;
+    const QPoint at = displayPixels(window, place);
+    return platform::system::runSwayCommand(platform::system::swaySocket(),
+                                            u"%1 move absolute position %2 %3"_s.arg(swayCriteria(window),
+                                                                                     QString::number(at.x()),
+                                                                                     QString::number(at.y())))
+        .isEmpty();
+}
+
 QString windowManagerName() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) return {};
-    xcb_connection_t* c = x11->connection();
+    xcb_connection_t* c = xConnection();
+    if (!c) return {};
     const auto read = [&](xcb_window_t w, const char* name) {
         const xcb_get_property_cookie_t cookie =
             xcb_get_property(c, 0, w, internAtom(c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
         QByteArray value;
         if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
             value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                               xcb_get_property_value_length(reply) * (reply->format / 8));
+                               xcb_get_property_value_length(reply)); // in bytes, whatever the format
             std::free(reply);
         }
         return value;

@@ -1,6 +1,7 @@
 #pragma once
 // Hints to the window system that the toolkit's Qt flags cannot give.
 
+#include <QPoint>
 #include <QString>
 
 class QWindow;
@@ -11,6 +12,15 @@ namespace platform::forms {
 // windows and on every workspace, as desktop widgets are. Only X11 (and XWayland) window managers
 // take these hints; elsewhere nothing happens. Call it before the window is mapped.
 void hintDesktopWidget(QWindow* window);
+
+// sway takes none of those hints and lets no X window place itself; in a sway session these ask sway
+// over its IPC instead, and do nothing elsewhere. `place` is the window's top-left corner in the
+// windows' pixels.
+// Before the window is mapped: that it appear at its place, floating, without a border, on every
+// workspace, and without taking the focus.
+void hintDesktopWidgetToSway(QWindow* window, QPoint place);
+// Once it shows: that it go back to its place. Whether sway did as asked.
+bool placeDesktopWidgetInSway(QWindow* window, QPoint place);
 
 // The name the X window manager gives itself ("wlroots wm" under sway, "KWin", "GNOME Shell"); empty
 // where there is none, or no X.

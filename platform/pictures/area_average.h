@@ -1,56 +1,42 @@
 #pragma once
-// The area average of a picture: every pixel counts, weighted by how much of it falls in each pixel of the
-// result. This is how picsmith-batch makes its icons; the converter's image list keeps its own nearest
-// stretch.
+// The area average of a picture (see core/area_average.h), of rows and into images as the Qt side holds
+// them.
 
+#include "platform/pictures/core/area_average.h"
 #include "platform/pictures/picture_rows.h"
 
 #include <QImage>
 #include <QSize>
 
 #include <optional>
-#include <vector>
 
 namespace platform::pictures {
+
+using core::Edges;
+using core::RowSums;
+using core::Shape;
 
 class AreaAverage {
 public:
     // Averages rows read as `rows` reads them (its full size and scale) into an image of `size`. Pixels of
-    // `maskColor` (a classic colour value), like transparent ones, are left out of the average.
-    AreaAverage(QSize fullSize, int scale, QSize size, std::optional<quint32> maskColor);
+    // `maskColor` (a classic colour value), like transparent ones, are left out of the average. Where the
+    // picture does not cover the result (Fit), the result shows `background` (a classic colour value), or
+    // nothing.
+    AreaAverage(QSize fullSize, int scale, QSize size, std::optional<quint32> maskColor,
+                Shape shape = Shape::Stretch, std::optional<quint32> background = std::nullopt,
+                Edges edges = Edges::Hard)
+        : average_(fullSize.width(), fullSize.height(), scale, size.width(), size.height(), maskColor, shape,
+                   background, edges) {}
 
     // Row `y` of what is read; the rows may come in any order, each once.
-    void add(int y, const QRgb* row);
+    void add(int y, const QRgb* row) { average_.add(y, row); }
+    void add(int y, const RowSums& sums) { average_.add(y, sums); }
 
-    // ARGB32: a pixel at least half of whose area is mask colour or transparent is transparent (alpha 0),
-    // every other one opaque with the average colour of the rest.
-    QImage result() const;
+    // ARGB32, its edges as asked for (see core/area_average.h).
+    QImage result();
 
 private:
-    struct Tap {
-        int from, to;   // a pixel read and a pixel of the result it falls in
-        quint32 weight; // how much of it falls there
-    };
-    // The pixels of a row that fall in one result column: the first and last partly, those between wholly.
-    struct Span {
-        int first = -1, last = -1;
-        quint32 firstWeight = 0, lastWeight = 0;
-    };
-    struct Sum {
-        quint64 red = 0, green = 0, blue = 0, cover = 0;
-    };
-
-    static std::vector<Tap> taps(int full, int scale, int size);
-    Sum sumOf(const QRgb* pixels, int count) const;
-
-    QSize size_;
-    quint64 area_; // a result pixel's area in the units of the weights
-    quint32 mask_; // the mask's colour part, or a value no pixel's colour part has
-    std::vector<Span> columns_;
-    quint32 wholeWeight_;             // of a pixel read that falls wholly in one result column
-    std::vector<Tap> rows_;           // ordered by the row read
-    std::vector<size_t> firstRowTap_; // where each row's taps start in rows_
-    std::vector<Sum> line_, sums_;
+    core::AreaAverage average_;
 };
 
 // Reads every row and averages them into `size`.

@@ -3,26 +3,41 @@
 // and offset against them, and throws PlatformError 481 for anything it cannot read; none ever reads out of
 // bounds.
 
+#include "platform/pictures/core/pixels.h"
 #include "platform/pictures/picture.h"
 #include "platform/pictures/picture_rows.h"
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QSize>
 
 #include <memory>
 
 namespace platform::pictures {
 
-// The largest picture any decoder makes: more than this on a side, or in all, is refused before allocating.
-// 128 megapixels holds any camera's picture; a few hundred bytes of JPEG claiming more would otherwise
-// cost gigabytes while the decoder works.
-inline constexpr int maxPictureSide = 16384;
-inline constexpr qint64 maxPicturePixels = 128LL * 1024 * 1024;
+// The largest picture any decoder makes (see core/pixels.h).
+using core::maxPicturePixels;
+using core::maxPictureSide;
+using core::withinPictureLimits;
 
-constexpr bool withinPictureLimits(qint64 width, qint64 height) {
-    return width > 0 && height > 0 && width <= maxPictureSide && height <= maxPictureSide &&
-           width * height <= maxPicturePixels;
-}
+// Throws PlatformError 481 unless the size is within the limits: "too large" with the limits when it is
+// beyond them, the plain invalid picture when a side is zero or less.
+void checkPictureSize(qint64 width, qint64 height);
+
+// PlatformError 481 told as "too large: ...", for a picture or a file beyond what is read.
+[[noreturn]] void refuseTooLarge(const QString& what);
+
+// PlatformError 7 ("Out of memory"): a picture within the limits whose pixels could not be had.
+[[noreturn]] void refuseForMemory();
+
+// From the first bytes of a BMP (with `fileHeader`) or a packed DIB: the picture's size and where the bytes
+// that its decoder reads end, counted from the start (never past `fileSize`). 481 for a damaged header,
+// "too large" for one beyond the limits.
+struct BitmapExtent {
+    qint64 width = 0, height = 0;
+    qint64 end = 0;
+};
+BitmapExtent bitmapExtent(const QByteArray& head, qint64 fileSize, bool fileHeader);
 
 // A BMP file ("BM" file header): 1, 4, 8, 16, 24 and 32 bits per pixel, bottom-up or top-down, RLE4 and RLE8,
 // bit fields, Windows and OS/2 headers. Also what a .VTI, .DIB or .RLE file holds.
@@ -38,6 +53,10 @@ std::unique_ptr<PictureRows> openBmpRows(QIODevice& device);
 // only decodeJpeg reads (CMYK). The device must outlive the rows.
 std::unique_ptr<PictureRows> openJpegRows(QIODevice& device, int least);
 
+// A JPEG's size from its header alone, read from `device`'s current position: 481 for a damaged header,
+// "too large" beyond the limits.
+QSize jpegHeaderSize(QIODevice& device);
+
 // Where a JPEG's first scan starts (counted from the device's current position, to which it goes back), found
 // by walking the markers in front of it as decodeJpeg does; -1 when they do not follow one another, which
 // makes the file damaged.
@@ -51,6 +70,9 @@ Picture decodeGif(const QByteArray& bytes);
 
 // A JPEG or JIF file, baseline or progressive; a file cut short is refused.
 Picture decodeJpeg(const QByteArray& bytes);
+
+// A PNG, TIFF or WebP file through Qt's image readers ("png", "tiff", "webp").
+Picture decodeWithQt(const QByteArray& bytes, const char* format);
 
 // An ICO or CUR file: its 32 x 32 image when it has one (the deepest of them), else its first image.
 // Pixels of the AND mask (or of alpha 0) come out transparent.

@@ -3,9 +3,7 @@
 #include "platform/core/error.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/metafile.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "platform/pictures/picture_file.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +23,24 @@ bool isInfoHeaderSize(uint32_t size) {
 
 } // namespace
 
+bool reads(FormatSet formats, PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Unknown:
+        return false;
+    case PictureFormat::Png:
+    case PictureFormat::Tiff:
+    case PictureFormat::Webp:
+        return formats == FormatSet::WithTodays;
+    default:
+        return true;
+    }
+}
+
 PictureFormat detectFormat(const QByteArray& bytes) {
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) return PictureFormat::Png;
+    if (bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4)))
+        return PictureFormat::Tiff;
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") return PictureFormat::Webp;
     if (bytes.startsWith("BM") && bytes.size() >= 18) {
         const uint32_t header = le32(bytes, 14);
         const uint32_t compression = header >= 20 ? le32(bytes, 30) : 0;
@@ -58,14 +73,66 @@ QString formatName(PictureFormat format) {
         return u"CUR"_s;
     case PictureFormat::Wmf:
         return u"WMF"_s;
+    case PictureFormat::Png:
+        return u"PNG"_s;
+    case PictureFormat::Tiff:
+        return u"TIFF"_s;
+    case PictureFormat::Webp:
+        return u"WebP"_s;
     case PictureFormat::Unknown:
         break;
     }
     return u"unknown"_s;
 }
 
-Picture loadPictureData(const QByteArray& bytes) {
-    switch (detectFormat(bytes)) {
+QString otherFormatName(const QByteArray& bytes) {
+    // ISO media files name their kind in the "ftyp" box that starts them.
+    if (bytes.mid(4, 4) == "ftyp") {
+        const QByteArray brand = bytes.mid(8, 4);
+        if (brand == "avif" || brand == "avis") return u"AVIF"_s;
+        if (brand == "heic" || brand == "heix" || brand == "hevc" || brand == "heim" || brand == "heis" ||
+            brand == "mif1" || brand == "msf1")
+            return u"HEIF"_s;
+        if (brand == "jp2 " || brand == "jpx ") return u"JPEG 2000"_s;
+        return {};
+    }
+    struct Signature {
+        qsizetype at;
+        QByteArray bytes;
+        const char* name;
+    };
+    static const Signature signatures[] = {
+        {0, QByteArray("\0\0\0\x0cjP  \r\n\x87\n", 12), "JPEG 2000"},
+        {0, QByteArray("\xff\x4f\xff\x51", 4), "JPEG 2000"},
+        {0, QByteArray("\0\0\0\x0cJXL \r\n\x87\n", 12), "JPEG XL"},
+        {0, QByteArray("\xff\x0a", 2), "JPEG XL"},
+        {0, "8BPS", "PSD"},
+        {0, "%PDF-", "PDF"},
+        {0, "qoif", "QOI"},
+        {0, "icns", "ICNS"},
+        {0, "gimp xcf", "XCF"},
+        {0, QByteArray("\x76\x2f\x31\x01", 4), "OpenEXR"},
+        {0, "DDS ", "DDS"},
+        {0, QByteArray("\x8aMNG\r\n\x1a\n", 8), "MNG"},
+        {0, QByteArray("II+\0", 4), "BigTIFF"},
+        {0, QByteArray("MM\0+", 4), "BigTIFF"},
+        {40, " EMF", "EMF"},
+        // A metafile without the placeable header that gives its size.
+        {0, QByteArray("\x01\0\x09\0\0\x03", 6), "WMF without a placeable header"},
+        {0, QByteArray("\x02\0\x09\0\0\x03", 6), "WMF without a placeable header"},
+    };
+    for (const Signature& s : signatures)
+        if (bytes.mid(s.at, s.bytes.size()) == s.bytes) return QString::fromLatin1(s.name);
+    const QByteArray start = bytes.left(256).trimmed();
+    if (start.startsWith("<svg") || (start.startsWith("<?xml") && bytes.left(1024).contains("<svg")))
+        return u"SVG"_s;
+    return {};
+}
+
+Picture loadPictureData(const QByteArray& bytes, FormatSet formats) {
+    const PictureFormat format = detectFormat(bytes);
+    if (!reads(formats, format)) refuseFormat(bytes);
+    switch (format) {
     case PictureFormat::Bmp:
     case PictureFormat::Rle:
         return decodeBmp(bytes);
@@ -80,22 +147,28 @@ Picture loadPictureData(const QByteArray& bytes) {
         return decodeIco(bytes);
     case PictureFormat::Wmf:
         return loadMetafile(bytes);
+    case PictureFormat::Png:
+        return decodeWithQt(bytes, "png");
+    case PictureFormat::Tiff:
+        return decodeWithQt(bytes, "tiff");
+    case PictureFormat::Webp:
+        return decodeWithQt(bytes, "webp");
     case PictureFormat::Unknown:
         break;
     }
-    throw PlatformError(err::InvalidPicture, standardErrorText(err::InvalidPicture));
+    refuseFormat(bytes);
 }
 
-Picture loadPicture(const QString& hostPath) {
-    const QFileInfo info(hostPath);
-    if (!info.exists()) throw PlatformError(err::FileNotFound, standardErrorText(err::FileNotFound));
-    QFile file(hostPath);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        throw PlatformError(err::PathFileAccess, standardErrorText(err::PathFileAccess));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw PlatformError(err::PathFileAccess, standardErrorText(err::PathFileAccess));
-    return loadPictureData(bytes);
+void refuseFormat(const QByteArray& head) {
+    const PictureFormat format = detectFormat(head);
+    const QString name = format != PictureFormat::Unknown ? formatName(format) : otherFormatName(head);
+    if (name.isEmpty()) throw PlatformError(err::InvalidPicture, standardErrorText(err::InvalidPicture));
+    throw PlatformError(err::InvalidPicture, u"unsupported format (%1)"_s.arg(name));
+}
+
+Picture loadPicture(const QString& hostPath, FormatSet formats) {
+    PictureFile file = PictureFile::open(hostPath, formats);
+    return loadPictureData(file.readNeeded(), formats);
 }
 
 } // namespace platform::pictures

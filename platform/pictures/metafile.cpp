@@ -678,11 +678,9 @@ bool isPlaceableMetafile(const QByteArray& bytes) {
     return sum == le16(d + 20);
 }
 
-Picture loadMetafile(const QByteArray& bytes) {
-    if (!isPlaceableMetafile(bytes)) invalid();
-    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype size = bytes.size();
-
+QSize metafileSize(const QByteArray& head) {
+    if (!isPlaceableMetafile(head)) invalid();
+    const auto* d = reinterpret_cast<const uchar*>(head.constData());
     const int left = qint16(le16(d + 6)), top = qint16(le16(d + 8));
     const int right = qint16(le16(d + 10)), bottom = qint16(le16(d + 12));
     const int inch = le16(d + 14);
@@ -692,6 +690,16 @@ Picture loadMetafile(const QByteArray& bytes) {
     if (width <= 0 || height <= 0 || width > maxPictureSide || height > maxPictureSide ||
         width * height > maxMetafilePixels)
         invalid();
+    return QSize(int(width), int(height));
+}
+
+Picture loadMetafile(const QByteArray& bytes) {
+    const QSize natural = metafileSize(bytes);
+    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    const int left = qint16(le16(d + 6)), top = qint16(le16(d + 8));
+    const int right = qint16(le16(d + 10)), bottom = qint16(le16(d + 12));
+    const qint64 width = natural.width(), height = natural.height();
 
     if (size < placeableSize + headerSize) invalid();
     const uchar* h = d + placeableSize;
@@ -701,7 +709,7 @@ Picture loadMetafile(const QByteArray& bytes) {
     const int objectCount = le16(h + 10);
 
     QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) invalid();
+    if (image.isNull()) refuseForMemory();
     image.fill(Qt::transparent);
     {
         Player player(image, QRect(left, top, right - left, bottom - top), objectCount);

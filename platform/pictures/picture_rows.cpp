@@ -3,9 +3,9 @@
 #include "platform/core/error.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/loader.h"
+#include "platform/pictures/picture_file.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QFileDevice>
 
 namespace platform::pictures {
 
@@ -14,6 +14,7 @@ namespace {
 class ImageRows final : public PictureRows {
 public:
     explicit ImageRows(QImage image) : image(std::move(image).convertToFormat(QImage::Format_ARGB32)) {
+        if (this->image.isNull()) refuseForMemory();
         setGeometry(this->image.size(), 1);
     }
 
@@ -31,20 +32,27 @@ private:
 // Rows that own the file they are read from.
 class FileRows final : public PictureRows {
 public:
-    FileRows(std::unique_ptr<QFile> file, int least) : file(std::move(file)) {
-        rows = openPictureRows(*this->file, least);
-        setGeometry(rows->fullSize(), rows->scale());
+    FileRows(std::unique_ptr<PictureFile> file, std::unique_ptr<PictureRows> rows)
+        : file(std::move(file)), rows(std::move(rows)) {
+        setGeometry(this->rows->fullSize(), this->rows->scale());
     }
 
     const QRgb* next(int& y) override { return rows->next(y); }
 
 private:
-    std::unique_ptr<QFile> file;
+    std::unique_ptr<PictureFile> file;
     std::unique_ptr<PictureRows> rows;
 };
 
 [[noreturn]] void fail(int number) {
     throw PlatformError(number, standardErrorText(number));
+}
+
+// The rows of a JPEG or an uncompressed bitmap straight from the device; nullptr for any other picture.
+std::unique_ptr<PictureRows> streamedRows(QIODevice& device, PictureFormat format, int least) {
+    if (format == PictureFormat::Jpeg) return openJpegRows(device, least);
+    if (format == PictureFormat::Bmp) return openBmpRows(device);
+    return nullptr;
 }
 
 } // namespace
@@ -55,18 +63,12 @@ std::unique_ptr<PictureRows> imageRows(QImage image) {
 
 std::unique_ptr<PictureRows> openPictureRows(QIODevice& device, int least) {
     const qint64 start = device.pos();
-    const PictureFormat format = detectFormat(device.peek(64));
-    std::unique_ptr<PictureRows> rows;
-    if (format == PictureFormat::Jpeg)
-        rows = openJpegRows(device, least);
-    else if (format == PictureFormat::Bmp)
-        rows = openBmpRows(device);
-    if (rows) return rows;
+    if (auto rows = streamedRows(device, detectFormat(device.peek(64)), least)) return rows;
     // Any other picture is loaded whole; its bytes are let go before its rows are read.
     if (!device.seek(start)) fail(err::PathFileAccess);
     QImage image;
     {
-        const QByteArray bytes = device.readAll();
+        const QByteArray bytes = device.read(maxPictureFileBytes);
         const auto* file = qobject_cast<const QFileDevice*>(&device);
         if (file && file->error() != QFileDevice::NoError) fail(err::PathFileAccess);
         image = loadPictureData(bytes).image;
@@ -74,12 +76,18 @@ std::unique_ptr<PictureRows> openPictureRows(QIODevice& device, int least) {
     return imageRows(std::move(image));
 }
 
+std::unique_ptr<PictureRows> openPictureRows(PictureFile file, int least, FormatSet formats) {
+    auto owned = std::make_unique<PictureFile>(std::move(file));
+    if (auto rows = streamedRows(owned->device(), owned->format(), least))
+        return std::make_unique<FileRows>(std::move(owned), std::move(rows));
+    // Any other picture is loaded whole; its bytes are let go before its rows are read.
+    QImage image = loadPictureData(owned->readNeeded(), formats).image;
+    owned.reset();
+    return imageRows(std::move(image));
+}
+
 std::unique_ptr<PictureRows> openPictureRows(const QString& hostPath, int least) {
-    const QFileInfo info(hostPath);
-    if (!info.exists()) fail(err::FileNotFound);
-    auto file = std::make_unique<QFile>(hostPath);
-    if (info.isDir() || !file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) fail(err::PathFileAccess);
-    return std::make_unique<FileRows>(std::move(file), least);
+    return openPictureRows(PictureFile::open(hostPath, FormatSet::Suite), least, FormatSet::Suite);
 }
 
 } // namespace platform::pictures

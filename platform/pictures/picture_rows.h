@@ -12,6 +12,9 @@
 
 namespace platform::pictures {
 
+class PictureFile;
+enum class FormatSet;
+
 class PictureRows {
 public:
     virtual ~PictureRows() = default;
@@ -44,13 +47,17 @@ private:
 // The rows of a picture already in memory (converted to ARGB32 first where it is not).
 std::unique_ptr<PictureRows> imageRows(QImage image);
 
-// Opens a picture file of any known format, its format found from the content. A JPEG is decoded at the
-// smallest of the scales 1/2, 1/4 and 1/8 that still leaves at least `least` pixels each way (or at full
-// size). Throws PlatformError as loadPicture does: 53 when it does not exist, 75 when it cannot be read,
-// 481 when it is no picture of ours or damaged.
+// The rows of an opened picture file, which they keep open. A JPEG is decoded at the smallest of the scales
+// 1/2, 1/4 and 1/8 that still leaves at least `least` pixels each way (or at full size). Throws
+// PlatformError as loadPicture does: 75 when it cannot be read, 481 when it is damaged or too large, 7 when
+// its pixels cannot be had.
+std::unique_ptr<PictureRows> openPictureRows(PictureFile file, int least, FormatSet formats);
+
+// The same by host path, opened as PictureFile::open opens it (53 when it does not exist, 75 when it is no
+// regular file).
 std::unique_ptr<PictureRows> openPictureRows(const QString& hostPath, int least);
 
-// The same from an open device, read from its current position.
+// The same from an open device, read from its current position, of the suite's formats.
 std::unique_ptr<PictureRows> openPictureRows(QIODevice& device, int least);
 
 } // namespace platform::pictures

@@ -3,9 +3,14 @@
 // Files are written beside the target and renamed over it, so a failed write leaves the old file as it was; a
 // file that is replaced keeps its permissions.
 
+#include "platform/pictures/core/icon_file.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace platform::pictures {
 
@@ -16,8 +21,24 @@ QByteArray encodeBmp(const QImage& image);
 // opaque. An image of another size is first scaled to 32 x 32 (nearest pixel).
 QByteArray encodeIco(const QImage& icon);
 
+// The ICO bytes of an icon with one image for each of `images`, at its own size (1 to 256 each way), in
+// today's form: 32-bit colour with its alpha and the AND mask (set where alpha is below half); an image of
+// 256 is PNG-compressed, as current systems read it.
+QByteArray encodeIcoImages(const std::vector<QImage>& images);
+
 // Throw PlatformError 481 for an empty image, 75 when the file cannot be written.
 void saveBmp(const QImage& image, const QString& hostPath);
 void saveIco(const QImage& icon, const QString& hostPath);
+
+using core::Durability;
+
+// Writes the bytes under a temporary name beside the target and renames that over it, so that the target is
+// always either the old file or the whole new one; a file that is replaced keeps its permissions. 75 when
+// it cannot be written (nothing is left behind).
+void writeAtomically(const QString& hostPath, const QByteArray& bytes, Durability durability);
+
+// Puts on the disk files written with Durability::Later, and their names (see core/icon_file.h). 75 when
+// it fails.
+void syncWritten(const QStringList& files);
 
 } // namespace platform::pictures

@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,16 +150,21 @@ Store::Store(const QString& databaseFile) : file_(databaseFile) {
             cannotWrite(u"its folder %1 is read-only (%2)"_s.arg(nativeName(folder), systemText(refusal)));
 
     const QByteArray path = QFile::encodeName(databaseFile);
-    if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0) {
+        // A store is made whole, so it is never empty: an empty file is one that was cut short.
+        if (S_ISREG(info.st_mode) && info.st_size == 0) damaged();
+    } else if (errno == ENOENT) {
+        create();
+    }
+    if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const int refusal = db_ ? sqlite3_system_errno(db_) : 0;
         const QString reason = refusal ? systemText(refusal)
                                : db_   ? QString::fromUtf8(sqlite3_errmsg(db_))
                                        : u"out of memory"_s;
         sqlite3_close(db_);
         db_ = nullptr;
-        throw PlatformError(err::PathFileAccess,
-                            u"Cannot open the settings file %1: %2"_s.arg(nativeName(file_), reason));
+        cannotOpen(reason);
     }
     sqlite3_busy_handler(db_, &Store::waitForLock, this);
     sqlite3_extended_result_codes(db_, 1);
@@ -174,18 +181,65 @@ Store::Store(const QString& databaseFile) : file_(databaseFile) {
             while (check.step())
                 if (check.text(0) != QLatin1String("ok")) damaged();
 
+            // A store made by an earlier version may still use a rollback journal.
             useWriteAheadLog();
             inTransaction([this] { exec(schema); });
         } catch (const Failure& failure) {
             if ((failure.code & 0xff) == SQLITE_READONLY) cannotWrite(failure.reason);
-            throw PlatformError(err::PathFileAccess, u"Cannot open the settings file %1: %2"_s.arg(
-                                                         nativeName(file_), failure.reason));
+            cannotOpen(failure.reason);
         }
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
         if (turnFd_ >= 0) ::close(turnFd_);
         throw;
+    }
+}
+
+// A new store is made whole under a name of its own and only then given its name, so no program
+// ever opens a store half made, and a failure (a full disk) leaves nothing behind. Of programs that
+// create the store at the same moment, the first to give it its name wins; the others open that one.
+void Store::create() {
+    const QByteArray path = QFile::encodeName(file_);
+    QByteArray temporary;
+    for (int attempt = 0;; ++attempt) {
+        temporary = path + ".new-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            break;
+        }
+        if (errno != EEXIST || attempt == 8) cannotOpen(systemText(errno));
+    }
+    auto removeTemporary = [&] {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            ::unlink((temporary + suffix).constData());
+    };
+
+    try {
+        if (sqlite3_open_v2(temporary.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) fail();
+        sqlite3_extended_result_codes(db_, 1);
+        inTransaction([this] { exec(schema); });
+        // Last, so the new file holds everything itself and its -wal is empty when it closes.
+        exec("PRAGMA journal_mode=WAL");
+    } catch (const Failure& failure) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        removeTemporary();
+        cannotOpen(failure.reason);
+    }
+    const bool closed = sqlite3_close(db_) == SQLITE_OK;
+    db_ = nullptr;
+    const int linked = closed ? ::link(temporary.constData(), path.constData()) : -1;
+    const int linkError = errno;
+    removeTemporary();
+    if (!closed) cannotOpen(u"the new file could not be closed"_s);
+    if (linked != 0 && linkError != EEXIST) cannotOpen(systemText(linkError));
+    // Its name is kept across a crash once the folder is on disk too.
+    const QByteArray folder = QFile::encodeName(QFileInfo(file_).absolutePath());
+    if (const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
 }
 
@@ -242,6 +296,11 @@ void Store::useWriteAheadLog() {
 void Store::damaged() const {
     throw PlatformError(err::PathFileAccess,
                         u"The settings file %1 is damaged or is not a database"_s.arg(nativeName(file_)));
+}
+
+void Store::cannotOpen(const QString& reason) const {
+    throw PlatformError(err::PathFileAccess,
+                        u"Cannot open the settings file %1: %2"_s.arg(nativeName(file_), reason));
 }
 
 void Store::cannotWrite(const QString& reason) const {

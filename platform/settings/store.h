@@ -35,10 +35,11 @@ private:
 class Store {
 public:
     // Opens (or creates) the database file. Every failure is a PlatformError 75 that names the file
-    // and the reason, and leaves the folder as it was: a file that is damaged or not a database, and
-    // a store that this user cannot write (a read-only file or folder) are refused here, before
-    // anything is read or written. Programs that create the store at the same moment wait for each
-    // other.
+    // and the reason, and leaves the folder as it was: a file that is damaged or not a database (an
+    // empty one too), and a store that this user cannot write (a read-only file or folder) are
+    // refused here, before anything is read or written. A new store appears whole or not at all (a
+    // full disk leaves nothing); of programs that create it at the same moment, all open the one made
+    // first.
     explicit Store(const QString& databaseFile);
     ~Store();
     Store(const Store&) = delete;
@@ -66,8 +67,10 @@ private:
     static int waitForLock(void* store, int attempt);
     [[noreturn]] void fail() const;
     [[noreturn]] void damaged() const;
+    [[noreturn]] void cannotOpen(const QString& reason) const;
     [[noreturn]] void cannotWrite(const QString& reason) const;
     void refuseUnwritable() const;
+    void create();
     void useWriteAheadLog();
     void exec(const char* sql);
     template <typename Fn> void inTransaction(Fn&& body);

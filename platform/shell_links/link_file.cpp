@@ -1,8 +1,15 @@
 #include "platform/shell_links/link_file.h"
 
+#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace platform::shell_links {
 
@@ -176,6 +183,61 @@ std::optional<ShellLink> decodeShellLink(const QByteArray& bytes) {
         at += 2 + n;
     }
     return link;
+}
+
+std::optional<ShellLink> readShellLinkFile(const QString& hostPath, QString* fault) {
+    using namespace Qt::StringLiterals;
+    const QByteArray path = QFile::encodeName(hostPath);
+    auto refuse = [&](const QString& why) {
+        *fault = why;
+        return std::nullopt;
+    };
+    auto kind = [&](const struct stat& info) -> std::optional<QString> {
+        if (S_ISREG(info.st_mode)) return std::nullopt;
+        if (S_ISDIR(info.st_mode)) return u"is a folder, not a shortcut"_s;
+        if (S_ISFIFO(info.st_mode)) return u"is a named pipe, not a shortcut"_s;
+        if (S_ISSOCK(info.st_mode)) return u"is a socket, not a shortcut"_s;
+        return u"is a device, not a shortcut"_s;
+    };
+    auto tooLarge = [&](qint64 size) {
+        return refuse(
+            u"is too large for a shortcut: %1 bytes, where a shortcut has at most %2"_s.arg(size).arg(
+                maxShellLinkFileSize));
+    };
+    auto unreadable = [&](int error) {
+        return refuse(u"cannot be read: "_s + QString::fromLocal8Bit(std::strerror(error)));
+    };
+
+    // Looked at before it is opened: opening a device may act on it, and opening a pipe waits.
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) return unreadable(errno);
+    if (const auto what = kind(info)) return refuse(*what);
+    if (info.st_size > maxShellLinkFileSize) return tooLarge(info.st_size);
+
+    // Without waiting, and looked at again, in case it was replaced in between.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return unreadable(errno);
+    QByteArray bytes(maxShellLinkFileSize + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (!kind(info)) {
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = errno;
+            if (n <= 0) break;
+            got += n;
+        }
+    }
+    ::close(fd);
+    if (error) return unreadable(error);
+    if (const auto what = kind(info)) return refuse(*what);
+    if (got > maxShellLinkFileSize) return tooLarge(qMax<qint64>(info.st_size, got));
+    bytes.truncate(got);
+    if (auto link = decodeShellLink(bytes)) return link;
+    return refuse(u"is not a shortcut, or is damaged"_s);
 }
 
 std::optional<QByteArray> encodeShellLink(const QString& target, const QString& arguments) {

@@ -22,4 +22,14 @@ struct ShellLink {
 // is cut short, or points anywhere but a local path.
 std::optional<ShellLink> decodeShellLink(const QByteArray& bytes);
 
+// The most a shortcut file may hold: more than any shortcut that encodeShellLink or the shell makes
+// (the arguments alone may take 128 KB), far less than a damaged file could.
+inline constexpr qint64 maxShellLinkFileSize = 256 * 1024;
+
+// The shortcut in the host file hostPath. Only a regular file is read, and only when it is no larger
+// than a shortcut can be: a folder, a device or a pipe is refused before it is opened, a larger file
+// before it is read. Nothing for those, for a file that cannot be read and for one that holds no
+// shortcut, with `fault` saying which ("is a named pipe, not a shortcut").
+std::optional<ShellLink> readShellLinkFile(const QString& hostPath, QString* fault);
+
 } // namespace platform::shell_links

@@ -43,24 +43,44 @@ QString execArgument(const QString& argument) {
     return out + QLatin1Char('"');
 }
 
+// Whether the entry has been switched off by the user: desktop settings do so by adding Hidden=true,
+// or X-GNOME-Autostart-enabled=false, to its main group.
+bool switchedOff(const QByteArray& entry) {
+    bool mainGroup = false;
+    for (const QByteArray& raw : entry.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            mainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!mainGroup || eq < 0) continue;
+        const QByteArray key = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
+        if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-std::vector<StartupShortcut> startupShortcuts(const files::Files& files) {
+std::vector<StartupShortcut> startupShortcuts(const files::Files& files, QStringList* refused) {
     const QString folder = ShellLinks::groupFolder(u"startup"_s);
     std::vector<StartupShortcut> found;
     QStringList names;
+    QString host;
     try {
-        names = files.listFiles(folder, u"*.lnk"_s);
+        names = files.listEntries(folder, u"*.lnk"_s);
+        host = files.toHost(folder);
     } catch (const PlatformError&) {
         return found; // no Startup folder: nothing in it
     }
     for (const QString& name : names) {
-        try {
-            if (auto link = decodeShellLink(files.readAll(folder + QLatin1Char('\\') + name)))
-                found.push_back({name, *link});
-        } catch (const PlatformError&) {
-            // A file that cannot be read is no shortcut to start.
-        }
+        QString fault;
+        if (auto link = readShellLinkFile(host + QLatin1Char('/') + name, &fault))
+            found.push_back({name, *link});
+        else if (refused)
+            *refused << name + QLatin1Char(' ') + fault;
     }
     return found;
 }
@@ -97,7 +117,11 @@ void StartupBridge::sync(const files::Files& files) const {
     }
     const QByteArray text = entryText(files.dataFolder()).toUtf8();
     QFile current(file);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == text) return;
+    if (current.open(QIODevice::ReadOnly)) {
+        const QByteArray now = current.readAll();
+        // An entry the user switched off stays as the user left it.
+        if (now == text || switchedOff(now)) return;
+    }
     current.close();
     QSaveFile entry(file);
     if (!QDir().mkpath(folder_) || !entry.open(QIODevice::WriteOnly) || entry.write(text) != text.size() ||

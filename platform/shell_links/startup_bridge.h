@@ -18,8 +18,10 @@ struct StartupShortcut {
     ShellLink link;
 };
 
-// Every shortcut file in the Startup folder whose target can be read, in name order.
-std::vector<StartupShortcut> startupShortcuts(const files::Files& files);
+// Every shortcut file in the Startup folder whose target can be read, in name order. Each other entry
+// named like a shortcut (damaged, too large, a folder, a pipe) is passed over, and named in `refused`
+// with what is wrong with it: "Big.lnk is too large for a shortcut: ...".
+std::vector<StartupShortcut> startupShortcuts(const files::Files& files, QStringList* refused = nullptr);
 
 class StartupBridge {
 public:
@@ -36,8 +38,9 @@ public:
     // The entry's text for the Startup folder of this data folder.
     QString entryText(const QString& dataFolder) const;
     // Writes the entry (when it differs) while the Startup folder holds a shortcut, removes it when it
-    // holds none. PlatformError 75 when the entry cannot be written or removed, or the paths cannot be
-    // written into one.
+    // holds none. An entry that the user has switched off (Hidden=true, or
+    // X-GNOME-Autostart-enabled=false) is left as it is while there is a shortcut to start. PlatformError 75
+    // when the entry cannot be written or removed, or the paths cannot be written into one.
     void sync(const files::Files& files) const;
     // Writes the entry again (as sync does) when the runner that it names is gone, as after the
     // programs were moved; an entry whose runner is there is left as it is.

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
 
@@ -24,19 +25,54 @@ void HostLauncher::startProgram(const QString& hostPath, const QStringList& argu
         throw PlatformError(err::PathFileAccess, u"%1 could not be started"_s.arg(name));
 }
 
+namespace {
+
+// How long the opener may take to hand a file over: starting a program through D-Bus can take a while.
+constexpr int openerLimitMs = 60000;
+
+// Why the opener could not open the file, from what it said: its last line without the opener's name
+// and the file's address ("gio: file:///x.txt: Failed to find default application ...").
+QString openerReason(const QByteArray& said, const QString& opener, int status) {
+    QString line = QString::fromLocal8Bit(said).trimmed().section(QLatin1Char('\n'), -1).trimmed();
+    if (line.startsWith(u"gio: "_s)) line = line.mid(5);
+    if (line.startsWith(u"file://"_s) && line.contains(u": "_s)) line = line.section(u": "_s, 1);
+    if (!line.isEmpty()) return line;
+    return u"%1 ended with status %2"_s.arg(QDir::toNativeSeparators(opener)).arg(status);
+}
+
+} // namespace
+
 void HostLauncher::openDocument(const QString& hostPath) {
     const QFileInfo file(hostPath);
     const QString name = QDir::toNativeSeparators(hostPath);
     if (!file.exists()) throw PlatformError(err::FileNotFound, u"File not found: %1"_s.arg(name));
-    const QString opener = opener_.isEmpty() ? QStandardPaths::findExecutable(u"xdg-open"_s) : opener_;
-    if (opener.isEmpty())
-        throw PlatformError(
-            err::DeviceUnavailable,
-            u"%1 cannot be opened: this desktop has no program to open it with (xdg-open)"_s.arg(name));
-    // The absolute path is the opener's one argument, so it is never read as an option.
-    if (!QProcess::startDetached(opener, {file.absoluteFilePath()}))
-        throw PlatformError(err::DeviceUnavailable, u"%1 cannot be opened: %2 could not be started"_s.arg(
-                                                        name, QDir::toNativeSeparators(opener)));
+    const QString opener = opener_.isEmpty() ? QStandardPaths::findExecutable(u"gio"_s) : opener_;
+    auto cannotOpen = [&](const QString& reason) {
+        throw PlatformError(err::DeviceUnavailable, u"%1 cannot be opened: %2"_s.arg(name, reason));
+    };
+    if (opener.isEmpty()) cannotOpen(u"this desktop has no program to open it with (gio)"_s);
+
+    // gio hands the file to the desktop's program for it and says whether that worked. What it says
+    // goes to a file rather than a pipe: the program it starts keeps gio's standard error as its own,
+    // and would die writing to a pipe that nobody reads any more.
+    QTemporaryFile said;
+    const bool heard = said.open(); // without it, the exit status alone tells
+    QProcess gio;
+    gio.setProgram(opener);
+    // The absolute path, so it is never read as an option.
+    gio.setArguments({u"open"_s, file.absoluteFilePath()});
+    gio.setStandardInputFile(QProcess::nullDevice());
+    gio.setStandardOutputFile(QProcess::nullDevice());
+    gio.setStandardErrorFile(heard ? said.fileName() : QProcess::nullDevice());
+    gio.start();
+    if (!gio.waitForStarted()) cannotOpen(u"%1 could not be started"_s.arg(QDir::toNativeSeparators(opener)));
+    if (!gio.waitForFinished(openerLimitMs)) {
+        gio.kill();
+        gio.waitForFinished();
+        cannotOpen(u"the desktop gave no answer within %1 seconds"_s.arg(openerLimitMs / 1000));
+    }
+    if (gio.exitStatus() != QProcess::NormalExit || gio.exitCode() != 0)
+        cannotOpen(openerReason(heard ? said.read(4096) : QByteArray(), opener, gio.exitCode()));
 }
 
 void HostLauncher::restartComputer() {

@@ -1,6 +1,7 @@
 #pragma once
 // The real launcher: programs are started directly, documents are handed to the desktop's opener
-// (xdg-open), and a restart is asked of the login manager.
+// (gio open, which tells whether the desktop could open them), and a restart is asked of the login
+// manager.
 
 #include "platform/system/launcher.h"
 
@@ -13,13 +14,15 @@ public:
 
     // A missing file is PlatformError 53, one that cannot be run (a folder, not executable) 75.
     void startProgram(const QString& hostPath, const QStringList& arguments = {}) override;
-    // A missing file or folder is PlatformError 53; no opener on this desktop is 68.
+    // Waits until the opener has handed the file over. A missing file or folder is PlatformError 53;
+    // no opener on this desktop, or one that could not open it (no program for its kind), is 68 with
+    // the opener's reason.
     void openDocument(const QString& hostPath) override;
     // The login manager's Reboot, allowed to ask the user for authorisation. A refused or failed call
     // is PlatformError 68.
     void restartComputer() override;
 
-    // The program that opens documents, in place of xdg-open from the search path.
+    // The program that opens documents as "PROGRAM open PATH" does, in place of gio from the search path.
     void setOpener(const QString& hostPath) { opener_ = hostPath; }
 
 private:

@@ -29,6 +29,15 @@ Color at(const QImage& img, int x, int y) {
     return forms::fromQColor(QColor(img.pixel(x, y)));
 }
 
+// Pixels of text drawn in black, smoothed edges included.
+int dark(const QImage& img, const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += qGray(img.pixel(x, y)) < 80;
+    return n;
+}
+
 int count(const QImage& img, const QRect& r, Color c) {
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -167,6 +176,80 @@ TEST_F(ClassicLook, DisabledCaptionsAreGreyWhateverTheirColour) {
         EXPECT_GT(count(w->grab().toImage(), face, Red), 10) << "enabled again, the colour is back";
         c.control.setVisible(false);
     }
+}
+
+// Labels, frames, panels, check boxes and option buttons paint their face over a picture box that
+// lies behind them, as the classic ones do: the placement notice over the desktop's snapshot, and
+// Picsmith's controls over a large picture shown at full size.
+TEST_F(ClassicLook, ControlsPaintTheirFaceOverWhatLiesBehind) {
+    form.setBounds(0, 0, 6000, 4500);
+    forms::PictureBox snapshot(&form, u"Picture1"_s);
+    snapshot.setBounds(0, 0, 6000, 4000);
+    snapshot.setBackColor(Black); // a dark desktop
+    forms::Label label(&form, u"Label1"_s);
+    forms::Frame frame(&form, u"Frame1"_s);
+    forms::Panel panel(&form, u"SSPanel1"_s);
+    forms::CheckBox check(&form, u"Check1"_s);
+    forms::OptionButton option(&form, u"Option1"_s);
+    const struct {
+        const char* kind;
+        forms::Control& control;
+    } cases[] = {
+        {"label", label}, {"frame", frame}, {"panel", panel}, {"check box", check}, {"option", option}};
+    int top = 150;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        c.control.setBounds(150, top, 3000, 600);
+        top += 700;
+    }
+    label.setCaption(u"This is NOT your desktop"_s);
+    frame.setCaption(u"Resize Pic"_s);
+    panel.setCaption(u"This is NOT your desktop..it is a picture of it."_s);
+    check.setCaption(u"Save this File Location"_s);
+    option.setCaption(u"YES"_s);
+    form.show();
+    // Where a control shows in the form's picture.
+    const auto inForm = [&](forms::Control& k) {
+        QWidget* w = k.qtWidget();
+        return QRect(w->mapTo(form.qtWidget(), QPoint()), w->size());
+    };
+    const QImage shown = form.qtWidget()->grab().toImage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QRect r = inForm(c.control);
+        const int area = r.width() * r.height();
+        EXPECT_GT(count(shown, r, Face), area / 2) << "its face, not the dark picture behind it";
+        EXPECT_GT(dark(shown, r), 20) << "and its black caption on it";
+        EXPECT_LT(dark(shown, r), area / 4);
+    }
+    label.setTransparent(true);
+    EXPECT_GT(count(form.qtWidget()->grab().toImage(), inForm(label), Black),
+              label.qtWidget()->width() * label.qtWidget()->height() / 2)
+        << "a transparent label shows what lies behind";
+}
+
+// A text box with a text colour of its own shows it also while it is disabled (a box that only
+// displays, as the save dialog's file name); without one, disabled text is the classic grey.
+TEST_F(ClassicLook, ADisabledTextBoxKeepsItsOwnTextColour) {
+    form.setBounds(0, 0, 4000, 3000);
+    forms::TextBox coloured(&form, u"txtFileName"_s);
+    forms::TextBox plain(&form, u"Text1"_s);
+    coloured.setBounds(150, 150, 2400, 330);
+    plain.setBounds(150, 600, 2400, 330);
+    const Color darkRed = rgb(128, 0, 0);
+    coloured.setForeColor(darkRed);
+    for (forms::TextBox* b : {&coloured, &plain}) {
+        b->setFontBold(true);
+        b->setText(u"WWWW.ico"_s);
+        b->setEnabled(false);
+    }
+    // Inside the box's sunken border, whose shadow is grey either way.
+    const QImage c = coloured.qtWidget()->grab().toImage();
+    const QImage p = plain.qtWidget()->grab().toImage();
+    const QRect inside = c.rect().adjusted(3, 3, -3, -3);
+    EXPECT_GT(count(c, inside, darkRed), 20);
+    EXPECT_EQ(count(c, inside, Grey), 0);
+    EXPECT_GT(count(p, inside, Grey), 20);
 }
 
 // Disabling a container stops the input to its controls, not their look: inside a disabled

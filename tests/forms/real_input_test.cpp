@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +48,39 @@ TEST_F(RealInput, ARealClickSelectsAnOptionButtonOfTheGroup) {
     EXPECT_TRUE(f.Option1[2].value()) << "a second click leaves it selected";
     EXPECT_FALSE(f.Option1[0].value());
     EXPECT_EQ(p.log.events, QStringList{"Option1(2)_Click"});
+}
+
+// A wide option button or check box takes a click anywhere on it, also well right of its caption,
+// as the classic controls do (the label colours' quick picks are such bars).
+TEST_F(RealInput, AClickAnywhereOnAWideOptionButtonOrCheckBoxTakesEffect) {
+    forms::OptionButton wide(&f, "Option3");
+    wide.setCaption(u"Pick"_s);
+    wide.setBounds(120, 3000, 2355, 300);
+    forms::CheckBox check(&f, "Check1");
+    check.setCaption(u"Tick"_s);
+    check.setBounds(120, 3400, 2355, 300);
+    int checkClicks = 0;
+    check.onClick = [&] { ++checkClicks; };
+    const struct {
+        const char* kind;
+        forms::Control& control;
+        std::function<bool()> taken;
+    } cases[] = {{"option button", wide, [&] { return wide.value(); }},
+                 {"check box", check, [&] { return check.value() == 1 && checkClicks == 1; }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QWidget* w = c.control.qtWidget();
+        ASSERT_GE(w->width(), 150);
+        const QPoint farRight(w->width() - 4, w->height() / 2);
+        ASSERT_GT(farRight.x(), w->fontMetrics().horizontalAdvance(u"Pick"_s) + 40)
+            << "well past the caption";
+        QTest::mouseClick(w, Qt::LeftButton, {}, farRight);
+        EXPECT_TRUE(c.taken());
+    }
+    // Outside the control the click is not its own.
+    wide.setValue(false);
+    QTest::mouseClick(f.Command1.qtWidget(), Qt::LeftButton);
+    EXPECT_FALSE(wide.value());
 }
 
 TEST_F(RealInput, ArrowKeysOnARealScrollBarSettleTheValue) {

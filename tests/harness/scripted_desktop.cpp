@@ -180,6 +180,14 @@ void ScriptedDesktop::startProgram(const QString& hostPath, const QStringList& a
     startedArguments_ << arguments;
 }
 
+void ScriptedDesktop::openDocument(const QString& hostPath) {
+    if (refusedOpens_.contains(hostPath))
+        throw platform::PlatformError(
+            platform::err::DeviceUnavailable,
+            u"%1 cannot be opened: Failed to find default application for content type"_s.arg(hostPath));
+    opened_ << hostPath;
+}
+
 void ScriptedDesktop::restartComputer() {
     if (restartRefused_)
         throw platform::PlatformError(platform::err::DeviceUnavailable,

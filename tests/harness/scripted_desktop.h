@@ -92,7 +92,10 @@ public:
     QStringList startedPrograms() const { return started_; }
     QList<QStringList> startedArguments() const { return startedArguments_; } // of each, in order
     void refuseStart(const QString& hostPath) { refusedStarts_ << hostPath; }
-    void openDocument(const QString& hostPath) override { opened_ << hostPath; }
+    // Records the opening; a refused path fails as the desktop's opener does when it has no program
+    // for the file (error 68), and is not recorded.
+    void openDocument(const QString& hostPath) override;
+    void refuseOpen(const QString& hostPath) { refusedOpens_ << hostPath; }
     QStringList openedDocuments() const { return opened_; }
     // Counts the restarts asked for; once refused, asking fails as the login manager's refusal does (68).
     void restartComputer() override;
@@ -138,6 +141,7 @@ private:
     QImage clipboard_;
     QStringList started_;
     QStringList refusedStarts_;
+    QStringList refusedOpens_;
     QList<QStringList> startedArguments_;
     QStringList opened_;
     int restarts_ = 0;

@@ -146,6 +146,29 @@ TEST(AreaAverage, RowsMayComeInAnyOrder) {
     EXPECT_EQ(upward.result(), averageOf(picture, QSize(32, 32)));
 }
 
+TEST(AreaAverage, RowSumsMadeOnceGiveEverySizeAndShapeWhatItsRowsGive) {
+    QImage picture = scattered(97, 61, 5);
+    for (int x = 0; x < 30; ++x) // some mask colour, and some soft alpha
+        picture.setPixel(x, 7, qRgb(10, 20, 30));
+    for (int x = 40; x < 97; ++x)
+        picture.setPixel(x, 20, qRgba(200, 100, 50, x));
+    const std::optional<quint32> mask = classicColor(qRgb(10, 20, 30));
+    for (const Shape shape : {Shape::Stretch, Shape::Fit, Shape::Crop})
+        for (const int side : {5, 32, 61, 200}) {
+            SCOPED_TRACE(testing::Message() << int(shape) << " " << side);
+            AreaAverage direct(picture.size(), 1, QSize(side, side), mask, shape, 0xFF, Edges::Soft),
+                summed(picture.size(), 1, QSize(side, side), mask, shape, 0xFF, Edges::Soft);
+            RowSums sums(mask);
+            for (int y = 0; y < picture.height(); ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+                direct.add(y, row);
+                sums.set(row, picture.width());
+                summed.add(y, sums);
+            }
+            EXPECT_EQ(summed.result(), direct.result());
+        }
+}
+
 TEST(AreaAverage, BlackIsAColourLikeAnyOtherUnlessItIsTheMask) {
     QImage picture(64, 64, QImage::Format_ARGB32);
     picture.fill(qRgb(0, 0, 0));

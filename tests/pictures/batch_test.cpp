@@ -5,6 +5,7 @@
 #include "platform/pictures/loader.h"
 #include "platform/pictures/picture_rows.h"
 #include "platform/pictures/writers.h"
+#include "tests/pictures/batch_runner.h"
 #include "tests/pictures/gui_application.h"
 
 #include <QDir>
@@ -32,27 +33,7 @@ using namespace platform::pictures;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QString out, err;
-};
-
-Outcome run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    Outcome r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return r;
-    r.status = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
-
-const QString tool = QStringLiteral(VASTO_BUILD_DIR "/tools/picsmith-batch");
-
-Outcome batch(const QStringList& args) {
-    return run(tool, args);
-}
+const QString& tool = batchTool;
 
 // picsmith-batch with a terminal of its own: what the terminal showed, and the exit status.
 // Why no pseudo-terminal can be opened here (a container without /dev/pts, say), or nothing.
@@ -290,7 +271,7 @@ TEST_F(Batch, BadInputFailsWithOneLineAndWritesNothing) {
     };
     const Case cases[] = {
         {{"icon", path("missing.bmp"), out}, false},
-        {{"icon", QStringLiteral(VASTO_TEST_DATA "/pic_source.png"), out}, false}, // not one of our formats
+        {{"icon", "/dev/null", out}, false}, // a device
         {{"icon", input, out, "--mask", "12345"}, true},
         {{"icon", input, out, "--mask", "GG0000"}, true},
         {{"icon", input, out, "--background", "FFFFFF"}, true}, // only with --display

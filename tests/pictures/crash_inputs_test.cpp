@@ -58,8 +58,9 @@ TEST_P(CrashInput, LoadsCleanly) {
     }
 
     const std::map<std::string, std::function<Picture(const QByteArray&)>> loaders{
-        {"metafile", loadMetafile}, {"bmp", decodeBmp}, {"gif", decodeGif},
-        {"jpeg", decodeJpeg},       {"ico", decodeIco}, {"picture", loadPictureData},
+        {"metafile", loadMetafile}, {"bmp", decodeBmp},
+        {"gif", decodeGif},         {"jpeg", decodeJpeg},
+        {"ico", decodeIco},         {"picture", [](const QByteArray& b) { return loadPictureData(b); }},
     };
     const auto loader = loaders.find(target);
     ASSERT_NE(loader, loaders.end()) << "no fuzz target " << target;

@@ -2,6 +2,7 @@
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/loader.h"
 #include "tests/harness/error_of.h"
+#include "tests/pictures/bitmap_bytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,26 +25,6 @@ QByteArray readData(const char* name) {
 }
 
 using harness::errorOf;
-
-QByteArray le16(int v) {
-    const char b[] = {char(v & 0xFF), char((v >> 8) & 0xFF)};
-    return QByteArray(b, 2);
-}
-QByteArray le32(qint64 v) {
-    return le16(int(v & 0xFFFF)) + le16(int((v >> 16) & 0xFFFF));
-}
-
-// A 40-byte info header.
-QByteArray infoHeader(int width, int height, int bpp, int compression, int colorsUsed = 0) {
-    return le32(40) + le32(width) + le32(height) + le16(1) + le16(bpp) + le32(compression) + le32(0) +
-           le32(0) + le32(0) + le32(colorsUsed) + le32(0);
-}
-
-// A BMP file around a header, colour table and pixel bytes.
-QByteArray bmpFile(const QByteArray& header, const QByteArray& table, const QByteArray& pixels) {
-    const qint64 offset = 14 + header.size() + table.size();
-    return "BM" + le32(offset + pixels.size()) + le32(0) + le32(offset) + header + table + pixels;
-}
 
 // Entries of a colour table: blue, green, red, 0.
 QByteArray table(std::initializer_list<QRgb> colours) {

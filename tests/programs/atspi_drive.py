@@ -42,11 +42,14 @@ POLL = 0.05
 SCREEN = (1024, 768)
 
 
-def outer(build_dir, script=__file__):
-    """Starts Xvfb on a free display and a window manager, and runs the drive (this one, or the script
-    named) inside a private D-Bus session."""
-    # The classic weave on the root: a desktop of one colour would be a failed snapshot.
-    xvfb, display = start_xvfb(*SCREEN, "-retro")
+# The classic weave on the root: a desktop of one colour would be a failed snapshot.
+WEAVE = ("-retro",)
+
+
+def outer(build_dir, script=__file__, xvfb_options=WEAVE):
+    """Starts Xvfb on a free display (with these options) and a window manager, and runs the drive
+    (this one, or the script named) inside a private D-Bus session."""
+    xvfb, display = start_xvfb(*SCREEN, *xvfb_options)
     wm = None
     scratch = tempfile.mkdtemp(prefix="vasto-atspi-wm-")
     try:
@@ -114,8 +117,13 @@ class Drive:
         import pyatspi
         self.pyatspi = pyatspi
         self.data_home = tempfile.mkdtemp(prefix="vasto-atspi-")
-        self.env = dict(os.environ, XDG_DATA_HOME=self.data_home, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                        QT_ACCESSIBILITY="1")
+        # Folders of its own: the finishing step writes the log-on entry into the config folder.
+        self.config_home = os.path.join(self.data_home, "config")
+        runtime = os.path.join(self.data_home, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env = dict(os.environ, XDG_DATA_HOME=self.data_home, XDG_CONFIG_HOME=self.config_home,
+                        XDG_CACHE_HOME=os.path.join(self.data_home, "cache"), XDG_RUNTIME_DIR=runtime,
+                        HOME=self.data_home, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         self.install = install = subprocess.check_output([os.path.join(build_dir, "tools", "vasto-prepare"), "C:\\VASTO"],
                                           env=self.env, text=True).strip()
         drive_c = os.path.dirname(install)
@@ -134,6 +142,7 @@ class Drive:
     def start(self):
         """The program (again) on this data folder."""
         self.used = set()
+        self.program_ended_as_asked = False
         self.program = subprocess.Popen(self.command, cwd=self.install, env=self.env)
 
     def close(self):
@@ -143,10 +152,11 @@ class Drive:
         shutil.rmtree(self.data_home, ignore_errors=True)
 
     def wait_for(self, what, find, seconds=DEADLINE, poll=POLL):
-        """Looks at find() until it gives something, and returns that."""
+        """Looks at find() until it gives something, and returns that. While the program is meant to
+        run (program_ended_as_asked is false), its end is a failure."""
         end = time.time() + seconds
         while True:
-            if self.program.poll() is not None:
+            if not self.program_ended_as_asked and self.program.poll() is not None:
                 raise Failure(self.name + " ended while waiting for " + what)
             found = find()
             if found is not None:
@@ -365,7 +375,9 @@ def check_settings(d, expected=EXPECTED):
         raise Failure("settings differ: " + repr(wrong()))
 
 
-def by_mouse(d):
+def two_slots_assigned(d):
+    """From the main window: 2 VASTO-TILEs, "Proceed", and both rows of the assignment browsed by
+    mouse. Returns the assignment, its OK not yet pressed."""
     main = d.window(MAIN)
     combo = d.by_description(main, "Combo1")
     combo.queryComponent().grabFocus()
@@ -380,7 +392,11 @@ def by_mouse(d):
     browse_by_mouse(d, assign, "Command2", "Text2", "NOTES.TXT", True)
     browse_by_mouse(d, assign, "Command4", "Text4", "TWO.BMP", False)
     browse_by_mouse(d, assign, "Command3", "Text3", "README.DOC", True)
-    d.press(d.button(assign, "OK"))
+    return assign
+
+
+def by_mouse(d):
+    d.press(d.button(two_slots_assigned(d), "OK"))
     check_settings(d)
     sizing = size_images(d)
     finish_installation(d, sizing)
@@ -548,23 +564,25 @@ def finish_installation(d, sizing):
                        "oper1": "C:\\PICS\\NOTES.TXT", "oper2": "C:\\PICS\\README.DOC"})
 
 
-def add_one_slot(d):
-    """Started again: slot 3 added alone with "Make more Icons" and the slot chooser, which offers
-    Icon #3; nothing of slots 1 and 2 changes."""
-    before = d.settings()
-    d.start()
+def slot_chooser(d):
+    """The shown slot chooser, a window without a caption, found by its heading."""
+    app = d.application()
+    for i in range(app.childCount if app is not None else 0):
+        top = app.getChildAtIndex(i)
+        if top is not None and d.search(top, lambda a: a.name == "These are the VASTO-TILE's in use" and
+                                        d.showing(a)) is not None:
+            return top
+    return None
+
+
+def add_slot_three(d, on_chooser=lambda chooser: None, on_placement=lambda placement: None):
+    """From the main window, slot 3 alone with "Make more Icons" and the slot chooser, which offers
+    Icon #3, through every window to the finishing window's QUIT; the two checks look at the chooser
+    and at the placement window after START."""
     d.press(d.button(d.window(MAIN), "Make more Icons"))
-
-    def chooser():
-        app = d.application()
-        for i in range(app.childCount if app is not None else 0):
-            top = app.getChildAtIndex(i)
-            if top is not None and d.search(top, lambda a: a.name == "These are the VASTO-TILE's in use" and
-                                            d.showing(a)) is not None:
-                return top
-        return None
-
-    d.press(d.button(d.wait_for("the slot chooser", chooser), "OK"))
+    chooser = d.wait_for("the slot chooser", lambda: slot_chooser(d))
+    on_chooser(chooser)
+    d.press(d.button(chooser, "OK"))
     assign = d.window(ASSIGN)
     browse_by_mouse(d, assign, "Command6", "Text6", "TWO.BMP", False)
     browse_by_mouse(d, assign, "Command5", "Text5", "README.DOC", True)
@@ -580,11 +598,18 @@ def add_one_slot(d):
     colours = d.window("Set Colors for Icon Label")
     quick_pick(d, colours, "Option1(4)", "Third")
     placement = take_snapshot(d)
+    on_placement(placement)
     place_block(d, placement, 3, 400, 400, "All Images Set")
     d.press(d.button(placement, "QUIT"))
     d.press(d.button(d.window("Processing your Preferences.............."), "QUIT"))
     d.wait_for_end("QUIT in the finishing window")
 
+
+def add_one_slot(d):
+    """Started again: slot 3 added alone; nothing of slots 1 and 2 changes."""
+    before = d.settings()
+    d.start()
+    add_slot_three(d)
     after = d.settings()
     changed = {k for k in set(before) | set(after) if before.get(k) != after.get(k)}
     if not changed or not all(k.endswith("3") for k in changed):
@@ -655,9 +680,7 @@ def by_keyboard(d):
     browse("Command2", "Text2", "NOTES.TXT", True)
     browse("Command4", "Text4", "TWO.BMP", False)
     browse("Command3", "Text3", "README.DOC", True)
-    d.wait_focus(assign, "Command3")
-    d.key(TAB)
-    d.wait_focus(assign, "OK")
+    d.wait_focus(assign, "OK")  # after the last target
     d.key(RETURN)
     check_settings(d)
 
@@ -748,27 +771,43 @@ def inner(build_dir):
                  ("Support closes", "support/Support", ("9",), closes_with_main_window)]
     else:
         print("atspi_drive: no window manager: the closing runs are left out", file=sys.stderr)
-    only = os.environ.get("VASTO_ATSPI_ONLY")  # a part of a run's name, to run that one alone
-    runs = [r for r in runs if not only or only in r[0]]
+    return run_drives("atspi_drive", [(what, lambda exe=exe, args=args: Drive(build_dir, exe, args), run)
+                                      for what, exe, args, run in runs])
+
+
+def run_drives(name, runs):
+    """Runs each (what, make, run): run on the drive that make() starts; a failure is told with the
+    accessible tree and the next run goes on. VASTO_ATSPI_ONLY, a part of a run's name, runs that one
+    alone. The exit status."""
+    only = os.environ.get("VASTO_ATSPI_ONLY")
     passed = failed = 0
-    for what, exe, args, run in runs:
-        d = Drive(build_dir, exe, args)
+    for what, make, run in runs:
+        if only and only not in what:
+            continue
+        d = make()
         try:
             run(d)
             passed += 1
-            print("atspi_drive: ok: " + what)
+            print("%s: ok: %s" % (name, what))
         except Failure as e:
             failed += 1
-            print("atspi_drive: FAILED: %s: %s" % (what, e), file=sys.stderr)
+            print("%s: FAILED: %s: %s" % (name, what, e), file=sys.stderr)
             dump(d.pyatspi.Registry.getDesktop(0), 0)
         finally:
             d.close()
-    print("atspi_drive: %d passed, %d failed" % (passed, failed))
+    print("%s: %d passed, %d failed" % (name, passed, failed))
     return 0 if failed == 0 else 1
 
 
-if __name__ == "__main__":
+def main(script, usage, inner_run, xvfb_options=WEAVE):
+    """A drive's start: inner_run(BUILD_DIR) inside the display and session that outer starts."""
     if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
+        print(usage, file=sys.stderr)
         sys.exit(2)
-    sys.exit(inner(sys.argv[1]) if os.environ.get(INNER) else outer(sys.argv[1]))
+    if os.environ.get(INNER):
+        sys.exit(inner_run(sys.argv[1]))
+    sys.exit(outer(sys.argv[1], script, xvfb_options))
+
+
+if __name__ == "__main__":
+    main(__file__, __doc__, inner)

@@ -44,6 +44,24 @@ TEST_F(SaveLocation, FirstShowingStartsAtTheCurrentFolderWithTheFirstKind) {
     EXPECT_EQ(app->saveInIconFormat, 0);
 }
 
+// The file name is shown, not edited: the box is disabled, and its text stays dark red and bold.
+TEST_F(SaveLocation, TheFileNameShowsDarkRedBoldInItsDisabledBox) {
+    Fsel& d = dialog();
+    d.txtFileName.setText(u"sunny.ico"_s);
+    EXPECT_FALSE(d.txtFileName.enabled());
+    EXPECT_TRUE(d.txtFileName.fontBold());
+    const QImage shown = d.txtFileName.qtWidget()->grab().toImage();
+    int darkRed = 0, grey = 0;
+    for (int y = 3; y < shown.height() - 3; ++y)
+        for (int x = 3; x < shown.width() - 3; ++x) {
+            const QRgb p = shown.pixel(x, y);
+            darkRed += qRed(p) == 128 && qGreen(p) == 0 && qBlue(p) == 0;
+            grey += qRed(p) == 128 && qGreen(p) == 128 && qBlue(p) == 128;
+        }
+    EXPECT_GT(darkRed, 20);
+    EXPECT_EQ(grey, 0) << "no greyed text";
+}
+
 TEST_F(SaveLocation, TheRememberBoxWritesOrDeletesOnlyItsKey) {
     store.write(converter::SaveFolderSetting.app, converter::SaveFolderSetting.section, "Other", "stays");
     Fsel* d = &dialog();

@@ -4,10 +4,11 @@
     converter_drive.py BUILD_DIR
 
 On its own X server with a window manager (see atspi_drive.py), with pictures of its own making in
-C:\\VASTO: it converts one picture to a "32x32 Display Icon" and another, after "Invisible Mask" on its
-red, to a "Programmers Icon"; it chops a 32 x 32 rectangle out of a picture in the crop tool with the
-real mouse, takes it back into the main window and saves its icon; and it turns a hand-made cursor into
-a bitmap in the cursor converter. Every file written is read back byte by byte and compared with the
+C:\\VASTO: a truncated bitmap gives the bad-picture message and no icon file; it converts one picture to a
+"32x32 Display Icon" and another, after "Invisible Mask" on its red, to a "Programmers Icon"; in the
+crop tool it hides "Return" through its popup menu and chops a 32 x 32 rectangle out of a picture with
+the real mouse, takes it back into the main window and saves its icon; and it turns a hand-made cursor
+into a bitmap in the cursor converter. Every file written is read back byte by byte and compared with the
 pixels of the pictures it came from. Exit status 0 on success.
 """
 
@@ -129,6 +130,10 @@ class Converter(Drive):
         for name in ("FIRST.BMP", "SECOND.BMP"):
             with open(os.path.join(self.install, name), "wb") as f:
                 f.write(bmp24(WIDTH, HEIGHT, pixel))
+        # A bitmap cut short, as a broken download leaves it.
+        with open(os.path.join(self.install, "CUT.BMP"), "wb") as f:
+            whole = bmp24(WIDTH, HEIGHT, pixel)
+            f.write(whole[:len(whole) // 2])
         with open(os.path.join(self.install, "POINTER.CUR"), "wb") as f:
             f.write(cursor_file())
         super().start()
@@ -193,11 +198,47 @@ def load(d, main, name):
     d.inside(d.by_name(main, "Picture1"), WIDTH, HEIGHT)
 
 
+def alert_with(d, text):
+    """A message box that says the text; pressed OK."""
+    def found():
+        return d.search(d.application(), lambda a: a.getRoleName() == "alert" and a.path not in d.used and
+                        d.showing(a) and d.search(a, lambda t: text in t.name) is not None, 0)
+    box = d.wait_for("the message " + repr(text), found)
+    d.used.add(box.path)
+    d.press(d.button(box, "OK"))
+    d.until("the message " + repr(text) + " closed",
+            lambda: d.search(d.application(), lambda a: text in a.name and d.showing(a)) is None)
+
+
+def cut_short(d, main):
+    """A truncated bitmap: Convert tells the bad picture, and no icon file can come of it, not even by
+    Enter in the name box."""
+    d.pick(main, "CUT.BMP", "CUT.BMP in the file list")
+    d.wait_for("CUT.BMP chosen", lambda: True if d.text_of(d.by_name(main, "Text1")) == "CUT.BMP" else None)
+    d.press(d.button(main, "Convert"))
+    alert_with(d, "You're inputting a bad BMP file")
+    if d.search(main, lambda a: a.name == "Icon OK" and d.showing(a)) is not None:
+        raise Failure("the empty view was converted to an icon")
+    if d.enabled(d.button(main, "Save Icon")):
+        raise Failure("Save Icon is enabled after a bad picture")
+    d.mouse(d.by_name(main, "Text2"), "b1c")
+    d.typed("grey")
+    d.wait_for("the name typed", lambda: True if d.text_of(d.by_name(main, "Text2")) == "grey" else None)
+    d.key(RETURN)
+    alert_with(d, "There is no icon to save yet.")
+    if d.find_window(SAVE_LOCATION) is not None:
+        raise Failure("the save-location dialog opened for nothing")
+    for folder, _, names in os.walk(os.path.dirname(d.install)):
+        if "grey.ico" in names:
+            raise Failure("an icon file was written: " + os.path.join(folder, "grey.ico"))
+
+
 def drive(d):
     notice = d.window("PicSmith Information")
     d.press(d.button(notice, "OK"))
     d.window_gone("PicSmith Information")
     main = d.window(MAIN + "   PicSmith Ver 2.7")
+    cut_short(d, main)
 
     # A plain conversion, saved as the display icon: a 32 x 32 bitmap of the icon on the preview's
     # background, where the black that a load makes transparent shows.
@@ -230,12 +271,31 @@ def drive(d):
     crop = d.window("Tobrin's Hack and Chop Shop")
     d.pick(crop, "FIRST.BMP", "FIRST.BMP in the crop tool")
     left, top = d.inside(d.by_name(crop, "Picture1"), WIDTH, HEIGHT)
+    # "Hide Control" from the Return button's popup menu, chosen with the real mouse; "Put on
+    # Clipboard" leaves the tool all the same.
+    ret = d.button(crop, "Return")
+    d.mouse(ret, "b3c")
+    hide = d.wait_for("Hide Control in the menu", lambda: d.search(d.application(), lambda a: (
+        a.getRoleName() == "menu item" and a.name == "Hide Control" and d.showing(a))))
+    d.mouse(hide, "b1c")
+    d.until("Return hidden", lambda: not d.showing(ret))
     x0, y0 = 60, 30
     mouse = d.pyatspi.Registry.generateMouseEvent
-    mouse(left + x0, top + y0, "b1p")
-    for step in range(1, 9):
-        mouse(left + x0 + 4 * step, top + y0 + 4 * step, "abs")
-    mouse(left + x0 + 32, top + y0 + 32, "b1r")
+
+    def chop():
+        mouse(left + x0, top + y0, "b1p")
+        for step in range(1, 9):
+            mouse(left + x0 + 4 * step, top + y0 + 4 * step, "abs")
+        mouse(left + x0 + 32, top + y0 + 32, "b1r")
+    def result():
+        return d.search(crop, lambda a: a.description == "Picture3" and d.showing(a))
+
+    def chopped():
+        shown = result()
+        return shown is not None and d.extents(shown)[2:] == (32 + 2 * BORDER, 32 + 2 * BORDER)
+    # On a busy machine the window system may take a press elsewhere; a new drag chops anew.
+    d.retry("a 32 x 32 rectangle chopped", chop, chopped,
+            lambda: "the result is %r" % (d.extents(result()) if result() else "not shown",))
     d.press(d.button(crop, "Put on Clipboard"))
     d.window_gone("Tobrin's Hack and Chop Shop")
     d.inside(d.by_name(main, "Picture1"), 32, 32)
@@ -283,9 +343,4 @@ def inner(build_dir):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    if os.environ.get(atspi_drive.INNER):
-        sys.exit(inner(sys.argv[1]))
-    sys.exit(atspi_drive.outer(sys.argv[1], __file__))
+    atspi_drive.main(__file__, __doc__, inner)

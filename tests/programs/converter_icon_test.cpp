@@ -62,6 +62,16 @@ protected:
         main().Text2.setText(name);
         user.click(main().SSCommand2);
     }
+    // Convert on a picture that is no picture: the invalid picture is told, and neither build is left.
+    void convertTellsABadPicture(Form2& w) {
+        desktop.answer(forms::mb::Ok, BadPicture);
+        user.click(w.SSCommand3);
+        ASSERT_EQ(desktop.boxes().size(), 1u);
+        EXPECT_EQ(desktop.boxes()[0].title, "Select another..OR Check it out!");
+        EXPECT_FALSE(w.SSCommand3.enabled());
+        EXPECT_FALSE(w.SSCommand11.enabled());
+    }
+    static inline const QString BadPicture = u"        You're inputting a bad BMP file"_s;
     QByteArray written(const QString& name) { return data.files().readAll(Folder + u"\\"_s + name); }
     bool exists(const QString& name) { return data.files().fileExists(Folder + u"\\"_s + name); }
 };
@@ -422,13 +432,7 @@ TEST_F(ConverterIcons, AnInvalidPictureIsToldByBothBuilds) {
     // A view with no inside: nothing to add to the image list.
     const auto emptyView = [&] { w.Picture1.setBounds(w.Picture1.left(), w.Picture1.top(), 4, 4); };
     emptyView();
-    const QString bad = u"        You're inputting a bad BMP file"_s;
-    desktop.answer(forms::mb::Ok, bad);
-    user.click(w.SSCommand3);
-    ASSERT_EQ(desktop.boxes().size(), 1u);
-    EXPECT_EQ(desktop.boxes()[0].title, "Select another..OR Check it out!");
-    EXPECT_FALSE(w.SSCommand3.enabled());
-    EXPECT_FALSE(w.SSCommand11.enabled());
+    convertTellsABadPicture(w);
     EXPECT_TRUE(w.SSCommand11.visible());
     EXPECT_EQ(app->convertedOnce, 1) << "the rest of the build ran on";
 
@@ -436,10 +440,50 @@ TEST_F(ConverterIcons, AnInvalidPictureIsToldByBothBuilds) {
     ASSERT_TRUE(w.SSCommand11.enabled());
     emptyView();
     maskPick(30, 2);
-    desktop.answer(forms::mb::Ok, bad);
+    desktop.answer(forms::mb::Ok, BadPicture);
     user.click(w.SSCommand11);
     EXPECT_FALSE(w.SSCommand3.enabled());
     EXPECT_FALSE(w.SSCommand11.visible()) << "Invisible Mask is hidden for good";
+}
+
+// A bitmap cut short, as a broken download leaves it: the load fails, the view stays empty, and
+// neither build makes an icon of that: each tells the invalid picture, and nothing can be saved.
+TEST_F(ConverterIcons, APictureThatFailsToLoadBuildsNoIcon) {
+    makeBmp("C:\\VASTO\\whole.bmp", quarters(64, 64));
+    const QByteArray whole = data.files().readAll("C:\\VASTO\\whole.bmp");
+    data.files().writeAtomic("C:\\VASTO\\cut.bmp", whole.left(whole.size() / 2));
+    start();
+    Form2& w = main();
+    user.choose(w.File1, "cut.bmp");
+    EXPECT_TRUE(desktop.boxes().empty()) << "the load itself stays silent";
+    EXPECT_TRUE(w.Picture1.picture().isNull());
+    ASSERT_TRUE(w.SSCommand3.enabled());
+
+    convertTellsABadPicture(w);
+    EXPECT_EQ(w.Text1.text(), "");
+    EXPECT_EQ(w.Label1.caption(), "Preview") << "no \"Icon OK\"";
+    EXPECT_FALSE(w.SSCommand2.enabled());
+    EXPECT_EQ(app->iconUnsaved, 0) << "nothing to ask about at closing";
+
+    // Enter in the name box, which saves even while "Save Icon" is disabled, has nothing to save.
+    desktop.answer(
+        forms::mb::Ok,
+        "There is no icon to save yet.\r\nLoad a picture and select \"Convert\" first. Nothing was "
+        "saved.");
+    user.type(w.Text2, "grey\r");
+    EXPECT_EQ(desktop.boxes().size(), 2u);
+    EXPECT_FALSE(desktop.modalForms().contains("Fsel")) << "not even the place is asked";
+    EXPECT_FALSE(exists("grey.ico"));
+    EXPECT_FALSE(data.files().fileExists("C:\\VASTO\\grey.ico"));
+
+    // Invisible Mask on the empty view: told before the selector opens, and hidden.
+    user.choose(w.File1, "whole.bmp");
+    user.choose(w.File1, "cut.bmp");
+    desktop.answer(forms::mb::Ok, BadPicture);
+    user.click(w.SSCommand11);
+    EXPECT_FALSE(desktop.modalForms().contains("Form22"));
+    EXPECT_FALSE(w.SSCommand11.visible());
+    EXPECT_EQ(app->maskColor, 0);
 }
 
 // A key where the window's focus is, as the window system delivers it.
@@ -498,6 +542,7 @@ TEST_F(ConverterIcons, EscapeLeavesTheDialogsAsTheirCancelButtonsDo) {
     EXPECT_EQ(app->maskColor, 0);
     EXPECT_TRUE(w.Picture2.picture().isNull());
 
+    user.click(w.SSCommand3);
     desktop.onModal(u"Fsel"_s, [&](forms::Form& f) {
         key(f, Qt::Key_Escape);
         EXPECT_FALSE(f.visible());

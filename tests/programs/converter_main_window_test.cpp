@@ -245,6 +245,34 @@ TEST_F(ConverterMainWindow, APictureThatCannotBeLoadedLeavesAnEmptyView) {
     EXPECT_TRUE(main().Picture1.visible());
 }
 
+// A large picture shown at full size lies under the controls: each of them stays whole in view, none
+// lets the picture show through.
+TEST_F(ConverterMainWindow, TheControlsStayInViewAboveALargePicture) {
+    constexpr QRgb Picture = 0xFF2060C0;
+    makeBmp("C:\\VASTO\\large.bmp", plainImage(600, 420, Picture));
+    start();
+    Form2& w = main();
+    desktop.answer(forms::mb::Yes); // the too-big question: continue
+    user.choose(w.File1, "large.bmp");
+    ASSERT_GT(w.Picture1.width(), 600) << "shown at its own size";
+    w.qtWidget()->show();
+    const QImage shown = w.qtWidget()->grab().toImage();
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &w.SSFrame1, &w.SSFrame2, &w.Option1, &w.Option2, &w.Label2, &w.Label3, &w.Label5, &w.SSCheck1,
+             &w.SSCommand7, &w.SSCommand3, &w.Text2, &w.SSCommand2, &w.File1, &w.Dir1}) {
+        SCOPED_TRACE(c->name().toStdString());
+        QWidget* k = c->qtWidget();
+        ASSERT_TRUE(k->isVisible());
+        // Within its outline: a button's or a box's corner pixels are the window's own.
+        const QRect r = QRect(k->mapTo(w.qtWidget(), QPoint()), k->size()).adjusted(1, 1, -1, -1);
+        int through = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                through += shown.pixel(x, y) == Picture;
+        EXPECT_EQ(through, 0);
+    }
+}
+
 TEST_F(ConverterMainWindow, FitModeShowsTheWholePictureAndNoReloadsIt) {
     makeBmp("C:\\VASTO\\wide.bmp", plainImage(120, 60, Green, Red, 60));
     start();
@@ -405,6 +433,7 @@ TEST_F(ConverterMainWindow, MakeNewFolderMakesItInTheProgramsFolderOnce) {
     user.click(w.SSCommand5);
     EXPECT_EQ(desktop.boxes().size(), 1u);
     EXPECT_EQ(desktop.boxes()[0].style, 0);
+    EXPECT_EQ(desktop.boxes()[0].title, "") << "its title is empty, not the program's name";
     EXPECT_FALSE(w.SSCommand5.enabled());
     // A change of folder makes it available again.
     w.Dir1.setPath("C:\\VASTO");

@@ -106,6 +106,14 @@ TEST_F(CursorConverterTest, OpensIdleWithItsFileTypesAndWithoutPaint) {
     EXPECT_EQ(w.Label4.caption(),
               "This section of Picsmith is used exclusively to make  exsisting Cursors or Icons "
               "into a BMP formatted file   ");
+    // Its every line fits its box, the last word too.
+    QWidget* notice = w.Label4.qtWidget();
+    const QRect needed = notice->fontMetrics().boundingRect(
+        QRect(0, 0, notice->width(), 10000), Qt::TextWordWrap | Qt::AlignHCenter, w.Label4.caption());
+    EXPECT_LE(needed.height(), notice->height()) << "the notice needs " << needed.height() << " pixels";
+    EXPECT_TRUE(QRect(w.Shape1.left(), w.Shape1.top(), w.Shape1.width(), w.Shape1.height())
+                    .contains(QRect(w.Label4.left(), w.Label4.top(), w.Label4.width(), w.Label4.height())))
+        << "inside its orange frame";
     EXPECT_EQ(w.SSCheck1.value(), 0);
     EXPECT_EQ(w.Dir2.path(), "C:\\VASTO");
     // The inside of the bitmap's box is the bitmap: 32 x 32.

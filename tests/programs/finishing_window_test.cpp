@@ -83,20 +83,64 @@ TEST_F(FinishingTest, SingleSlotModeCopiesOnlyTheChosenSlotsShortcut) {
     EXPECT_TRUE(barShows(f, 1.0f));
 }
 
-TEST_F(FinishingTest, AMissingShortcutIsPassedOverAndItsPathWrittenAllTheSame) {
+const QString MissingShortcutText =
+    "These shortcuts could not be put into the Startup folder, so their VASTO-TILEs will not appear "
+    "when you log on:\r\nVasto2.exe.lnk (C:\\VASTO\\Vasto2.exe.lnk: File not found)";
+
+// A shortcut that cannot be made is named, the others are made, and only the shortcuts that are
+// there have their key: a Short key of a shortcut that is not there is taken away.
+TEST_F(FinishingTest, AShortcutThatCannotBeMadeIsToldAndHasNoKey) {
     normalInstallation(3);
     data.files().removeFile("C:\\VASTO\\Vasto2.exe.lnk");
+    setSlot("Short2", ShortPrefix + "Vasto2.exe.lnk"); // left by an earlier installation
+    desktop.answer(forms::mb::Ok, MissingShortcutText);
     Form3& f = open();
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].style, forms::mb::Exclamation);
+    EXPECT_EQ(desktop.boxes()[0].title, "Shortcuts missing");
     EXPECT_FALSE(data.files().fileExists(StartupFolder + "Vasto2.exe.lnk"));
+    EXPECT_TRUE(data.files().fileExists(StartupFolder + "Vasto1.exe.lnk"));
     EXPECT_TRUE(data.files().fileExists(StartupFolder + "Vasto3.exe.lnk"));
-    EXPECT_EQ(slot("Short2"), ShortPrefix + "Vasto2.exe.lnk");
+    EXPECT_EQ(slot("Short1"), ShortPrefix + "Vasto1.exe.lnk");
+    EXPECT_EQ(slot("Short2"), "Z");
+    EXPECT_EQ(slot("Short3"), ShortPrefix + "Vasto3.exe.lnk");
+    EXPECT_TRUE(barShows(f, 1.0f));
     EXPECT_TRUE(f.Command1.enabled());
-    EXPECT_TRUE(desktop.boxes().empty());
+}
+
+// A copy that an earlier installation made is still a shortcut that is there: its key stays, and the
+// failed copy is told all the same.
+TEST_F(FinishingTest, AShortcutLeftInTheStartupFolderKeepsItsKey) {
+    normalInstallation(2);
+    data.files().copyFile("C:\\VASTO\\Vasto2.exe.lnk", StartupFolder + "Vasto2.exe.lnk");
+    data.files().removeFile("C:\\VASTO\\Vasto2.exe.lnk");
+    desktop.answer(forms::mb::Ok, MissingShortcutText);
+    open();
+    EXPECT_EQ(slot("Short2"), ShortPrefix + "Vasto2.exe.lnk");
+    EXPECT_EQ(desktop.boxes().size(), 1u);
+}
+
+// After a restore the finishing step works on the slots the backup file held, gap and all.
+TEST_F(FinishingTest, AfterARestoreWithAGapTheShortcutsAreThoseOfTheSlotsRestored) {
+    normalInstallation(3);
+    app->restoredFromDisk = 1;
+    app->restoredSlots = {1, 2, 4};
+    Form3& f = open();
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(data.files().fileExists(StartupFolder + QString("Vasto%1.exe.lnk").arg(n)), n != 3) << n;
+    EXPECT_EQ(slot("Short3"), "Z");
+    EXPECT_EQ(slot("Short4"), ShortPrefix + "Vasto4.exe.lnk");
+    EXPECT_TRUE(barShows(f, 1.0f));
+    user.click(f.Command1);
+    EXPECT_EQ(desktop.startedPrograms(),
+              QStringList({host("C:\\VASTO\\Vasto1.exe"), host("C:\\VASTO\\Vasto2.exe"),
+                           host("C:\\VASTO\\Vasto4.exe")}));
 }
 
 TEST_F(FinishingTest, OpenedAfterARestoreTheSaveButtonIsOff) {
     normalInstallation(2);
     app->restoredFromDisk = 1;
+    app->restoredSlots = {1, 2};
     Form3& f = open();
     EXPECT_FALSE(f.SSCommand1.enabled());
     EXPECT_EQ(app->restoredFromDisk, 0);

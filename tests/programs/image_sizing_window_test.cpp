@@ -512,6 +512,79 @@ TEST(SlotOf, NamesSlotsOneToFourByNumberOrSingleSlotCode) {
 }
 
 // Single-slot mode works on its slot alone; the slot codes 10 .. 40 name slots 1 .. 4.
+QString notProcessed(int n) {
+    return QString("VASTO-TILE number %1 has not been processed yet.\r\nGive its picture a name and a title "
+                   "and select \"Process Image\";\r\nthen select \"Done\".")
+        .arg(n);
+}
+
+// Done, enabled as soon as one slot is saved, leads on only once every slot in play has its prepared
+// image and its title: a slot not yet processed is named, and the user stays in the installation.
+TEST_F(ImageSizingTest, DoneWithASlotNotYetProcessedNamesItAndStays) {
+    Form4& f = open({"C:\\PICS\\PHOTO.BMP", "C:\\PICS\\SMALL.BMP"});
+    nameAndTitle(f, "first", "Lake View");
+    user.click(f.Command2);
+    ASSERT_TRUE(f.Command1.enabled()) << "Done beside Next Image";
+    desktop.answer(forms::mb::Ok, notProcessed(2));
+    user.click(f.Command1);
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].style, forms::mb::Exclamation);
+    EXPECT_EQ(desktop.boxes()[0].title, "Not done yet");
+    EXPECT_FALSE(app->form8Loaded());
+    EXPECT_FALSE(desktop.ended());
+    EXPECT_TRUE(f.visible());
+    EXPECT_TRUE(f.SSCommand1.enabled()) << "Next Image still leads to slot 2";
+
+    user.click(f.SSCommand1);
+    nameAndTitle(f, "second", "Documents");
+    user.click(f.Command2);
+    user.click(f.Command1);
+    EXPECT_TRUE(app->form8().visible());
+    EXPECT_EQ(desktop.boxes().size(), 1u);
+}
+
+// A prepared image opened in a slot counts as processed once its keys are written: with its title
+// kept from before at once, without one once Process Image has saved it. A prepared image that is
+// gone counts as not processed.
+TEST_F(ImageSizingTest, APreparedImageCountsOnceItsKeysAreWritten) {
+    makeBitmap("C:\\VASTO\\SUNSET.VTI", halves(90, 60));
+    struct Case {
+        const char* what;
+        QString title;    // Tit1 before the opening; empty: none
+        bool process;     // Process Image before Done
+        bool removeImage; // the prepared image deleted before Done
+        bool leadsOn;
+    };
+    const Case cases[] = {
+        {"from Prepare Images, no title", "", false, false, false},
+        {"titled and processed", "", true, false, true},
+        {"installed before, with its title", "Evening sky", false, false, true},
+        {"its file gone", "Evening sky", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.deleteSection(installer::SlotApp, installer::SlotSection);
+        if (!c.title.isEmpty()) setSlot("Tit1", c.title);
+        harness::ScriptedDesktop fresh{u"VastoInstall"_s};
+        installer::Installer run(fresh, data.files(), store, links);
+        setSlot("Image1", "C:\\VASTO\\SUNSET.VTI");
+        run.slotCount = 1;
+        run.currentSlot = 1;
+        Form4& f = run.form4();
+        ASSERT_TRUE(f.Command1.enabled()) << "the window advises Done";
+        if (c.process) {
+            user.type(f.Text2, "Evening sky\r");
+            user.click(f.Command2);
+        }
+        if (c.removeImage) data.files().removeFile("C:\\VASTO\\SUNSET.VTI");
+        if (!c.leadsOn) fresh.answer(forms::mb::Ok, notProcessed(1));
+        user.click(f.Command1);
+        EXPECT_EQ(run.form8Loaded(), c.leadsOn);
+        EXPECT_EQ(fresh.boxes().size(), c.leadsOn ? 0u : 1u);
+        if (c.removeImage) makeBitmap("C:\\VASTO\\SUNSET.VTI", halves(90, 60));
+    }
+}
+
 TEST_F(ImageSizingTest, SingleSlotModeWorksOnItsSlotAlone) {
     for (const int current : {2, 20}) {
         setSlot("Image2", "C:\\PICS\\PHOTO.BMP");

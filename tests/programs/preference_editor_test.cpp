@@ -113,6 +113,41 @@ TEST_F(PreferenceEditorTest, SaveInfoWritesTheSlotsThreeValuesEachTime) {
     EXPECT_EQ(setting(Demo, "Tit"), "Demo tile");
 }
 
+// The picture, target and title are saved together or not at all: a write that fails at the title
+// (here refused by the settings file itself, after the picture and the target went through) saves
+// none of them, and the user is told that nothing was saved.
+TEST_F(PreferenceEditorTest, SaveInfoSavesAllThreeOrNone) {
+    start("2");
+    Form3& w = editor();
+    w.Text1.setText("C:\\VASTO\\NEW.VTI");
+    w.Text2.setText("C:\\GAMES");
+    retype(w.Text3, "Evening");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(data.settingsPath().toUtf8().constData(), &db), SQLITE_OK);
+        for (const char* event : {"INSERT", "UPDATE"}) {
+            const QByteArray sql = QByteArray("CREATE TRIGGER refuse_title_") + event + " BEFORE " + event +
+                                   " ON entry WHEN NEW.key_fold = 'tit2' BEGIN"
+                                   " SELECT RAISE(ABORT, 'the disk is full'); END;";
+            ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        sqlite3_close(db);
+    }
+    desktop.answer(forms::mb::Ok);
+    user.click(w.Command2);
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    const harness::MsgBoxRecord& box = desktop.boxes()[0];
+    EXPECT_TRUE(box.text.startsWith("Cannot save to the settings file")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith("\r\nNothing was saved.")) << box.text.toStdString();
+    EXPECT_EQ(box.style, forms::mb::Exclamation);
+    EXPECT_FALSE(w.Label5.visible());
+    EXPECT_EQ(setting(Slots, "Image2"), "C:\\VASTO\\SUNSET.VTI");
+    EXPECT_EQ(setting(Slots, "Oper2"), "C:\\VASTO\\Vasto1.exe");
+    EXPECT_EQ(setting(Slots, "Tit2"), "Sunset");
+    EXPECT_TRUE(w.visible()) << "the user's changes are still on screen";
+    EXPECT_EQ(w.Text3.text(), "Evening");
+}
+
 TEST_F(PreferenceEditorTest, TheDemonstrationIconHasItsOwnSectionAndKeepsItsPicture) {
     setSetting(Demo, "Address", "C:\\PICS");
     QDir().mkpath(data.hostPath("C:\\PICS"));
@@ -364,7 +399,8 @@ TEST(SupportRun, ACommandLineThatNamesNothingReadsAndWritesNothing) {
                                               ran = true;
                                               return 3;
                                           }),
-                      0);
+                      commandLine.isEmpty() ? 0 : 2)
+                << "a refused argument is a failed start";
             ASSERT_EQ(desktop.boxes().size(), 1u);
             EXPECT_TRUE(desktop.boxes()[0].text.startsWith(
                 commandLine.isEmpty() ? u"This Program is used as a support"_s

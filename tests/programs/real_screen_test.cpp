@@ -1,15 +1,8 @@
 // The placement window on a real X server: START's snapshot is the whole screen, unscaled, from its
 // origin, with what lay on the desktop and without the window itself.
 
-#include "installer/installer.h"
-#include "installer/placement_window.h"
-#include "platform/files/files.h"
-#include "platform/forms/qt_desktop.h"
-#include "platform/settings/store.h"
-#include "platform/shell_links/shell_links.h"
-#include "platform/system/recording_launcher.h"
-#include "tests/harness/data_folder.h"
 #include "tests/harness/scripted_desktop.h"
+#include "tests/programs/real_placement.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -18,7 +11,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -39,7 +31,7 @@ bool onTheScreen(const QWidget& window, QRgb colour) {
         30000);
 }
 
-constexpr QRgb Marker = qRgb(200, 10, 30);
+using real_placement::Marker;
 constexpr QRgb Root = qRgb(0, 0, 0); // the server's black root window
 
 // Run only by the test below, on its own X server with no window manager.
@@ -48,38 +40,13 @@ TEST(RealScreen, DISABLED_PlaceOnTheDesktop) {
     ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s);
 
     // Another window on the desktop, clear of where the placement window first shows.
-    QWidget marker;
-    marker.setWindowFlag(Qt::FramelessWindowHint);
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(Marker));
-    marker.setPalette(palette);
-    marker.setAutoFillBackground(true);
-    marker.setGeometry(10, 20, 60, 40);
-    marker.show();
+    real_placement::MarkerWindow marker(QRect(10, 20, 60, 40));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&marker));
     marker.repaint();
     ASSERT_TRUE(onTheScreen(marker, Marker));
 
-    platform::system::RecordingLauncher launcher;
-    platform::forms::QtDesktop desktop(u"VastoInstall"_s, launcher);
-    desktop.setEndAction([] {});
-    harness::TempDataFolder data;
-    platform::settings::Store store(data.settingsPath());
-    platform::shell_links::ShellLinks links(data.files());
-    installer::Installer app(desktop, data.files(), store, links);
-    QImage tile(40, 30, QImage::Format_RGB32);
-    tile.fill(Qt::white);
-    ASSERT_TRUE(tile.save(data.hostPath(u"C:\\VASTO\\TILE.VTI"_s), "BMP"));
-    for (const auto& [key, value] : {std::pair{u"Image1"_s, u"C:\\VASTO\\TILE.VTI"_s},
-                                     {u"Tit1"_s, u"Tile"_s},
-                                     {u"IFC1"_s, u"0"_s},
-                                     {u"IBC1"_s, u"16777215"_s}})
-        store.write(installer::SlotApp, installer::SlotSection, key, value);
-    app.slotCount = 1;
-
-    installer::Form6& f = app.form6();
-    desktop.show(f);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.qtWidget()));
+    real_placement::Installation installation(u"Tile"_s);
+    installer::Form6& f = installation.placement();
     const QPoint middle = f.qtWidget()->geometry().center();
     f.Command1.userClick();
 
@@ -107,41 +74,15 @@ TEST(RealScreen, DISABLED_ABlockDroppedOnTheSnapshotPlacesTheTileThere) {
     const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
 
     // Something on the desktop near the drop, on whichever screen that is.
-    QWidget marker;
-    marker.setWindowFlag(Qt::FramelessWindowHint);
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(Marker));
-    marker.setPalette(palette);
-    marker.setAutoFillBackground(true);
-    marker.setGeometry(at.x() - 60, at.y() - 40, 30, 20);
-    marker.show();
+    real_placement::MarkerWindow marker(QRect(at.x() - 60, at.y() - 40, 30, 20));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&marker));
     marker.repaint();
     ASSERT_TRUE(onTheScreen(marker, Marker));
 
-    QTemporaryDir home;
-    platform::files::Files files(home.filePath(u"data/vasto-tile"_s));
-    files.makeFolder(u"C:\\VASTO"_s);
-    const QString install = files.toHost(u"C:\\VASTO"_s);
-    platform::settings::Store store(files.dataFolder() + u"/settings.db"_s);
-    platform::shell_links::ShellLinks links(files);
-    platform::system::RecordingLauncher launcher;
-    platform::forms::QtDesktop desktop(u"VastoInstall"_s, launcher);
-    desktop.setEndAction([] {});
-    installer::Installer app(desktop, files, store, links);
-    QImage tile(40, 30, QImage::Format_RGB32);
-    tile.fill(Qt::white);
-    ASSERT_TRUE(tile.save(install + u"/TILE.VTI"_s, "BMP"));
-    for (const auto& [key, value] : {std::pair{u"Image1"_s, u"C:\\VASTO\\TILE.VTI"_s},
-                                     {u"Oper1"_s, u"C:\\VASTO"_s},
-                                     {u"Tit1"_s, u"Dropped"_s},
-                                     {u"IFC1"_s, u"0"_s},
-                                     {u"IBC1"_s, u"16777215"_s}})
-        store.write(installer::SlotApp, installer::SlotSection, key, value);
-    app.slotCount = 1;
-    installer::Form6& f = app.form6();
-    desktop.show(f);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.qtWidget()));
+    real_placement::Installation installation(u"Dropped"_s);
+    const QString install = installation.files.toHost(u"C:\\VASTO"_s);
+    platform::settings::Store& store = *installation.store;
+    installer::Form6& f = installation.placement();
     f.Command1.userClick();
 
     // The whole virtual desktop, every screen in its place.
@@ -177,8 +118,8 @@ TEST(RealScreen, DISABLED_ABlockDroppedOnTheSnapshotPlacesTheTileThere) {
     ASSERT_TRUE(QFile::link(QStringLiteral(VASTO_BUILD_DIR "/tile/vasto-tile"), install + u"/Vasto1.exe"_s));
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
-    env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    env.insert(u"XDG_DATA_HOME"_s, installation.dataHome());
+    env.insert(u"XDG_CONFIG_HOME"_s, installation.home.filePath(u"config"_s));
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(install);
     program.start(install + u"/Vasto1.exe"_s, {});
@@ -206,26 +147,43 @@ TEST(RealScreen, DISABLED_ABlockDroppedOnTheSnapshotPlacesTheTileThere) {
     EXPECT_EQ(tileOnScreen.topLeft(), at * ratio);
 }
 
+// Runs a helper test of this program on a display of its own (own_display.py with these options), the
+// windows' pixels `scale` times the screen's, and expects it to pass.
+void runOnOwnDisplay(const QStringList& display, const char* scale, const QString& helper,
+                     const QString& drop = {}) {
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_SCALE_FACTOR"_s, QString::fromLatin1(scale));
+    if (!drop.isEmpty()) env.insert(u"VASTO_DROP"_s, drop);
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(u"/usr/bin/python3"_s,
+              QStringList{QStringLiteral(VASTO_SOURCE_DIR "/tests/programs/own_display.py")} + display +
+                  QStringList{QCoreApplication::applicationFilePath(), u"--gtest_also_run_disabled_tests"_s,
+                              u"--gtest_filter="_s + helper});
+    ASSERT_TRUE(run.waitForFinished(150000)) << "the program on its own display did not finish";
+    const QString out = QString::fromUtf8(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"[  PASSED  ] 1 test."_s)) << out.toStdString();
+}
+
+// What is missing to run on a display of its own.
+QStringList missing(const QStringList& tools) {
+    QStringList out;
+    for (const QString& tool : tools)
+        if (QStandardPaths::findExecutable(tool).isEmpty()) out << tool;
+    if (!QFileInfo::exists(u"/usr/bin/python3"_s)) out << u"python3"_s;
+    return out;
+}
+
 // Also on a screen whose pixels are twice the windows' own.
 TEST(RealScreen, TheSnapshotIsTheWholeScreenWithWhatLayOnIt) {
     harness::ensureQtApplication();
-    const QString python = u"/usr/bin/python3"_s;
-    if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || !QFileInfo::exists(python))
-        GTEST_SKIP() << "needs Xvfb and python3";
+    if (const QStringList m = missing({u"Xvfb"_s}); !m.isEmpty())
+        GTEST_SKIP() << "needs " << m.join(u", "_s).toStdString();
     for (const char* scale : {"1", "2"}) {
         SCOPED_TRACE(scale);
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QT_SCALE_FACTOR"_s, QString::fromLatin1(scale));
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(python, {QStringLiteral(VASTO_SOURCE_DIR "/tests/programs/own_display.py"),
-                           QCoreApplication::applicationFilePath(), u"--gtest_also_run_disabled_tests"_s,
-                           u"--gtest_filter=RealScreen.DISABLED_PlaceOnTheDesktop"_s});
-        ASSERT_TRUE(run.waitForFinished(150000)) << "the program on its own display did not finish";
-        const QString out = QString::fromUtf8(run.readAll());
-        EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains(u"[  PASSED  ] 1 test."_s)) << out.toStdString();
+        runOnOwnDisplay({}, scale, u"RealScreen.DISABLED_PlaceOnTheDesktop"_s);
     }
 }
 
@@ -233,12 +191,8 @@ TEST(RealScreen, TheSnapshotIsTheWholeScreenWithWhatLayOnIt) {
 // at a scale factor of 2: the snapshot is the whole desktop, and the tile shows where its block lay.
 TEST(RealScreen, ATileShowsWhereItsBlockWasDroppedOnAnyScreen) {
     harness::ensureQtApplication();
-    const QString python = u"/usr/bin/python3"_s;
-    QStringList missing;
-    for (const QString& tool : {u"Xvfb"_s, u"xrandr"_s, u"xwininfo"_s})
-        if (QStandardPaths::findExecutable(tool).isEmpty()) missing << tool;
-    if (!QFileInfo::exists(python)) missing << python;
-    if (!missing.isEmpty()) GTEST_SKIP() << "needs " << missing.join(u", "_s).toStdString();
+    if (const QStringList m = missing({u"Xvfb"_s, u"xrandr"_s, u"xwininfo"_s}); !m.isEmpty())
+        GTEST_SKIP() << "needs " << m.join(u", "_s).toStdString();
     const struct {
         const char* what;
         QStringList display; // own_display.py's options
@@ -255,22 +209,9 @@ TEST(RealScreen, ATileShowsWhereItsBlockWasDroppedOnAnyScreen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QT_SCALE_FACTOR"_s, QString::fromLatin1(c.scale));
-        env.insert(u"VASTO_DROP"_s, QString::fromLatin1(c.drop));
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(
-            python,
-            QStringList{QStringLiteral(VASTO_SOURCE_DIR "/tests/programs/own_display.py")} + c.display +
-                QStringList{
-                    QCoreApplication::applicationFilePath(), u"--gtest_also_run_disabled_tests"_s,
-                    u"--gtest_filter=RealScreen.DISABLED_ABlockDroppedOnTheSnapshotPlacesTheTileThere"_s});
-        ASSERT_TRUE(run.waitForFinished(150000)) << "the program on its own display did not finish";
-        const QString out = QString::fromUtf8(run.readAll());
-        EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains(u"[  PASSED  ] 1 test."_s)) << out.toStdString();
+        runOnOwnDisplay(c.display, c.scale,
+                        u"RealScreen.DISABLED_ABlockDroppedOnTheSnapshotPlacesTheTileThere"_s,
+                        QString::fromLatin1(c.drop));
     }
 }
 

@@ -199,12 +199,14 @@ TEST_F(SettingsBackupTest, YesReinstallsAtOnceInTheFinishingWindow) {
     EXPECT_FALSE(f.SSCommand1.enabled()) << "the settings came from the file";
     EXPECT_EQ(app->restoredFromDisk, 0);
     EXPECT_TRUE(f.Command1.enabled());
-    // The records counted three slots: the shortcuts of slots 1 to 3 go into the Startup folder.
+    // The file held slots 1, 2 and 4: their shortcuts go into the Startup folder, and no other.
     const QString startup = "C:\\WINDOWS\\Start Menu\\Programs\\StartUp\\";
     EXPECT_EQ(data.files().listFiles(startup, "*.lnk"),
-              QStringList({"Vasto1.exe.lnk", "Vasto2.exe.lnk", "Vasto3.exe.lnk"}));
+              QStringList({"Vasto1.exe.lnk", "Vasto2.exe.lnk", "Vasto4.exe.lnk"}));
     EXPECT_EQ(data.files().readAll(startup + "Vasto2.exe.lnk"), "link 2");
+    EXPECT_EQ(data.files().readAll(startup + "Vasto4.exe.lnk"), "link 4");
     EXPECT_EQ(slot("Short4"), "C:\\WINDOWS\\start menu\\programs\\startup\\Vasto4.exe.lnk");
+    EXPECT_EQ(slot("Short3"), "Z") << "no shortcut for the slot the file skipped";
     EXPECT_EQ(slot("X4"), "40000");
     EXPECT_TRUE(app->form1().visible());
 }
@@ -341,6 +343,32 @@ INSTANTIATE_TEST_SUITE_P(
                damagedLine(2, "its title background colour is missing"), "Try again", false},
         Damage{"a_text_left_out", Marker + "\"1\",,\"C:\\GAMES\",\"One\",255,0,750,1500,\"C:\\S1.lnk\"\r\n",
                damagedLine(2, "its picture is missing"), "Try again", false},
+        Damage{"position_just_beyond_32_bits",
+               Marker + "\"1\",\"C:\\VASTO\\ONE.VTI\",\"C:\\GAMES\",\"One\",255,0,-2147483649,1500,\"C:\\S1."
+                        "lnk\"\r\n",
+               damagedLine(2, "its vertical position is too large a number"), "Try again", false},
+        // Slots that do not exist would restore nothing after every setting was deleted.
+        Damage{"slots_5_and_0",
+               Marker +
+                   "\"5\",\"C:\\VASTO\\ONE.VTI\",\"C:\\GAMES\",\"One\",255,0,750,1500,\"C:\\S1.lnk\"\r\n" +
+                   "\"0\",\"C:\\VASTO\\TWO.VTI\",\"C:\\GAMES\",\"Two\",255,0,750,1500,\"C:\\S2.lnk\"\r\n",
+               damagedLine(2, "its slot number is not 1, 2, 3 or 4"), "Try again", false},
+        Damage{"a_nul_inside_the_title",
+               Marker + "\"1\",\"C:\\VASTO\\ONE.VTI\",\"C:\\GAMES\",\"O" + QByteArray(1, '\0') +
+                   "ne\",255,0,750,1500,\"C:\\S1.lnk\"\r\n",
+               damagedLine(2, "its title holds a control character"), "Try again", false},
+        Damage{"a_tab_inside_the_target",
+               Marker +
+                   "\"1\",\"C:\\VASTO\\ONE.VTI\",\"C:\\GA\tMES\",\"One\",255,0,750,1500,\"C:\\S1.lnk\"\r\n",
+               damagedLine(2, "its target holds a control character"), "Try again", false},
+        Damage{"a_path_longer_than_260",
+               Marker + "\"1\",\"C:\\VASTO\\ONE.VTI\",\"C:\\" + QByteArray(258, 'a') +
+                   "\",\"One\",255,0,750,1500,\"C:\\S1.lnk\"\r\n",
+               damagedLine(2, "its target is longer than 260 characters"), "Try again", false},
+        Damage{"a_huge_title",
+               Marker + "\"1\",\"C:\\VASTO\\ONE.VTI\",\"C:\\GAMES\",\"" + QByteArray(10 << 20, 'T') +
+                   "\",255,0,750,1500,\"C:\\S1.lnk\"\r\n",
+               damagedLine(2, "its title is longer than 260 characters"), "Try again", false},
         Damage{"more_than_the_marker", "\"RM\",\"1\"\r\n" + Record1,
                damagedLine(1, "it holds more than the marker"), "Try again", false},
         Damage{"picture_missing",
@@ -353,6 +381,25 @@ INSTANTIATE_TEST_SUITE_P(
                         "lnk\"\r\n\"2\",cut\r\n",
                Missing4, "Try again", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What no window writes but a hand-edited file may hold, up to the limits of the file's fields.
+TEST_F(SettingsBackupTest, LongTitlesAndPositionsUpTo32BitsAreRestored) {
+    const QString longTitle = "A title of 18 chrs" + QString(242, '.'); // 260: the longest text
+    const QString longPath = "C:\\" + QString(257, 'p');
+    makeFile("C:\\VASTO\\Settings.txt",
+             Marker + "\"3\",\"C:\\VASTO\\ONE.VTI\",\"" + longPath.toLatin1() + "\",\"" +
+                 longTitle.toLatin1() +
+                 "\",2147483647,-2147483648,-2147483648,2147483647,\"C:\\S3.lnk\"\r\n");
+    desktop.answer(forms::mb::No, WellText);
+    restore();
+    EXPECT_EQ(slot("Tit3"), longTitle);
+    EXPECT_EQ(slot("Oper3"), longPath);
+    EXPECT_EQ(slot("IFC3"), "2147483647");
+    EXPECT_EQ(slot("IBC3"), "-2147483648");
+    EXPECT_EQ(slot("Y3"), "-2147483648");
+    EXPECT_EQ(slot("X3"), "2147483647");
+    EXPECT_EQ(app->slotCount, 1);
+}
 
 TEST_F(SettingsBackupTest, BlankLinesAndLoneLineEndsAreRead) {
     makeFile("C:\\VASTO\\Settings.txt", "\"RM\"\n\n" + Record1.chopped(2) + "\n  \r\n");
@@ -513,6 +560,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WriterFault{"quotation_mark", "Tit2", "say \"hi\"",
                                   "The setting Tit2 of VASTO-TILE number 2 cannot be saved in the file:\r\n"
                                   "A text field cannot hold a quotation mark."},
+                      WriterFault{"control_character", "Tit1", "Two\nlines",
+                                  "The setting Tit1 of VASTO-TILE number 1 cannot be saved in the file:\r\n"
+                                  "It holds a control character."},
+                      WriterFault{"path_longer_than_260", "Image2", "C:\\" + QString(258, 'a'),
+                                  "The setting Image2 of VASTO-TILE number 2 cannot be saved in the file:\r\n"
+                                  "It is longer than 260 characters."},
                       WriterFault{"outside_windows_1252", "Oper1", "C:\\\u4e2d\u6587.txt",
                                   "The setting Oper1 of VASTO-TILE number 1 cannot be saved in the file:\r\n"
                                   "The character U+4E2D cannot be written in Windows-1252."}),

@@ -90,9 +90,7 @@ TEST_F(WindowKeys, TheFirstInstallationStepsByKeyboardAlone) {
     EXPECT_EQ(f.Text2.text(), "C:\\PICS\\NOTES.TXT");
     EXPECT_EQ(f.Text4.text(), "C:\\PICS\\TWO.BMP");
     EXPECT_EQ(f.Text3.text(), "C:\\PICS\\README.DOC");
-    EXPECT_EQ(focused(f), "Command3");
-    key(f, Qt::Key_Tab);
-    ASSERT_EQ(focused(f), "Command10");
+    ASSERT_EQ(focused(f), "Command10") << "after the last target the focus is on OK";
     key(f, Qt::Key_Return);
     EXPECT_EQ(slot("Image1"), "C:\\PICS\\ONE.BMP");
     EXPECT_EQ(slot("Oper1"), "C:\\PICS\\NOTES.TXT");

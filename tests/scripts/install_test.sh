@@ -76,7 +76,7 @@ for p in $programs; do
     check "$p(1) formats without a warning" test -z "$warnings"
 done
 text=$(groff -man -Tutf8 "$prefix/share/man/man1/picsmith-batch.1" 2>/dev/null | col -b)
-for option in $(grep -o '"--[a-z][a-z-]*"' "$source/tools/picsmith-batch/main.cpp" | tr -d '"' | sort -u) --help --version; do
+for option in $(grep -oh '"--[a-z][a-z-]*"' "$source"/tools/picsmith-batch/*.cpp | tr -d '"' | sort -u) --help --version; do
     check "picsmith-batch(1) explains $option" grep -qE -- "^ +$option( |$)" <<<"$text"
 done
 

@@ -276,11 +276,14 @@ void expectRefusedAndUntouched(const QString& file) {
         EXPECT_TRUE(error.text().contains(file)) << error.text().toStdString();
     }
     EXPECT_EQ(readAll(file), before);
+    for (const char* companion : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFile::exists(file + companion)) << companion;
 }
 
 TEST(StoreFile, GarbageIsAClearErrorAndStaysAsItWas) {
     QTemporaryDir dir;
     const QByteArray garbage[] = {
+        QByteArray(), // a store is never empty once made
         QByteArray("this is not a database at all\n").repeated(200),
         QByteArray("SQLite format 3"), // a header cut short
         QByteArray(4096, '\xff'),

@@ -10,9 +10,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -171,6 +176,85 @@ TEST(StoreWrites, AFullDiskIsAClearErrorAndChangesNothing) {
     EXPECT_EQ(values(Store(file)), kept);
     store.write("Vasto", "Vasto.ini", "Address", "D:\\VASTO");
     EXPECT_EQ(values(Store(file)), (QStringList{"D:\\VASTO", "1500", "Z"}));
+}
+
+// Creating the store where there is no room: the message says so, and the folder keeps exactly what
+// it held (no empty settings.db, no -shm), so the next start on a disk with room begins afresh.
+TEST(StoreCreation, OnAFullDiskLeavesTheFolderAsItWas) {
+    harness::FullDisk::install();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("settings.db");
+    QFile(dir.filePath("kept.txt")).open(QIODevice::WriteOnly);
+    const auto before = contents(dir.path());
+    {
+        harness::FullDisk full;
+        try {
+            Store store(file);
+            ADD_FAILURE() << "a store was made on a full disk";
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(error.number(), 75);
+            EXPECT_EQ(error.text(), u"Cannot open the settings file %1: the disk is full"_s.arg(file));
+        }
+        EXPECT_EQ(contents(dir.path()), before);
+    }
+    Store store(file);
+    store.write("Vasto", "Vasto.ini", "Address", "C:\\VASTO");
+    EXPECT_EQ(Store(file).read("Vasto", "Vasto.ini", "Address", "Z"), "C:\\VASTO");
+}
+
+// The same on a real file system that has run out of room: a small tmpfs, filled up, in a mount
+// namespace of a child of its own, so nothing outside the test ever sees it.
+TEST(StoreCreation, OnARealFullFileSystemLeavesTheFolderAsItWas) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("small");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    constexpr int cannotMount = 77;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto fail = [](const std::string& what) {
+            std::fprintf(stderr, "%s\n", what.c_str());
+            std::_Exit(1);
+        };
+        const QByteArray mountPoint = QFile::encodeName(folder);
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("vasto-full", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+            std::_Exit(cannotMount);
+        // Fill it to the last block.
+        QFile filler(folder + u"/filler"_s);
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail("no filler");
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+        const auto before = contents(folder);
+        const QString file = folder + u"/settings.db"_s;
+        try {
+            Store store(file);
+            fail("a store was made on a full file system");
+        } catch (const PlatformError& error) {
+            if (error.text() != u"Cannot open the settings file %1: the disk is full"_s.arg(file))
+                fail("the message was: " + error.text().toStdString());
+        }
+        if (contents(folder) != before) {
+            std::string names;
+            for (const auto& [name, entry] : contents(folder))
+                names += " " + name.toStdString() + " (" + std::to_string(entry.second.size()) + " bytes)";
+            fail("the folder now holds" + names);
+        }
+        // With room again, the store is made.
+        QFile::remove(folder + u"/filler"_s);
+        Store(file).write("Vasto", "Vasto.ini", "Address", "C:\\VASTO");
+        if (Store(file).read("Vasto", "Vasto.ini", "Address", "Z") != u"C:\\VASTO"_s)
+            fail("nothing was kept");
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == cannotMount) GTEST_SKIP() << "this user may not mount a tmpfs of its own";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -337,6 +338,60 @@ TEST(ShellLinkFile, TheReaderRefusesWhatIsNotALinkToALocalPath) {
     for (const QByteArray& bytes :
          {QByteArray("not a link at all"), hugeIdList, badClsid, network, unterminated})
         EXPECT_FALSE(decodeShellLink(bytes).has_value());
+}
+
+// A shortcut file is read only when it is a regular file no larger than a shortcut can be; anything
+// else is refused for what it is before it is read (a pipe would wait for ever, a device or a huge
+// file would fill the memory).
+TEST(ShellLinkFile, OnlyRegularFilesOfAShortcutsSizeAreRead) {
+    using platform::shell_links::maxShellLinkFileSize;
+    QTemporaryDir dir;
+    auto path = [&](const char* name) { return dir.filePath(name); };
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path(name);
+    };
+    auto sparse = [&](const char* name, qint64 size) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size));
+        return path(name);
+    };
+    const QString widest(0xFFFF, QChar(u'w')); // the longest arguments the writer takes
+    const auto largest = platform::shell_links::encodeShellLink("C:\\VASTO\\Vasto1.exe", widest);
+    ASSERT_TRUE(largest.has_value());
+    ASSERT_TRUE(QDir().mkdir(path("Folder.lnk")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("Pipe.lnk")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("Zero.lnk")));
+    ASSERT_TRUE(QFile::link(path("nowhere"), path("Dangling.lnk")));
+
+    const QString tooLarge = "is too large for a shortcut: %1 bytes, where a shortcut has at most 262144";
+    struct Case {
+        QString file;
+        QString fault; // empty: read, starting C:\VASTO\Vasto1.exe
+    };
+    const Case cases[] = {
+        {write("Good.lnk", *platform::shell_links::encodeShellLink("C:\\VASTO\\Vasto1.exe", "")), ""},
+        {write("Largest.lnk", *largest), ""},
+        {path("Folder.lnk"), "is a folder, not a shortcut"},
+        {path("Pipe.lnk"), "is a named pipe, not a shortcut"},
+        {path("Zero.lnk"), "is a device, not a shortcut"},
+        {path("Dangling.lnk"), "cannot be read: No such file or directory"},
+        {write("Broken.lnk", "damaged"), "is not a shortcut, or is damaged"},
+        {write("Limit.lnk", QByteArray(maxShellLinkFileSize, 'x')), "is not a shortcut, or is damaged"},
+        {sparse("Over.lnk", maxShellLinkFileSize + 1), tooLarge.arg(maxShellLinkFileSize + 1)},
+        {sparse("Huge.lnk", 3LL << 30), tooLarge.arg(3LL << 30)},
+    };
+    EXPECT_LT(largest->size(), maxShellLinkFileSize);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QString fault;
+        const auto link = platform::shell_links::readShellLinkFile(c.file, &fault);
+        EXPECT_EQ(fault.toStdString(), c.fault.toStdString());
+        EXPECT_EQ(link.has_value(), c.fault.isEmpty());
+        if (link) EXPECT_EQ(link->target.toStdString(), "C:\\VASTO\\Vasto1.exe");
+    }
 }
 
 } // namespace

@@ -64,6 +64,48 @@ TEST_F(StartupBridgeTest, ShortcutsCopiedInOrTakenOutByHandNeedASync) {
     EXPECT_FALSE(QFileInfo::exists(entry()));
 }
 
+// Desktop settings switch an autostart entry off by adding a key to it; a later sync (another
+// shortcut made, a finishing step) keeps the entry as the user left it. An entry that is on, or was
+// switched on again, is the bridge's to rewrite.
+TEST_F(StartupBridgeTest, AnEntryTheUserSwitchedOffStaysOff) {
+    const struct {
+        const char* what;
+        QByteArray added;
+        bool kept;
+    } cases[] = {
+        {"hidden", "Hidden=true\n", true},
+        {"GNOME's switch", "X-GNOME-Autostart-enabled=false\n", true},
+        {"spaces around", "X-GNOME-Autostart-enabled = false\n", true},
+        {"switched on again", "X-GNOME-Autostart-enabled=true\n", false},
+        {"not hidden", "Hidden=false\n", false},
+        {"in another group", "[Desktop Action Other]\nHidden=true\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(links.fCreateShellLink("startup", "Vasto1.exe", "C:\\VASTO\\Vasto1.exe", ""), 0);
+        QFile file(entry());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray user = file.readAll() + c.added;
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(user);
+        file.close();
+
+        ASSERT_NE(links.fCreateShellLink("startup", "Vasto2.exe", "C:\\VASTO\\Vasto2.exe", ""), 0);
+        EXPECT_EQ(links.syncStartup(), 1);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray now = file.readAll();
+        file.close();
+        EXPECT_EQ(now == user, c.kept) << now.toStdString();
+        if (!c.kept) EXPECT_FALSE(now.contains(c.added)) << "written anew, switched on";
+
+        // With no shortcut left there is nothing to start, and no entry.
+        ASSERT_NE(links.fRemoveShellLink("startup", "Vasto1.exe"), 0);
+        ASSERT_NE(links.fRemoveShellLink("startup", "Vasto2.exe"), 0);
+        EXPECT_FALSE(QFileInfo::exists(entry()));
+    }
+}
+
 TEST_F(StartupBridgeTest, OnlyShortcutsThatCanBeReadCount) {
     files.writeAtomic(Startup + "notes.txt", "not a shortcut");
     files.writeAtomic(Startup + "Broken.lnk", "damaged");

@@ -1,5 +1,6 @@
 #include "platform/core/error.h"
 #include "platform/system/host_launcher.h"
+#include "tests/system/desktop_opener.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -125,45 +127,61 @@ TEST(HostLauncher, ArgumentsReachTheProgramAsTheyAreWithNoShellBetween) {
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("hacked")));
 }
 
-TEST(HostLauncher, DocumentsGoToTheOpenerAsItsOneArgument) {
+// Folders and documents go to the desktop's program for them through the real opener, which says
+// when the desktop has none: that is an error the user is told, not a silent nothing.
+TEST(HostLauncher, DocumentsAreOpenedByTheDesktopsProgramForThem) {
+    if (QStandardPaths::findExecutable("gio").isEmpty())
+        GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
     QTemporaryDir dir;
-    const QString out = dir.filePath("opened");
-    HostLauncher launcher;
-    launcher.setOpener(argumentWriter(dir.filePath("xdg-open"), out));
+    desktop_opener::Desktop desktop(dir.filePath("desktop"));
+    desktop.useInThisProcess();
     const QString folder = dir.filePath("My Letters");
     ASSERT_TRUE(QDir().mkpath(folder));
-    launcher.openDocument(folder);
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(out); }));
-    EXPECT_EQ(contents(out).toStdString(), (folder + '\n').toStdString());
+    const QString notes = writeFile(dir.filePath("My Letters/notes.txt"), "some text\n", plain);
+    HostLauncher launcher;
+    for (const QString& path : {folder, notes}) {
+        SCOPED_TRACE(path.toStdString());
+        QFile::remove(desktop.opened());
+        launcher.openDocument(path);
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(desktop.opened()); }));
+        EXPECT_EQ(contents(desktop.opened()).toStdString(), (path + '\n').toStdString());
+    }
 }
 
 TEST(HostLauncher, DocumentsThatCannotBeOpenedAreErrors) {
     QTemporaryDir dir;
-    const QString document = writeFile(dir.filePath("notes.txt"), "text", plain);
+    desktop_opener::Desktop desktop(dir.filePath("desktop"));
+    desktop.useInThisProcess();
+    const QString sheet = writeFile(dir.filePath("sheet.xyz"), QByteArray("\0\1\2\3binary", 10), plain);
     struct Case {
         const char* what;
         QString path;
-        QString opener;
+        QString opener; // empty: gio from the search path
         int number;
+        QString reason;
     };
     const Case cases[] = {
-        {"missing", dir.filePath("gone.txt"), argumentWriter(dir.filePath("xdg-open"), dir.filePath("o")),
-         53},
-        {"no opener", document, dir.filePath("no-such-opener"), 68},
+        {"missing", dir.filePath("gone.txt"), "", 53, "File not found: " + dir.filePath("gone.txt")},
+        {"no program for its kind", sheet, "", 68,
+         sheet + " cannot be opened: Failed to find default application"},
+        {"no opener", sheet, dir.filePath("no-such-opener"), 68,
+         sheet + " cannot be opened: " + dir.filePath("no-such-opener") + " could not be started"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.opener.isEmpty() && QStandardPaths::findExecutable("gio").isEmpty())
+            GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
         HostLauncher launcher;
-        launcher.setOpener(c.opener);
+        if (!c.opener.isEmpty()) launcher.setOpener(c.opener);
         try {
             launcher.openDocument(c.path);
             ADD_FAILURE() << "opened";
         } catch (const PlatformError& error) {
             EXPECT_EQ(error.number(), c.number);
-            EXPECT_TRUE(error.text().contains(c.path)) << error.text().toStdString();
+            EXPECT_TRUE(error.text().startsWith(c.reason)) << error.text().toStdString();
         }
     }
-    EXPECT_FALSE(QFile::exists(dir.filePath("o")));
+    EXPECT_FALSE(QFile::exists(desktop.opened()));
 }
 
 // A stand-in for the login manager on a private bus.

@@ -8,6 +8,7 @@
 #include "platform/forms/qt_desktop.h"
 #include "platform/pictures/writers.h"
 #include "platform/settings/store.h"
+#include "platform/shell_links/link_file.h"
 #include "platform/shell_links/shell_links.h"
 #include "platform/system/host_launcher.h"
 #include "tests/harness/scripted_desktop.h"
@@ -193,6 +194,10 @@ TEST_F(RealTiles, ShowMeStartsTheTilesOfTheInstallation) {
     install(1, {20, 30}, {120, 80}, "First");
     install(2, {300, 30}, {70, 90}, "Second");
     store->write("Vasto", "Vasto.ini", "Address", "C:\\VASTO");
+    // The shortcuts that the installer's first start leaves in the install folder.
+    for (int n : {1, 2})
+        files->writeAtomic(u"C:\\VASTO\\Vasto%1.exe.lnk"_s.arg(n),
+                           *platform::shell_links::encodeShellLink(u"C:\\VASTO\\Vasto%1.exe"_s.arg(n), {}));
     // The installer's finishing window with the real launcher; what it starts gets this display.
     const QProcessEnvironment env = environment();
     std::map<QString, QByteArray> saved;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 namespace tile_test {
 namespace {
@@ -83,7 +84,6 @@ TEST_F(TileTest, ASlotThatCannotBeShownTellsWhyOnceAndEnds) {
         QString expected;
     };
     const Case cases[] = {
-        {"not placed", "X3", "", "It has not been placed on the desktop: the settings hold no X3."},
         {"no Y", "Y3", "", "Its place on the desktop is missing: the settings hold no Y3."},
         {"a word for X", "X3", "left",
          "Its place on the desktop, X3, reads \"left\", which is not a whole number."},
@@ -124,6 +124,42 @@ TEST_F(TileTest, ASlotThatCannotBeShownTellsWhyOnceAndEnds) {
         EXPECT_EQ(box.style, forms::mb::Critical);
         EXPECT_EQ(box.title, "VASTO-TILE #3");
     }
+}
+
+// A tile started at log-on for a slot whose settings were deleted (the shortcuts kept) ends without
+// a word, as it does when the slot goes while it shows.
+TEST_F(TileTest, ATileOfASlotThatIsNotInstalledEndsQuietly) {
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"no settings at all", [] {}},
+        {"only the install folder", [&] { setSlot("Address", "C:\\VASTO"); }},
+        {"everything but its place",
+         [&] {
+             install(3);
+             removeSlot("X3");
+         }},
+    };
+    for (const auto& [what, prepare] : cases) {
+        SCOPED_TRACE(what);
+        store.deleteSection("Vasto", "Vasto.ini");
+        prepare();
+        harness::ScriptedDesktop fresh{u"VASTO-TILE"_s};
+        tile::TileProgram program(fresh, data.files(), store, 3, "C:\\VASTO");
+        program.start();
+        EXPECT_TRUE(fresh.ended());
+        EXPECT_TRUE(fresh.boxes().empty());
+    }
+}
+
+// Wherever it was started from (at log-on, the home folder), the tile works in its install folder,
+// so that Support, which it starts, opens its picker beside the prepared images.
+TEST_F(TileTest, TheTileWorksInItsInstallFolder) {
+    install(1);
+    data.files().writeAtomic("C:\\VASTO\\Support.exe", "program");
+    data.files().chDrive(u'z'); // the home folder at log-on lies on Z:
+    ASSERT_NE(data.files().curDir().left(1), "C");
+    tile::frmTile* t = start(1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(data.files().curDir(), "C:\\VASTO");
 }
 
 // The writers keep places in 32 bits: the tile takes every one of them. A place on no screen shows the
@@ -202,8 +238,8 @@ TEST_F(TileTest, AWlrootsCompositorIsToldOfOnceByTheFirstTile) {
     install(2);
     const QString text =
         "Your desktop's compositor (sway, or another built on wlroots) keeps no window below the "
-        "others and does not let a window choose its place. Your VASTO-TILEs therefore show "
-        "where it puts them and may cover your other windows.\r\nThis is told only once.";
+        "others, so your VASTO-TILEs may cover your other windows. sway puts each one at its place; "
+        "other compositors built on wlroots show them where they choose.\r\nThis is told only once.";
     for (const char* wm : {"GNOME Shell", "KWin", "Openbox", ""}) {
         harness::ScriptedDesktop other{u"VASTO-TILE"_s};
         other.setWindowManager(wm);
@@ -340,6 +376,21 @@ TEST_F(OpeningTest, ATargetThatIsGoneOrNoneIsToldAndNothingStarts) {
     }
 }
 
+TEST_F(OpeningTest, WhatTheDesktopCannotOpenIsTold) {
+    data.files().writeAtomic("C:\\VASTO\\sheet.xyz", "no program for it");
+    const QString host = data.hostPath("C:\\VASTO\\sheet.xyz");
+    desktop.refuseOpen(host);
+    tile::frmTile& t = tileOpening("C:\\VASTO\\sheet.xyz");
+    desktop.answer(forms::mb::Ok);
+    user.dblClick(t.Picture1);
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].text,
+              "This VASTO-TILE could not open\r\nC:\\VASTO\\sheet.xyz\r\n" + host +
+                  " cannot be opened: Failed to find default application for content type");
+    EXPECT_EQ(desktop.boxes()[0].style, forms::mb::Exclamation);
+    EXPECT_FALSE(desktop.ended());
+}
+
 TEST_F(OpeningTest, ChangingTheTileStartsSupportWithTheSlotNumber) {
     install(3);
     data.files().writeAtomic("C:\\VASTO\\Support.exe", "program");
@@ -402,6 +453,24 @@ TEST_F(TileTest, TheTileFollowsItsSettings) {
     EXPECT_TRUE(desktop.boxes().empty());
     EXPECT_FALSE(desktop.ended());
 
+    // A picture that cannot be loaded keeps the one shown; the title and the place are followed.
+    data.files().writeAtomic("C:\\VASTO\\BROKEN.VTI", "BM cut short");
+    setSlot("IFC2", "255");
+    setSlot("Image2", "C:\\VASTO\\BROKEN.VTI");
+    setSlot("tit2", "Still here");
+    setSlot("X2", "1500");
+    tick(*t);
+    EXPECT_EQ(t->caption(), "Still here");
+    EXPECT_EQ(t->Label1.foreColor(), forms::rgb(255, 0, 0));
+    EXPECT_EQ(t->outerGeometry(), QRect(100, 50, 80, 70));
+    EXPECT_EQ(QColor(t->qtWidget()->grab().toImage().pixel(40, 10)), QColor(0, 0, 0)) << "the picture kept";
+    EXPECT_TRUE(desktop.boxes().empty());
+    // Once it can be loaded, it shows.
+    prepareImage("BROKEN.VTI", 50, 30, qRgb(255, 255, 0));
+    tick(*t);
+    EXPECT_EQ(t->outerGeometry(), QRect(100, 50, 50, 30));
+    EXPECT_EQ(QColor(t->qtWidget()->grab().toImage().pixel(25, 5)), QColor(255, 255, 0));
+
     // "Delete all Settings": the slot is no longer installed, and its tile goes.
     store.deleteSection("Vasto", "Vasto.ini");
     tick(*t);
@@ -414,7 +483,22 @@ TEST_F(TileTest, TargetsAreFoundByWhatIsThere) {
     data.files().makeFolder("C:\\Folder.EXE");
     data.files().writeAtomic("C:\\VASTO\\README", "no extension");
     data.files().writeAtomic("C:\\VASTO\\Run.Exe", "x");
+    // Host files this user may run: a program and a script, whatever their names, and a document
+    // that only carries the permission, as every file of a FAT drive does.
+    const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    data.files().writeAtomic("C:\\VASTO\\tool", QByteArray("\x7f"
+                                                           "ELF\2\1\1",
+                                                           7));
+    data.files().writeAtomic("C:\\VASTO\\script.txt", "#!/bin/sh\ntrue\n");
+    data.files().writeAtomic("C:\\VASTO\\letter.doc", "a letter");
+    data.files().writeAtomic("C:\\VASTO\\unrun", "#!/bin/sh\ntrue\n");
+    for (const char* name : {"C:\\VASTO\\tool", "C:\\VASTO\\script.txt", "C:\\VASTO\\letter.doc"})
+        ASSERT_TRUE(QFile::setPermissions(data.hostPath(name), executable));
     const std::pair<const char*, Kind> cases[] = {
+        {"C:\\VASTO\\tool", Kind::Program},
+        {"C:\\VASTO\\script.txt", Kind::Program},
+        {"C:\\VASTO\\letter.doc", Kind::Document},
+        {"C:\\VASTO\\unrun", Kind::Document},
         {"C:\\Folder.EXE", Kind::Folder},
         {"C:\\VASTO\\README", Kind::Document},
         {"C:\\vasto\\run.exe", Kind::Program},

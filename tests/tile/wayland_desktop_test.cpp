@@ -1,152 +1,62 @@
-// A real tile in the Wayland sessions of GNOME (mutter) and KDE Plasma (kwin), headless: started as a
-// session starts it (WAYLAND_DISPLAY and DISPLAY set, no platform chosen), it goes through XWayland
-// and shows at its place, frameless, below the other windows (one that showed before it included), out of the
-// task bar, on every workspace. What the compositor made of it is read from outside with xwininfo and xprop.
+// A real tile in headless Wayland sessions, started as a session starts it (WAYLAND_DISPLAY and DISPLAY
+// set, no platform chosen), so that it goes through XWayland. In GNOME (mutter) and KDE Plasma (kwin) it
+// shows at its place, frameless, below the other windows (one that showed before it included), out of
+// the task bar, on every workspace, as read from outside over X. sway takes none of those hints; asked
+// over its IPC, it puts the tile at its place, floating, without a border, on every workspace and without
+// the focus, as swaymsg reads it.
 
 #include "platform/files/files.h"
 #include "platform/pictures/writers.h"
 #include "platform/settings/store.h"
-#include "tests/harness/scripted_desktop.h"
+#include "tests/tile/sway_tree.h"
+#include "tests/tile/wayland_session.h"
+#include "tests/tile/x_session.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QDebug>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <functional>
-#include <thread>
+#include <memory>
+#include <optional>
 
 namespace {
 
 using namespace Qt::StringLiterals;
+using x_session::waitFor;
 
-const QString TileProgram = QStringLiteral(VASTO_BUILD_DIR "/tile/vasto-tile");
-
-// What is missing to run the compositor's session; empty when nothing is.
-QStringList missingFor(const QString& compositor) {
-    QStringList missing;
-    for (const QString& tool : {compositor, u"Xwayland"_s, u"dbus-run-session"_s, u"xprop"_s, u"xwininfo"_s})
-        if (QStandardPaths::findExecutable(tool).isEmpty()) missing << tool;
-    if (!QFile::exists(u"/usr/bin/python3"_s)) missing << u"python3"_s;
-    return missing;
-}
-
-// Runs the helper test of this program in a headless session of the compositor.
-void runInSession(const char* kind, const QString& compositor) {
-    harness::ensureQtApplication(); // for the program's own path
-    const QStringList missing = missingFor(compositor);
-    if (!missing.isEmpty()) GTEST_SKIP() << "needs " << missing.join(u", "_s).toStdString();
-    QProcess run;
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(u"/usr/bin/python3"_s,
-              {QStringLiteral(VASTO_SOURCE_DIR "/tests/tile/wayland_session.py"), QString::fromLatin1(kind),
-               QCoreApplication::applicationFilePath(), u"--gtest_also_run_disabled_tests"_s,
-               u"--gtest_filter=WaylandDesktop.DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers"_s});
-    ASSERT_TRUE(run.waitForFinished(300000)) << "the session did not end";
-    const QString out = QString::fromUtf8(run.readAll());
-    EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(u"[  PASSED  ] 1 test."_s)) << out.toStdString();
-}
+constexpr int Patience = 60000; // the compositor and the tile are other processes, on a busy machine
 
 TEST(WaylandDesktop, ATileInAGnomeSessionIsAtItsPlaceBelowTheOthers) {
-    runInSession("mutter", u"mutter"_s);
+    wayland_session::runHelper(u"mutter"_s,
+                               u"WaylandDesktop.DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers"_s);
 }
 
 TEST(WaylandDesktop, ATileInAPlasmaSessionIsAtItsPlaceBelowTheOthers) {
-    runInSession("kwin", u"kwin_wayland"_s);
+    wayland_session::runHelper(u"kwin"_s,
+                               u"WaylandDesktop.DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers"_s);
+}
+
+TEST(WaylandDesktop, ATileInASwaySessionIsPutAtItsPlaceThroughSwaysIpc) {
+    wayland_session::runHelper(u"sway"_s, u"WaylandDesktop.DISABLED_SwayPutsATileAtItsPlace"_s);
 }
 
 // --- Inside the session. ---
 
-// Polls until the condition holds, at most 60 s: the compositor and the tile are other processes.
-bool waitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 3000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// One property of a window, as xprop prints it after its name.
-QString property(const QString& window, const QString& name) {
-    const QString out = run(u"xprop"_s, {u"-id"_s, window, name});
-    return out.section(u" = "_s, 1).trimmed();
-}
-
-// The window's absolute place and size, and whether it shows, as xwininfo tells them.
-struct WindowInfo {
-    QRect geometry;
-    bool viewable = false;
-};
-WindowInfo windowInfo(const QString& window) {
-    const QString out = run(u"xwininfo"_s, {u"-id"_s, window});
-    const auto field = [&](const QString& name) {
-        const QRegularExpressionMatch m = QRegularExpression(name + u":\\s+(-?\\d+)"_s).match(out);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    };
-    return {QRect(field(u"Absolute upper-left X"_s), field(u"Absolute upper-left Y"_s), field(u"Width"_s),
-                  field(u"Height"_s)),
-            out.contains(u"Map State: IsViewable"_s)};
-}
-
-QStringList clientList(const QString& name) {
-    const QString out = run(u"xprop"_s, {u"-root"_s, name});
-    static const QRegularExpression id(u"0x[0-9a-f]+"_s);
-    QStringList ids;
-    for (const QRegularExpressionMatch& m : id.globalMatch(out.section(u"#"_s, 1)))
-        ids << m.captured(0);
-    return ids;
-}
-
-// An ordinary window of the test's own.
-class OtherClient {
+// Slot 2 installed as the installer leaves it, 160 x 120 pixels at (300, 200), and its program started
+// as the desktop's session starts it.
+class InstalledTile {
 public:
-    OtherClient() : c_(xcb_connect(nullptr, nullptr)) {}
-    ~OtherClient() { xcb_disconnect(c_); }
-    bool connected() const { return !xcb_connection_has_error(c_); }
-    xcb_window_t open(QRect r) {
-        const xcb_window_t w = xcb_generate_id(c_);
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root(), int16_t(r.x()), int16_t(r.y()),
-                          uint16_t(r.width()), uint16_t(r.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_map_window(c_, w);
-        xcb_flush(c_);
-        return w;
-    }
-
-private:
-    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
-    xcb_connection_t* c_;
-};
-
-TEST(WaylandDesktop, DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers) {
-    ASSERT_FALSE(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
-    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
-    QTemporaryDir home;
-    const QString data = home.filePath(u"data/vasto-tile"_s);
-    platform::files::Files files(data);
-    files.makeFolder(u"C:\\VASTO"_s);
-    const QString install = files.toHost(u"C:\\VASTO"_s);
-    ASSERT_TRUE(QFile::link(TileProgram, install + u"/Vasto2.exe"_s));
-    QImage picture(160, 120, QImage::Format_RGB32);
-    picture.fill(qRgb(40, 100, 200));
-    platform::pictures::saveBmp(picture, install + u"/TILE2.VTI"_s);
-    {
-        platform::settings::Store store(data + u"/settings.db"_s);
+    InstalledTile() : files_(data()) {
+        files_.makeFolder(u"C:\\VASTO"_s);
+        EXPECT_TRUE(
+            QFile::link(QStringLiteral(VASTO_BUILD_DIR "/tile/vasto-tile"), install() + u"/Vasto2.exe"_s));
+        QImage picture(160, 120, QImage::Format_RGB32);
+        picture.fill(qRgb(40, 100, 200));
+        platform::pictures::saveBmp(picture, install() + u"/TILE2.VTI"_s);
         for (const auto& [key, value] : {std::pair{u"Image2"_s, u"C:\\VASTO\\TILE2.VTI"_s},
                                          {u"Oper2"_s, u"C:\\VASTO"_s},
                                          {u"Tit2"_s, u"On Wayland"_s},
@@ -154,56 +64,142 @@ TEST(WaylandDesktop, DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers) 
                                          {u"IBC2"_s, u"255"_s},
                                          {u"X2"_s, u"4500"_s}, // 300 pixels
                                          {u"Y2"_s, u"3000"_s}})
-            store.write(u"Vasto"_s, u"Vasto.ini"_s, key, value);
+            write(key, value);
+    }
+    ~InstalledTile() { end(); }
+
+    QString data() const { return home_.filePath(u"data/vasto-tile"_s); }
+    QString install() const { return files_.toHost(u"C:\\VASTO"_s); }
+    void write(const QString& key, const QString& value) {
+        platform::settings::Store(data() + u"/settings.db"_s).write(u"Vasto"_s, u"Vasto.ini"_s, key, value);
     }
 
+    // Started with the session's environment, without the variables named.
+    qint64 start(const QStringList& without = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"QT_QPA_PLATFORM"_s);
+        for (const QString& name : without)
+            env.remove(name);
+        env.insert(u"XDG_SESSION_TYPE"_s, u"wayland"_s);
+        env.insert(u"XDG_DATA_HOME"_s, home_.filePath(u"data"_s));
+        env.insert(u"XDG_CONFIG_HOME"_s, home_.filePath(u"config"_s));
+        end();
+        tile_ = std::make_unique<QProcess>();
+        tile_->setProcessEnvironment(env);
+        tile_->setWorkingDirectory(install());
+        tile_->setProcessChannelMode(QProcess::ForwardedChannels);
+        tile_->start(install() + u"/Vasto2.exe"_s, {});
+        EXPECT_TRUE(tile_->waitForStarted(20000));
+        return tile_->processId();
+    }
+    bool running() const { return tile_ && tile_->state() == QProcess::Running; }
+    void end() {
+        if (!tile_) return;
+        tile_->terminate();
+        if (!tile_->waitForFinished(10000)) tile_->kill();
+        tile_->waitForFinished(10000);
+        tile_.reset();
+    }
+
+private:
+    QTemporaryDir home_;
+    platform::files::Files files_;
+    std::unique_ptr<QProcess> tile_;
+};
+
+TEST(WaylandDesktop, DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+    x_session::Display x(qEnvironmentVariable("DISPLAY"));
+    ASSERT_TRUE(x.connected());
+    InstalledTile tile;
+
     // An ordinary window, there first: a tile that shows after it still lies below it.
-    OtherClient other;
-    ASSERT_TRUE(other.connected());
-    const QString over = u"0x%1"_s.arg(other.open({250, 150, 400, 300}), 0, 16);
-    ASSERT_TRUE(waitFor([&] { return clientList(u"_NET_CLIENT_LIST_STACKING"_s).contains(over); }));
+    const xcb_window_t over = x.openWindow({250, 150, 400, 300});
+    ASSERT_TRUE(waitFor([&] { return x.stacking().contains(over); }, Patience));
 
-    // Started as the desktop's session starts it: a Wayland session, no platform chosen.
-    QProcess tile;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(u"QT_QPA_PLATFORM"_s);
-    env.insert(u"XDG_SESSION_TYPE"_s, u"wayland"_s);
-    env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
-    env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
-    tile.setProcessEnvironment(env);
-    tile.setWorkingDirectory(install);
-    tile.setProcessChannelMode(QProcess::ForwardedChannels);
-    tile.start(install + u"/Vasto2.exe"_s, {});
-    ASSERT_TRUE(tile.waitForStarted(20000));
-
-    // Its window on the X display: a window of the tile's process that the compositor shows.
-    QString window;
-    const bool shown = waitFor([&] {
-        for (const QString& w : clientList(u"_NET_CLIENT_LIST"_s))
-            if (property(w, u"_NET_WM_PID"_s) == QString::number(tile.processId()) &&
-                windowInfo(w).viewable) {
-                window = w;
-                return true;
-            }
-        return false;
-    });
-    ASSERT_TRUE(shown) << "the tile shows no window on the X display";
-    EXPECT_EQ(windowInfo(window).geometry, QRect(300, 200, 160, 120))
-        << "at its place, its own size, no frame";
-    EXPECT_EQ(property(window, u"_NET_WM_NAME"_s), u"\"On Wayland\""_s);
-    const QString state = property(window, u"_NET_WM_STATE"_s);
-    for (const QString& s :
-         {u"_NET_WM_STATE_BELOW"_s, u"_NET_WM_STATE_SKIP_TASKBAR"_s, u"_NET_WM_STATE_SKIP_PAGER"_s})
-        EXPECT_TRUE(state.contains(s)) << s.toStdString() << " in " << state.toStdString();
-    EXPECT_EQ(property(window, u"_NET_WM_DESKTOP"_s), u"4294967295"_s) << "on every workspace";
+    const qint64 pid = tile.start();
+    xcb_window_t window = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto ws = x.windowsOf(pid);
+            window = ws.size() == 1 && x.viewable(ws[0]) ? ws[0] : 0;
+            return window != 0;
+        },
+        Patience))
+        << "the tile shows no window on the X display";
+    EXPECT_EQ(x.geometry(window), QRect(300, 200, 160, 120)) << "at its place, its own size, no frame";
+    EXPECT_EQ(x.text(window, "_NET_WM_NAME"), u"On Wayland"_s);
+    for (const char* s : {"_NET_WM_STATE_BELOW", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+        EXPECT_TRUE(x.hasAtom(window, "_NET_WM_STATE", s)) << s;
+    EXPECT_EQ(x.values(window, "_NET_WM_DESKTOP"), QVector<quint32>{0xFFFFFFFF}) << "on every workspace";
 
     // Below the window that was there first, though it showed later.
-    const QStringList order = clientList(u"_NET_CLIENT_LIST_STACKING"_s);
-    EXPECT_LT(order.indexOf(window), order.indexOf(over)) << order.join(u" "_s).toStdString();
-    EXPECT_EQ(tile.state(), QProcess::Running) << "no message ended it";
+    const QVector<quint32> order = x.stacking();
+    EXPECT_LT(order.indexOf(window), order.indexOf(over));
+    EXPECT_TRUE(tile.running()) << "no message ended it";
+}
 
-    tile.terminate();
-    tile.waitForFinished(10000);
+// The window that sway shows and that is the one wanted, once there is one (nothing after a minute).
+std::optional<sway_tree::Window> swayShows(const std::function<bool(const sway_tree::Window&)>& wanted) {
+    std::optional<sway_tree::Window> found;
+    waitFor([&] { return (found = sway_tree::find(wanted)).has_value(); }, Patience);
+    return found;
+}
+
+std::string placeOf(const std::optional<sway_tree::Window>& w) {
+    return w ? QDebug::toString(w->pixels).toStdString() : "nowhere";
+}
+
+TEST(WaylandDesktop, DISABLED_SwayPutsATileAtItsPlace) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("SWAYSOCK"));
+    x_session::Display x(qEnvironmentVariable("DISPLAY"));
+    ASSERT_TRUE(x.connected());
+    InstalledTile tile;
+    const QRect place(300, 200, 160, 120);
+    const auto tileAt = [](qint64 pid, const QRect& where) {
+        return swayShows([&](const sway_tree::Window& w) {
+            return w.pid == pid && w.name == u"On Wayland"_s && (where.isNull() || w.pixels == where);
+        });
+    };
+
+    // An ordinary window the user works in: sway gives it the whole workspace and the focus.
+    const xcb_window_t other = x.openWindow({0, 0, 200, 100});
+    ASSERT_TRUE(swayShows([&](const sway_tree::Window& w) { return w.xWindow == other && w.focused; }));
+
+    // The first tile there tells once that nothing stays below; it is at its place all the same.
+    const qint64 first = tile.start();
+    EXPECT_TRUE(swayShows([&](const sway_tree::Window& w) {
+        return w.pid == first && w.name == u"VASTO-TILE #2"_s;
+    })) << "no message";
+    EXPECT_TRUE(tileAt(first, place)) << placeOf(tileAt(first, {}));
+    EXPECT_TRUE(QFile::exists(tile.data() + u"/told-wlroots"_s));
+
+    // Every later tile is quiet: at its place, floating, without a border, on every workspace, and the
+    // user's window keeps the focus.
+    const qint64 pid = tile.start();
+    const std::optional<sway_tree::Window> shown = tileAt(pid, place);
+    ASSERT_TRUE(shown) << placeOf(tileAt(pid, {}));
+    EXPECT_EQ(shown->outer, place) << "no border, no title bar";
+    EXPECT_TRUE(shown->floating);
+    EXPECT_TRUE(shown->sticky) << "on every workspace";
+    EXPECT_FALSE(shown->focused);
+    const auto user = sway_tree::find([&](const sway_tree::Window& w) { return w.xWindow == other; });
+    ASSERT_TRUE(user);
+    EXPECT_TRUE(user->focused);
+
+    // A new place in the settings: the tile follows there.
+    tile.write(u"X2"_s, u"9000"_s);
+    tile.write(u"Y2"_s, u"1500"_s);
+    EXPECT_TRUE(tileAt(pid, {600, 100, 160, 120})) << placeOf(tileAt(pid, {}));
+    EXPECT_TRUE(tile.running());
+
+    // Without sway's IPC the tile still shows, where sway puts it: the X hints alone do not place it.
+    const qint64 alone = tile.start({u"SWAYSOCK"_s});
+    const std::optional<sway_tree::Window> unplaced = tileAt(alone, {});
+    ASSERT_TRUE(unplaced) << "the tile does not show";
+    EXPECT_EQ(unplaced->pixels.size(), place.size());
+    EXPECT_NE(unplaced->pixels.topLeft(), place.topLeft());
+    EXPECT_TRUE(tile.running());
 }
 
 } // namespace

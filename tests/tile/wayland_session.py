@@ -135,9 +135,8 @@ class Session:
         wait_for(lambda: os.path.exists(bus), "the session bus")
         config = os.path.join(self.folder, "sway.conf")
         with open(config, "w") as f:
-            # No borders: a window's place in the tree is where its pixels are.
-            f.write("output HEADLESS-1 mode %dx%d\nxwayland force\ndefault_border none\n"
-                    "default_floating_border none\n" % (WIDTH, HEIGHT))
+            # sway's own defaults otherwise, borders and title bars included.
+            f.write("output HEADLESS-1 mode %dx%d\nxwayland force\n" % (WIDTH, HEIGHT))
         env = dict(self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
         return self.start(["sway", "-c", config], "compositor.log", env)
 
@@ -162,21 +161,17 @@ class Session:
     def end(self):
         if not self.processes:
             return
-        try:
-            os.killpg(self.processes[0].pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        for p in self.processes:
+        # Asked to end first; what is still there after 10 s is killed.
+        for sig, patience in ((signal.SIGTERM, 10), (signal.SIGKILL, None)):
             try:
-                p.wait(10)
-            except subprocess.TimeoutExpired:
+                os.killpg(self.processes[0].pid, sig)
+            except ProcessLookupError:
                 pass
-        try:
-            os.killpg(self.processes[0].pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        for p in self.processes:
-            p.wait()
+            for p in self.processes:
+                try:
+                    p.wait(patience)
+                except subprocess.TimeoutExpired:
+                    pass
 
 
 def main():

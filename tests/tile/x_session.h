@@ -1,6 +1,6 @@
 #pragma once
-// A display of a test's own: Xvfb with openbox as its window manager, and a connection to read what
-// the window manager made of the clients' windows.
+// A connection to an X display to read what its window manager made of the clients' windows, and a
+// display of a test's own: Xvfb with openbox as its window manager.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -31,54 +31,18 @@ inline bool waitFor(const std::function<bool()>& condition, int ms = 30000) {
     return true;
 }
 
-class Session {
+// A client of an X display that reads, from outside, what the window manager made of the windows.
+class Display {
 public:
-    // Whether the programs a session needs are installed.
-    static bool available() {
-        return !QStandardPaths::findExecutable("Xvfb").isEmpty() &&
-               !QStandardPaths::findExecutable("openbox").isEmpty();
-    }
-
-    // Starts the X server and the window manager; ready() tells whether both came up.
-    Session() {
-        xvfb_.setProgram(QStandardPaths::findExecutable("Xvfb"));
-        xvfb_.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        xvfb_.start();
-        if (!xvfb_.waitForStarted(20000)) return;
-        QByteArray number;
-        waitFor([&] {
-            xvfb_.waitForReadyRead(100);
-            number += xvfb_.readAllStandardOutput();
-            return number.contains('\n') || xvfb_.state() == QProcess::NotRunning;
-        });
-        if (!number.contains('\n')) return;
-        display_ = ":" + QString::fromLatin1(number.trimmed());
-        c_ = xcb_connect(display_.toLatin1().constData(), nullptr);
-        if (xcb_connection_has_error(c_)) return;
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
-        wm_.setProcessEnvironment(env);
-        wm_.setProgram(QStandardPaths::findExecutable("openbox"));
-        wm_.setArguments({"--sm-disable"});
-        wm_.start();
-        ready_ = wm_.waitForStarted(20000) &&
-                 waitFor([&] { return windowProperty(root_, "_NET_SUPPORTING_WM_CHECK").has_value(); });
-    }
-    ~Session() {
+    // Connects to the display of that name ("" for DISPLAY's); connected() tells whether it could.
+    explicit Display(const QString& name) { connect(name); }
+    ~Display() {
         if (c_) xcb_disconnect(c_);
-        for (QProcess* p : {&wm_, &xvfb_}) {
-            p->terminate();
-            if (!p->waitForFinished(5000)) p->kill();
-            p->waitForFinished(5000);
-        }
     }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
 
-    bool ready() const { return ready_; }
-    QString display() const { return display_; }
+    bool connected() const { return c_ && !xcb_connection_has_error(c_); }
     xcb_connection_t* connection() const { return c_; }
     xcb_window_t root() const { return root_; }
 
@@ -144,12 +108,14 @@ public:
         return shown;
     }
 
-    // An ordinary window of the test's own, mapped.
+    // An ordinary window of the test's own, mapped. It is painted white: a Wayland compositor shows
+    // an XWayland window only once it has something to show.
     xcb_window_t openWindow(QRect r) {
         const xcb_window_t w = xcb_generate_id(c_);
+        const uint32_t white = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->white_pixel;
         xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, int16_t(r.x()), int16_t(r.y()),
                           uint16_t(r.width()), uint16_t(r.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          XCB_COPY_FROM_PARENT, 0, nullptr);
+                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &white);
         xcb_map_window(c_, w);
         xcb_flush(c_);
         return w;
@@ -168,11 +134,66 @@ public:
         xcb_flush(c_);
     }
 
+protected:
+    Display() = default;
+    void connect(const QString& name) {
+        c_ = xcb_connect(name.isEmpty() ? nullptr : name.toLatin1().constData(), nullptr);
+        if (connected()) root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+
+private:
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+
+class Session : public Display {
+public:
+    // Whether the programs a session needs are installed.
+    static bool available() {
+        return !QStandardPaths::findExecutable("Xvfb").isEmpty() &&
+               !QStandardPaths::findExecutable("openbox").isEmpty();
+    }
+
+    // Starts the X server and the window manager; ready() tells whether both came up.
+    Session() {
+        xvfb_.setProgram(QStandardPaths::findExecutable("Xvfb"));
+        xvfb_.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        xvfb_.start();
+        if (!xvfb_.waitForStarted(20000)) return;
+        QByteArray number;
+        waitFor([&] {
+            xvfb_.waitForReadyRead(100);
+            number += xvfb_.readAllStandardOutput();
+            return number.contains('\n') || xvfb_.state() == QProcess::NotRunning;
+        });
+        if (!number.contains('\n')) return;
+        display_ = ":" + QString::fromLatin1(number.trimmed());
+        connect(display_);
+        if (!connected()) return;
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        wm_.setProcessEnvironment(env);
+        wm_.setProgram(QStandardPaths::findExecutable("openbox"));
+        wm_.setArguments({"--sm-disable"});
+        wm_.start();
+        ready_ = wm_.waitForStarted(20000) &&
+                 waitFor([&] { return windowProperty(root(), "_NET_SUPPORTING_WM_CHECK").has_value(); });
+    }
+    ~Session() {
+        for (QProcess* p : {&wm_, &xvfb_}) {
+            p->terminate();
+            if (!p->waitForFinished(5000)) p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+
+    bool ready() const { return ready_; }
+    QString display() const { return display_; }
+
 private:
     QProcess xvfb_, wm_;
     QString display_;
-    xcb_connection_t* c_ = nullptr;
-    xcb_window_t root_ = 0;
     bool ready_ = false;
 };
 

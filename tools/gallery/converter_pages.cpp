@@ -104,6 +104,16 @@ std::vector<ProgramPage> converterPages() {
             u"Form6-notice"_s, [](ConverterRun& r) { return shown(r.app.form6()); }, true),
         page(u"Form2-empty"_s, [](ConverterRun& r) { return shown(r.main()); }),
         page(u"Form2-picture"_s, [](ConverterRun& r) { return shown(r.loaded()); }),
+        page(u"Form2-large-picture"_s,
+             [](ConverterRun& r) {
+                 // Shown at its own size, it lies under the controls, which stay in view.
+                 const QImage large = samplePicture().scaled(560, 400);
+                 platform::pictures::saveBmp(large, r.app.files.toHost(u"C:\\VASTO\\Pictures\\large.bmp"_s));
+                 converter::Form2& w = r.main();
+                 w.Dir1.setPath(u"C:\\VASTO\\Pictures"_s);
+                 w.File1.setFileName(u"large.bmp"_s);
+                 return shown(w);
+             }),
         page(u"Form2-fit-mode"_s,
              [](ConverterRun& r) {
                  converter::Form2& w = r.loaded();

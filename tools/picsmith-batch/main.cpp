@@ -1,329 +1,214 @@
-// picsmith-batch: Picsmith's picture work from the command line, for many pictures at once.
-// It goes through the very loaders and writers that the windows use; its icons are the area average of the
-// whole picture (the converter's image list keeps the nearest stretch its window describes).
+// picsmith-batch. The icon of one JPEG or bitmap, the common case, is made here with the pictures' Qt-free
+// core, so that the process loads little more than libjpeg; everything else (other commands and formats,
+// folders, pipes, every message) is the work of the tool's Qt part, libpicsmith-batch-qt.so beside it (or
+// in ../lib/vasto-tile once installed), loaded only then. Whatever this path cannot do, or fails at, it
+// leaves to that part, which does it all again and tells what went wrong: the icons are the same bytes
+// either way, made by the same code.
 
-#include "common/command_line.h"
-#include "picsmith-batch_help.h"
-#include "platform/core/error.h"
-#include "platform/pictures/area_average.h"
-#include "platform/pictures/decoders.h"
-#include "platform/pictures/image_list.h"
-#include "platform/pictures/loader.h"
-#include "platform/pictures/stretch.h"
-#include "platform/pictures/writers.h"
+#include "platform/pictures/core/area_average.h"
+#include "platform/pictures/core/bitmap.h"
+#include "platform/pictures/core/icon_file.h"
+#include "platform/pictures/core/jpeg.h"
+#include "platform/pictures/core/source.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QHash>
-#include <QPainter>
-#include <QRegularExpression>
-#include <QStringList>
-#include <QThread>
-
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <mutex>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
-#include <thread>
+#include <string>
 #include <vector>
 
-using namespace Qt::StringLiterals;
-
-namespace pics = platform::pictures;
+namespace core = platform::pictures::core;
 
 namespace {
 
-constexpr int exitFailed = 1;
-constexpr int exitUsage = 2;
-
-void say(FILE* to, const QString& line) {
-    std::fprintf(to, "%s\n", line.toLocal8Bit().constData());
-}
-
-int fail(const QString& why) {
-    say(stderr, u"picsmith-batch: "_s + why);
-    return exitFailed;
-}
-
-int usageError(const QString& why) {
-    say(stderr, u"picsmith-batch: "_s + why);
-    std::fputs(common::UsageOf(helpText).c_str(), stderr);
-    return exitUsage;
-}
-
-// RRGGBB as a classic colour value (red + 256 x green + 65536 x blue).
-std::optional<quint32> parseColor(const QString& text) {
-    static const QRegularExpression hex(u"^[0-9A-Fa-f]{6}$"_s);
-    if (!hex.match(text).hasMatch()) return std::nullopt;
-    const uint rgb = text.toUInt(nullptr, 16);
-    return pics::classicColor(qRgb(int(rgb >> 16), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)));
-}
-
-struct Options {
-    QStringList files;
-    std::optional<QString> outDir;
-    std::optional<quint32> mask, background;
-    std::optional<QSize> size;
-    bool display = false;
+// What an icon command of this path may say: the options whose meaning needs no more than the core.
+struct Icon {
+    std::string in, out;
     bool force = false;
+    std::optional<std::uint32_t> mask, background;
+    std::vector<int> sizes;
+    core::Shape shape = core::Shape::Stretch;
 };
 
-// Splits the words after the command into files and options; returns an error text, or nothing.
-std::optional<QString> parse(const QStringList& words, Options& o) {
-    for (int i = 0; i < words.size(); ++i) {
-        const QString& w = words[i];
-        auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= words.size()) return std::nullopt;
-            return words[++i];
-        };
+// RRGGBB or #RRGGBB as a classic colour value; names are the Qt part's.
+std::optional<std::uint32_t> hexColour(std::string text) {
+    if (!text.empty() && text[0] == '#') text.erase(0, 1);
+    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return std::nullopt;
+    const unsigned long rgb = std::strtoul(text.c_str(), nullptr, 16);
+    return std::uint32_t(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+}
+
+std::optional<std::vector<int>> sizeList(const std::string& text) {
+    std::vector<int> sizes;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string item = text.substr(at, comma - at);
+        if (item.empty() || item.size() > 3 || item.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        const int side = std::atoi(item.c_str());
+        if (side < 1 || side > 256 || std::find(sizes.begin(), sizes.end(), side) != sizes.end())
+            return std::nullopt;
+        sizes.push_back(side);
+        at = comma + 1;
+    }
+    return sizes;
+}
+
+bool endsWithIco(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".ico";
+}
+
+// `icon [options] IN OUT.ico` with nothing the core cannot do; anything else is the Qt part's.
+std::optional<Icon> iconCommand(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "icon") != 0) return std::nullopt;
+    Icon icon;
+    std::vector<std::string> files;
+    bool shapeGiven = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string w = argv[i];
+        const bool hasValue = i + 1 < argc;
         if (w == "--force") {
-            o.force = true;
-        } else if (w == "--display") {
-            o.display = true;
-        } else if (w == "--mask" || w == "--background") {
-            const auto text = value();
-            const auto color = text ? parseColor(*text) : std::nullopt;
-            if (!color) return w + u" needs a colour as RRGGBB"_s;
-            (w == "--mask" ? o.mask : o.background) = color;
-        } else if (w == "--out") {
-            const auto dir = value();
-            if (!dir || dir->isEmpty()) return u"--out needs a folder"_s;
-            o.outDir = dir;
-        } else if (w == "--size") {
-            // What the picture loader would refuse to read back is refused before any work.
-            static const QRegularExpression wxh(u"^([0-9]{1,5})[xX]([0-9]{1,5})$"_s);
-            const auto text = value();
-            const auto m = wxh.match(text.value_or(QString()));
-            if (!m.hasMatch() || !pics::withinPictureLimits(m.captured(1).toInt(), m.captured(2).toInt()))
-                return u"--size needs WxH, each 1 to %1, and at most %2 pixels (%3 megapixels) in all"_s
-                    .arg(pics::maxPictureSide)
-                    .arg(pics::maxPicturePixels)
-                    .arg(pics::maxPicturePixels >> 20);
-            o.size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
-        } else if (w.startsWith("--")) {
-            return u"unknown option "_s + w;
+            icon.force = true;
+        } else if ((w == "--fit" || w == "--crop") && !shapeGiven) {
+            shapeGiven = true;
+            icon.shape = w == "--fit" ? core::Shape::Fit : core::Shape::Crop;
+        } else if ((w == "--mask" || w == "--background") && hasValue) {
+            const auto colour = hexColour(argv[++i]);
+            if (!colour) return std::nullopt;
+            (w == "--mask" ? icon.mask : icon.background) = colour;
+        } else if (w == "--sizes" && hasValue) {
+            const auto sizes = sizeList(argv[++i]);
+            if (!sizes) return std::nullopt;
+            icon.sizes = *sizes;
+        } else if (w.empty() || w[0] == '-') {
+            return std::nullopt;
         } else {
-            o.files << w;
+            files.push_back(w);
         }
     }
-    return std::nullopt;
+    if (files.size() != 2 || !endsWithIco(files[1])) return std::nullopt;
+    if (icon.background && icon.shape != core::Shape::Fit) return std::nullopt;
+    icon.in = files[0];
+    icon.out = files[1];
+    return icon;
 }
 
-QString errorText(const platform::PlatformError& e) {
-    return e.number() == platform::err::InvalidPicture ? u"not a picture (%1)"_s.arg(e.text()) : e.text();
+// The target may be written as it is: not a folder, in a folder that exists, new or replaced as told.
+bool targetWritable(const Icon& icon) {
+    struct stat st {};
+    if (::stat(icon.out.c_str(), &st) == 0)
+        return icon.force && S_ISREG(st.st_mode) && ::access(icon.out.c_str(), W_OK) == 0;
+    const std::size_t slash = icon.out.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : icon.out.substr(0, std::max<std::size_t>(slash, 1));
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int info(const Options& o) {
-    if (o.files.isEmpty()) return usageError(u"info needs at least one file"_s);
-    int status = 0;
-    for (const QString& file : o.files) {
-        try {
-            const pics::Picture picture = pics::loadPicture(file);
-            QFile in(file); // the format, from the first bytes, once the file has proved a picture
-            in.open(QIODevice::ReadOnly);
-            const QString format = pics::formatName(pics::detectFormat(in.read(64)));
-            say(stdout, u"%1: %2 %3 x %4"_s.arg(file, format).arg(picture.width()).arg(picture.height()));
-        } catch (const platform::PlatformError& e) {
-            say(stdout, u"%1: %2"_s.arg(file, errorText(e)));
-            status = exitFailed;
-        }
+// Closes the file it holds.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
     }
-    return status;
-}
-
-// Refuses to replace an existing file unless told to, and one the user may not write even then; a file in a
-// folder that does not exist is named as the output it is.
-std::optional<QString> checkTarget(const QString& out, bool force) {
-    const QFileInfo target(out);
-    if (target.isDir()) return out + u" is a folder"_s;
-    if (!QFileInfo(target.absolutePath()).isDir()) return out + u": the folder it goes in does not exist"_s;
-    if (target.exists() && !force) return out + u" exists; give --force to overwrite it"_s;
-    if (target.exists() && !target.isWritable()) return out + u" is read-only; it is not replaced"_s;
-    return std::nullopt;
-}
-
-// The pixels read of a JPEG: at least this many per icon pixel each way, so its area average stays true.
-constexpr int iconSide = 32, readPerIconPixel = 8;
-
-// Makes the icon of `in` as `out`; the line that says why it could not, or nothing.
-std::optional<QString> makeIcon(const QString& in, const QString& out, const Options& o) {
-    if (const auto why = checkTarget(out, o.force)) return why;
-    QImage icon;
-    try {
-        const auto rows = pics::openPictureRows(in, iconSide * readPerIconPixel);
-        icon = pics::areaAverage(*rows, QSize(iconSide, iconSide), o.mask);
-    } catch (const platform::PlatformError& e) {
-        return u"%1: %2"_s.arg(in, errorText(e));
-    }
-    try {
-        if (o.display) {
-            // The icon as the preview shows it, on its background, kept as a plain bitmap.
-            QImage shown(icon.size(), QImage::Format_RGB32);
-            shown.fill(pics::rgbOf(o.background.value_or(0xFFFFFF)));
-            QPainter(&shown).drawImage(0, 0, icon);
-            pics::saveBmp(shown, out);
-        } else {
-            pics::saveIco(icon, out);
-        }
-    } catch (const platform::PlatformError& e) {
-        return u"%1: cannot be written (%2)"_s.arg(out, e.text());
-    }
-    return std::nullopt;
-}
-
-// The count of pictures done, on one line that is rewritten as they finish; the lines of failures in between.
-class Progress {
-public:
-    explicit Progress(int total) : total(total), shown(::isatty(STDERR_FILENO)) { clock.start(); }
-
-    void finished(const std::optional<QString>& failure) {
-        const std::lock_guard lock(mutex);
-        ++done;
-        if (failure) {
-            ++failed;
-            if (shown) std::fputs("\r\033[K", stderr);
-            say(stderr, u"picsmith-batch: "_s + *failure);
-        }
-        // A few times a second is enough for the eye.
-        if (shown && (failure || done == total || clock.elapsed() - drawnAt >= 100)) draw();
-    }
-
-    int failures() const { return failed; }
-
-    ~Progress() {
-        if (shown && total > 0) std::fputc('\n', stderr);
-        if (failed) say(stderr, u"picsmith-batch: %1 of %2 pictures failed"_s.arg(failed).arg(total));
-    }
-
-private:
-    void draw() {
-        drawnAt = clock.elapsed();
-        const double seconds = std::max<qint64>(drawnAt, 1) / 1000.0;
-        std::fprintf(stderr, "\r\033[K%d / %d  %.1f files/s", done, total, done / seconds);
-        std::fflush(stderr);
-    }
-
-    std::mutex mutex;
-    const int total;
-    const bool shown;
-    int done = 0, failed = 0;
-    QElapsedTimer clock;
-    qint64 drawnAt = 0;
 };
 
-// Every input's icon as DIR/NAME.ico, on all cores.
-int iconFolder(const Options& o) {
-    if (o.files.isEmpty()) return usageError(u"icon --out needs at least one picture"_s);
-    const QString& outDir = *o.outDir;
-    if (!QFileInfo(outDir).isDir()) return fail(outDir + u" is not a folder"_s);
-    struct Job {
-        QString in, out;
-        std::optional<QString> failure; // known before any work
-    };
-    std::vector<Job> jobs;
-    QHash<QString, QString> madeFrom; // each output and the input it is made from
-    for (const QString& in : o.files) {
-        const QString out = QDir(outDir).filePath(QFileInfo(in).completeBaseName() + u".ico"_s);
-        Job job{in, out, std::nullopt};
-        if (const auto first = madeFrom.constFind(out); first != madeFrom.cend())
-            job.failure = u"%1: %2 is the icon of %3 already"_s.arg(in, out, *first);
-        else
-            madeFrom.insert(out, in);
-        jobs.push_back(job);
+// The icon's bytes from a regular file that is a JPEG or an uncompressed bitmap; nothing for any other.
+std::optional<core::Bytes8> iconOf(const Icon& icon) {
+    Descriptor file;
+    file.fd = ::open(icon.in.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat st {};
+    // The largest file the Qt part reads is its limit too; beyond it, its message.
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(file.fd, F_SETFL, 0) != 0 || st.st_size > core::maxPicturePixels * 4 + (1 << 20))
+        return std::nullopt;
+    core::FileSource source(file.fd, st.st_size);
+    unsigned char head[3] = {};
+    if (source.read(head, 3) != 3 || !source.seek(0)) return std::nullopt;
+    // The pixels read of a JPEG: at least 8 per pixel of a 32 x 32 icon each way, so its area average stays
+    // true; an icon of every size reads at least as many as its largest size.
+    int least = 32 * 8;
+    for (const int side : icon.sizes)
+        least = std::max(least, side);
+    std::unique_ptr<core::Rows> rows;
+    if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+        rows = core::openJpegRows(source, least);
+    else if (head[0] == 'B' && head[1] == 'M')
+        rows = core::openBmpRows(source);
+    if (!rows) return std::nullopt;
+    std::vector<int> sides = icon.sizes;
+    if (sides.empty()) sides.push_back(32);
+    // One reading of the picture serves every size.
+    std::vector<core::AreaAverage> averages;
+    for (const int side : sides)
+        averages.emplace_back(rows->fullWidth(), rows->fullHeight(), rows->scale(), side, side, icon.mask,
+                              icon.shape, icon.shape == core::Shape::Fit ? icon.background : std::nullopt,
+                              icon.sizes.empty() ? core::Edges::Hard : core::Edges::Soft);
+    core::RowSums sums(icon.mask);
+    int y = 0;
+    while (const core::Rgb* row = rows->next(y)) {
+        sums.set(row, rows->width());
+        for (core::AreaAverage& average : averages)
+            average.add(y, sums);
     }
-
-    Progress progress(int(jobs.size()));
-    std::atomic<size_t> nextJob = 0;
-    auto work = [&] {
-        for (size_t i; (i = nextJob++) < jobs.size();) {
-            const Job& job = jobs[i];
-            progress.finished(job.failure ? job.failure : makeIcon(job.in, job.out, o));
-        }
-    };
-    const int workers = std::clamp(QThread::idealThreadCount(), 1, int(jobs.size()));
-    std::vector<std::jthread> threads;
-    for (int i = 1; i < workers; ++i)
-        threads.emplace_back(work);
-    work();
-    threads.clear(); // joins them
-    return progress.failures() ? exitFailed : 0;
+    if (icon.sizes.empty()) return core::encodeIco32(averages.front().result());
+    std::vector<core::Image> images;
+    for (core::AreaAverage& average : averages)
+        images.push_back(std::move(average.result())); // held once
+    return core::encodeIcoImages(images);
 }
 
-int icon(const Options& o) {
-    if (o.background && !o.display) return usageError(u"--background goes with --display"_s);
-    if (o.outDir) return iconFolder(o);
-    if (o.files.size() != 2) return usageError(u"icon needs IN and OUT, or --out DIR and pictures"_s);
-    if (const auto why = makeIcon(o.files[0], o.files[1], o)) return fail(*why);
-    return 0;
+// Makes the icon; false when it is the Qt part's to make, or to tell why not.
+bool madeHere(int argc, char** argv) {
+    const auto icon = iconCommand(argc, argv);
+    if (!icon || !targetWritable(*icon)) return false;
+    try {
+        const auto bytes = iconOf(*icon);
+        if (!bytes) return false;
+        core::writeAtomically(icon->out, bytes->data(), bytes->size(), core::Durability::Synced);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
-int vti(const Options& o) {
-    if (o.files.size() != 2) return usageError(u"vti needs IN and OUT"_s);
-    if (!o.size) return usageError(u"vti needs --size WxH"_s);
-    const QString &in = o.files[0], &out = o.files[1];
-    if (const auto why = checkTarget(out, o.force)) return fail(*why);
-    QImage prepared;
-    try {
-        prepared = pics::stretched(pics::loadPicture(in).image, *o.size, pics::StretchMode::Halftone);
-    } catch (const platform::PlatformError& e) {
-        return fail(u"%1: %2"_s.arg(in, errorText(e)));
+using FullTool = int (*)(int, char**);
+
+// The Qt part, beside the tool or where it is installed.
+FullTool loadFullTool() {
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string folder = length > 0 ? std::string(self, std::size_t(length)) : std::string();
+    folder = folder.substr(0, folder.rfind('/') + 1);
+    std::string why;
+    for (const char* place : {"", "../lib/vasto-tile/"}) {
+        const std::string path = folder + place + "libpicsmith-batch-qt.so";
+        if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+            if (void* entry = ::dlsym(module, "picsmithBatchFull")) return reinterpret_cast<FullTool>(entry);
+        if (const char* error = ::dlerror(); error && why.empty()) why = error;
     }
-    try {
-        pics::saveBmp(prepared, out);
-    } catch (const platform::PlatformError& e) {
-        return fail(u"%1: cannot be written (%2)"_s.arg(out, e.text()));
-    }
-    return 0;
+    std::fprintf(stderr, "picsmith-batch: its Qt part cannot be loaded (%s)\n", why.c_str());
+    return nullptr;
 }
 
 } // namespace
 
-// Qt's own notes about damaged files are not ours to print: each file gets one line of its own.
-void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) say(stderr, message);
-}
-
-// Qt's GUI application (its fonts above all) costs a good part of a small job's time, and only the text of a
-// metafile needs it; so icons are made without one unless a picture is a metafile.
-bool needsGuiApplication(const QString& command, const Options& o) {
-    if (command != "icon") return true;
-    const QStringList inputs = o.outDir ? o.files : o.files.mid(0, 1);
-    return std::any_of(inputs.begin(), inputs.end(), [](const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) &&
-               pics::detectFormat(file.read(64)) == pics::PictureFormat::Wmf;
-    });
-}
-
 int main(int argc, char** argv) {
-    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "picsmith-batch", helpText,
-                                                           common::OtherOptions::Allowed))
-        return *answered;
-    qInstallMessageHandler(quietQt);
-    QStringList words;
-    for (int i = 1; i < argc; ++i)
-        words << QString::fromLocal8Bit(argv[i]);
-    if (words.isEmpty()) return usageError(u"no command given"_s);
-    const QString command = words.takeFirst();
-    Options options;
-    if (const auto why = parse(words, options)) return usageError(*why);
-    if (options.outDir && command != "icon") return usageError(u"--out goes with icon"_s);
-
-    // Pictures (metafile text among them) are drawn without a display.
-    char platformOption[] = "-platform", offscreen[] = "offscreen";
-    char* qtArgv[] = {argv[0], platformOption, offscreen, nullptr};
-    int qtArgc = 3;
-    std::optional<QGuiApplication> app;
-    if (needsGuiApplication(command, options)) app.emplace(qtArgc, qtArgv);
-
-    if (command == "info") return info(options);
-    if (command == "icon") return icon(options);
-    if (command == "vti") return vti(options);
-    return usageError(u"unknown command "_s + command);
+    if (madeHere(argc, argv)) return 0;
+    const FullTool full = loadFullTool();
+    return full ? full(argc, argv) : 1;
 }

@@ -1,10 +1,10 @@
 // JPEG rows straight from libjpeg: it scales in the frequency domain, so a photo read at 1/8 costs little
 // more than its entropy decoding, and it is read from the device a block at a time.
 
-#include "platform/core/error.h"
-#include "platform/pictures/decoders.h"
+#include "platform/pictures/core/jpeg.h"
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
 #include <cstring>
@@ -12,13 +12,9 @@
 
 #include <jpeglib.h>
 
-namespace platform::pictures {
+namespace platform::pictures::core {
 
 namespace {
-
-[[noreturn]] void invalid() {
-    throw PlatformError(err::InvalidPicture, standardErrorText(err::InvalidPicture));
-}
 
 // libjpeg's errors leave through longjmp, back into the call that started the work; its warnings (damaged
 // data it can step over) are not ours to print.
@@ -35,20 +31,20 @@ void quiet(j_common_ptr) {}
 
 // The device, a block at a time. Like decodeJpeg, it calls a file damaged unless an end marker follows the
 // first scan's marker somewhere: every byte read is looked at for one.
-struct Source {
+struct Feed {
     jpeg_source_mgr manager;
-    QIODevice* device;
-    qint64 scanAt = 0;      // where the first scan's marker is, counted from the file's start
-    qint64 read = 0;        // bytes read so far
-    bool lastWasFF = false; // the last byte read, for an end marker split between two blocks
-    bool sawEnd = false;    // an end marker after the first scan's marker
-    bool cutShort = false;  // the device ended before the picture did
-    bool failed = false;    // it could not be read
+    core::Source* input;
+    std::int64_t scanAt = 0; // where the first scan's marker is, counted from the file's start
+    std::int64_t read = 0;   // bytes read so far
+    bool lastWasFF = false;  // the last byte read, for an end marker split between two blocks
+    bool sawEnd = false;     // an end marker after the first scan's marker
+    bool cutShort = false;   // the device ended before the picture did
+    bool failed = false;     // it could not be read
     JOCTET buffer[64 << 10];
 
     // Reads the next block; false at the end of the device, or when it fails.
     bool readBlock() {
-        const qint64 got = device->read(reinterpret_cast<char*>(buffer), sizeof buffer);
+        const std::int64_t got = input->read(buffer, sizeof buffer);
         if (got <= 0) {
             (got < 0 ? failed : cutShort) = true;
             return false;
@@ -56,7 +52,7 @@ struct Source {
         if (!sawEnd) {
             if (lastWasFF && buffer[0] == JPEG_EOI && read - 1 > scanAt) sawEnd = true;
             const JOCTET* const last = buffer + got - 1;
-            for (const JOCTET* p = buffer + std::max<qint64>(0, scanAt + 1 - read); p < last && !sawEnd;
+            for (const JOCTET* p = buffer + std::max<std::int64_t>(0, scanAt + 1 - read); p < last && !sawEnd;
                  ++p) {
                 p = static_cast<const JOCTET*>(std::memchr(p, 0xFF, size_t(last - p)));
                 if (!p) break;
@@ -75,7 +71,7 @@ void startSource(j_decompress_ptr) {}
 void endSource(j_decompress_ptr) {}
 
 boolean fill(j_decompress_ptr info) {
-    auto* s = reinterpret_cast<Source*>(info->src);
+    auto* s = reinterpret_cast<Feed*>(info->src);
     if (!s->readBlock()) {
         // An end marker stops libjpeg; it pads what is missing with grey, as the whole-file decoder does.
         s->buffer[0] = 0xFF;
@@ -88,7 +84,7 @@ boolean fill(j_decompress_ptr info) {
 
 // Skipped bytes are read all the same: an end marker may be among them.
 void skip(j_decompress_ptr info, long count) {
-    auto* s = reinterpret_cast<Source*>(info->src);
+    auto* s = reinterpret_cast<Feed*>(info->src);
     while (count > 0 && size_t(count) > s->manager.bytes_in_buffer) {
         count -= long(s->manager.bytes_in_buffer);
         s->manager.bytes_in_buffer = 0;
@@ -109,9 +105,9 @@ int scaleFor(JDIMENSION width, JDIMENSION height, int least) {
     return 1;
 }
 
-class JpegRows final : public PictureRows {
+class JpegRows final : public Rows {
 public:
-    JpegRows(QIODevice& device, qint64 scanAt) {
+    JpegRows(Source& device, std::int64_t scanAt) {
         info.err = jpeg_std_error(&errors.manager);
         errors.manager.error_exit = leave;
         errors.manager.output_message = quiet;
@@ -123,7 +119,7 @@ public:
         source.manager.term_source = endSource;
         source.manager.bytes_in_buffer = 0;
         source.manager.next_input_byte = nullptr;
-        source.device = &device;
+        source.input = &device;
         source.scanAt = scanAt;
         info.src = &source.manager;
     }
@@ -131,31 +127,37 @@ public:
     JpegRows(const JpegRows&) = delete;
     JpegRows& operator=(const JpegRows&) = delete;
 
+    // Reads the header alone.
+    std::pair<int, int> header() {
+        if (setjmp(errors.jump)) invalid();
+        jpeg_read_header(&info, TRUE);
+        checkSource();
+        checkPictureSize(info.image_width, info.image_height);
+        return {int(info.image_width), int(info.image_height)};
+    }
+
     // Reads the header and starts decoding; false for a colour space only the whole-picture decoder turns
     // into RGB.
     bool start(int least) {
         if (setjmp(errors.jump)) invalid();
         jpeg_read_header(&info, TRUE);
         checkSource();
-        if (!withinPictureLimits(info.image_width, info.image_height)) invalid();
+        checkPictureSize(info.image_width, info.image_height);
         if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) return false;
         const int scale = scaleFor(info.image_width, info.image_height, least);
         info.scale_num = 1;
         info.scale_denom = unsigned(scale);
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-        info.out_color_space = JCS_EXT_BGRA; // QRgb's bytes in memory
-#else
-        info.out_color_space = JCS_EXT_ARGB;
-#endif
+        // Rgb's bytes in memory.
+        info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
         jpeg_start_decompress(&info);
         checkSource();
-        setGeometry(QSize(int(info.image_width), int(info.image_height)), scale);
-        if (QSize(int(info.output_width), int(info.output_height)) != size()) invalid();
+        setGeometry(int(info.image_width), int(info.image_height), scale);
+        if (int(info.output_width) != width() || int(info.output_height) != height()) invalid();
         line.resize(info.output_width);
         return true;
     }
 
-    const QRgb* next(int& y) override {
+    const Rgb* next(int& y) override {
         if (finished) return nullptr;
         if (setjmp(errors.jump)) invalid();
         JSAMPROW row = reinterpret_cast<JSAMPROW>(line.data());
@@ -174,26 +176,40 @@ public:
 private:
     // Once the device has ended, its last chance of an end marker has passed.
     void checkSource(bool ended = false) const {
-        if (source.failed) throw PlatformError(err::PathFileAccess, standardErrorText(err::PathFileAccess));
+        if (source.failed) throw Failure(Failure::Kind::Unreadable);
         if ((source.cutShort || ended) && !source.sawEnd) invalid();
     }
 
     jpeg_decompress_struct info{};
     Errors errors{};
-    Source source{};
-    std::vector<QRgb> line;
+    Feed source{};
+    std::vector<Rgb> line;
     bool finished = false;
 };
 
 } // namespace
 
-std::unique_ptr<PictureRows> openJpegRows(QIODevice& device, int least) {
+std::int64_t jpegFirstScan(Source& source) {
+    const std::int64_t start = source.position();
+    const std::int64_t scan = firstScanMarker(
+        [&](std::int64_t at, std::uint8_t* m) { return source.seek(start + at) && source.read(m, 4) == 4; });
+    return source.seek(start) ? scan : -1;
+}
+
+std::pair<int, int> jpegHeaderSize(Source& device) {
+    const std::int64_t scanAt = jpegFirstScan(device);
+    if (scanAt < 0) invalid();
+    JpegRows rows(device, scanAt);
+    return rows.header();
+}
+
+std::unique_ptr<Rows> openJpegRows(Source& device, int least) {
     // A file whose markers do not follow one another is damaged, as decodeJpeg sees it, before any decoding.
-    const qint64 scanAt = jpegFirstScan(device);
+    const std::int64_t scanAt = jpegFirstScan(device);
     if (scanAt < 0) invalid();
     auto rows = std::make_unique<JpegRows>(device, scanAt);
     if (!rows->start(least)) return nullptr;
     return rows;
 }
 
-} // namespace platform::pictures
+} // namespace platform::pictures::core

@@ -1,0 +1,42 @@
+#pragma once
+// Our icon and bitmap files' bytes, and files written whole or not at all.
+
+#include "platform/pictures/core/pixels.h"
+
+#include <string>
+#include <vector>
+
+namespace platform::pictures::core {
+
+using Bytes8 = std::vector<unsigned char>;
+
+// The ICO bytes of one 32 x 32 icon, the suite's own: pixels with alpha below half are masked (and black in
+// the colour part), the rest opaque, 24-bit, with the AND mask.
+Bytes8 encodeIco32(const Image& icon);
+
+// The ICO bytes of an icon with one image for each of `images`, at its own size (1 to 256 each way), in
+// today's form: 32-bit colour with its alpha and the AND mask (set where alpha is below half); an image of
+// 256 is PNG-compressed, as current systems read it.
+Bytes8 encodeIcoImages(const std::vector<Image>& images);
+
+// The BMP bytes (24 bits, bottom-up) of an opaque image.
+Bytes8 encodeBmp24(const Image& image);
+
+// When a file written is on the disk.
+enum class Durability {
+    Synced, // before the write returns
+    Later,  // when the files are synced together (see syncWritten)
+};
+
+// Writes the bytes under a temporary name beside the target and renames that over it, so that the target is
+// always either the old file or the whole new one; a file that is replaced keeps its permissions. Failure
+// Unreadable when it cannot be written (nothing is left behind).
+void writeAtomically(const std::string& path, const unsigned char* bytes, std::size_t size,
+                     Durability durability);
+
+// Puts on the disk files written with Durability::Later, and their names in their folders: the end of many
+// writes, one sync for each file and folder once they are all written, when the first of them has already
+// carried most of the others' data to the disk. Failure Unreadable when any fails.
+void syncWritten(const std::vector<std::string>& files);
+
+} // namespace platform::pictures::core
