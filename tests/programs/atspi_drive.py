@@ -260,6 +260,7 @@ class Drive:
         self.pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, event)
 
     def text(self, acc):
+        """What a text box holds, or the value a combo box shows (its name is its label's)."""
         return acc.queryText().getText(0, -1)
 
     def value(self, acc):
@@ -358,6 +359,7 @@ EXPECTED = {"image1": "C:\\PICS\\ONE.BMP", "oper1": "C:\\PICS\\NOTES.TXT", "imag
             "oper2": "C:\\PICS\\README.DOC"}
 MAIN = "Welcome to the VASTO-TILE Installation Program"
 ASSIGN = "Assignment of preferences"
+PLACEMENT = "VASTO-TILE placement"  # a window without a caption, named by what it is for
 
 
 def check_settings(d, expected=EXPECTED):
@@ -381,7 +383,7 @@ def two_slots_assigned(d):
     combo.queryComponent().grabFocus()
     d.until("the focus on Combo1", lambda: d.focused(combo))
     for n in ("1", "2"):  # "0" -> "2"
-        d.key_until(DOWN, "Combo1 at " + n, lambda: combo.name == n)
+        d.key_until(DOWN, "Combo1 at " + n, lambda: d.text(combo) == n)
     d.press(d.button(main, "Proceed"))
 
     assign = d.window(ASSIGN)
@@ -405,8 +407,8 @@ def browse_by_mouse(d, assign, button, box, file_name, is_target):
     """A Browse button of the assignment, the browser by mouse, then the row's box holds the path."""
     d.press(d.by_description(assign, button))
     chooser = d.window("Select File", fresh=True)
-    folders = d.control(chooser, "Dir1", ("list",))
-    files = d.control(chooser, "File1", ("list",))
+    folders = d.by_description(chooser, "Dir1")
+    files = d.by_description(chooser, "File1")
     d.open_entry(chooser, "c:\\", "the root in the folder list",
                  lambda: d.search(folders, lambda a: a.name.strip() == "PICS") is not None)
     d.open_entry(chooser, "PICS", "PICS in the folder list",
@@ -493,7 +495,7 @@ def quick_pick(d, colours, pick, title):
 
 def take_snapshot(d):
     """START: the placement window comes back over the whole screen with the snapshot."""
-    placement = d.window("Form6")
+    placement = d.window(PLACEMENT)
     d.press(d.button(placement, "START"))
     d.until("the placement over the whole screen", lambda: d.showing(placement) and
             d.extents(placement) == (0, 0) + SCREEN)
@@ -649,7 +651,7 @@ def assignment_by_keys(d, count):
     main = d.window(MAIN)
     combo = d.wait_focus(main, "Combo1")
     for n in range(1, count + 1):
-        d.key_until(DOWN, "Combo1 at %d" % n, lambda: combo.name == str(n))
+        d.key_until(DOWN, "Combo1 at %d" % n, lambda: d.text(combo) == str(n))
     d.wait_for("Proceed enabled", lambda: d.search(main, lambda a: a.name == "Proceed" and d.enabled(a)))
     d.key(RETURN)  # Proceed, the default button
     assign = d.window(ASSIGN)

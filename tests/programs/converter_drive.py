@@ -186,7 +186,7 @@ def save_icon(d, main, name, programmers_icon):
         d.wait_for("the focus in the kind's field", lambda: True if field.getState().contains(
             d.pyatspi.STATE_FOCUSED) else None)
         d.key(DOWN)
-        d.wait_for("Programmers Icon chosen", lambda: True if kinds.name == "Programmers Icon" else None)
+        d.wait_for("Programmers Icon chosen", lambda: True if d.text(kinds) == "Programmers Icon" else None)
     d.press(d.button(dialog, "OK"))
     d.window_gone(SAVE_LOCATION)
     return d.file_written(name + ".ico")
