@@ -660,26 +660,28 @@ def assignment_by_keys(d, count):
     return main, assign
 
 
+def choose_by_keys(d, assign, button, box, file_name, is_target):
+    """Enter on a Browse button, the browser by keys (Enter is its OK), Yes for a target."""
+    d.wait_focus(assign, button)
+    d.key(RETURN)
+    browse_by_keys(d, file_name, is_target)
+    d.key(RETURN)
+    if is_target:
+        question = d.window("Just checking?", fresh=True)
+        d.wait_focus(question, "Yes")
+        d.key(RETURN)
+    d.window_gone("Select File")
+    field = d.by_description(assign, box)
+    d.until(file_name + " in " + box, lambda: d.text(field) == "C:\\PICS\\" + file_name)
+
+
 def by_keyboard(d):
     _, assign = assignment_by_keys(d, 2)
 
-    def browse(button, box, file_name, is_target):
-        d.wait_focus(assign, button)
-        d.key(RETURN)
-        browse_by_keys(d, file_name, is_target)
-        d.key(RETURN)  # OK, the default button
-        if is_target:
-            question = d.window("Just checking?", fresh=True)
-            d.wait_focus(question, "Yes")
-            d.key(RETURN)
-        d.window_gone("Select File")
-        field = d.by_description(assign, box)
-        d.until(file_name + " in " + box, lambda: d.text(field) == "C:\\PICS\\" + file_name)
-
-    browse("Command1", "Text1", "ONE.BMP", False)
-    browse("Command2", "Text2", "NOTES.TXT", True)
-    browse("Command4", "Text4", "TWO.BMP", False)
-    browse("Command3", "Text3", "README.DOC", True)
+    choose_by_keys(d, assign, "Command1", "Text1", "ONE.BMP", False)
+    choose_by_keys(d, assign, "Command2", "Text2", "NOTES.TXT", True)
+    choose_by_keys(d, assign, "Command4", "Text4", "TWO.BMP", False)
+    choose_by_keys(d, assign, "Command3", "Text3", "README.DOC", True)
     d.wait_focus(assign, "OK")  # after the last target
     d.key(RETURN)
     check_settings(d)

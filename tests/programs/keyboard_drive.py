@@ -30,7 +30,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_drive  # noqa: E402
 import converter_drive  # noqa: E402
 from atspi_drive import (ASSIGN, DOWN, ESCAPE, MAIN, PLACEMENT, RETURN, RIGHT, SCREEN, TAB, UP,  # noqa: E402
-                         Drive, Failure, browse_by_keys, check_settings, name_and_title)
+                         Drive, Failure, check_settings, choose_by_keys, name_and_title)
 
 LEFT, HOME, END, F1 = 0xFF51, 0xFF50, 0xFF57, 0xFFBE
 # The image-sizing window's caption for slot n.
@@ -115,21 +115,6 @@ class Keys(Drive):
         self.until("the window active again", lambda: window.getState().contains(self.pyatspi.STATE_ACTIVE))
 
 
-def browse(d, assign, button, box, file_name, is_target):
-    """Enter on a Browse button, the browser by keys (Enter is its OK), Yes for a target."""
-    d.wait_focus(assign, button)
-    d.key(RETURN)
-    browse_by_keys(d, file_name, is_target)
-    d.key(RETURN)
-    if is_target:
-        question = d.window("Just checking?", fresh=True)
-        d.wait_focus(question, "Yes")
-        d.key(RETURN)
-    d.window_gone("Select File")
-    field = d.by_description(assign, box)
-    d.until(file_name + " in " + box, lambda: d.text(field) == "C:\\PICS\\" + file_name)
-
-
 def assign_by_keys(d):
     main = d.window(MAIN)
     combo = d.wait_focus(main, "Combo1")
@@ -140,10 +125,10 @@ def assign_by_keys(d):
     assign = d.window(ASSIGN)
     d.wait_focus(assign, "Text1")
     d.key(TAB)
-    browse(d, assign, "Command1", "Text1", "ONE.BMP", False)
-    browse(d, assign, "Command2", "Text2", "NOTES.TXT", True)
-    browse(d, assign, "Command4", "Text4", "TWO.BMP", False)
-    browse(d, assign, "Command3", "Text3", "README.DOC", True)
+    choose_by_keys(d, assign, "Command1", "Text1", "ONE.BMP", False)
+    choose_by_keys(d, assign, "Command2", "Text2", "NOTES.TXT", True)
+    choose_by_keys(d, assign, "Command4", "Text4", "TWO.BMP", False)
+    choose_by_keys(d, assign, "Command3", "Text3", "README.DOC", True)
     d.tab_to(assign, "Command10")
     d.key(RETURN)
     check_settings(d)
