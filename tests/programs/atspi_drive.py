@@ -425,14 +425,18 @@ def browse_by_mouse(d, assign, button, box, file_name, is_target):
 RIGHT = 0xFF53
 
 
-def size_by_keys(d, sizing, rights, downs):
+def size_by_keys(d, sizing, rights, downs, by_tab=False):
     """From the horizontal bar, by keyboard: each arrow key gives the picture the value the bar held
-    before the key; Up or Down moves to the vertical bar. Ends with the picture's size."""
-    hbar = d.by_description(sizing, "HScroll1")
+    before the key; Up or Down moves to the vertical bar. Ends with the picture's size. The bar gets the
+    focus by Tab with by_tab, else through the accessibility interface."""
     vbar = d.by_description(sizing, "VScroll1")
     image = d.by_description(sizing, "Image1")
-    hbar.queryComponent().grabFocus()
-    d.until("the focus on HScroll1", lambda: d.focused(hbar))
+    if by_tab:
+        hbar = d.tab_to(sizing, "HScroll1")
+    else:
+        hbar = d.by_description(sizing, "HScroll1")
+        hbar.queryComponent().grabFocus()
+        d.until("the focus on HScroll1", lambda: d.focused(hbar))
     for _ in range(rights):
         before = d.value(hbar)
         d.key_until(RIGHT, "HScroll1 past %d" % before, lambda: d.value(hbar) == before + 1)

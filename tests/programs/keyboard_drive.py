@@ -30,7 +30,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_drive  # noqa: E402
 import converter_drive  # noqa: E402
 from atspi_drive import (ASSIGN, DOWN, ESCAPE, MAIN, PLACEMENT, RETURN, RIGHT, SCREEN, TAB, UP,  # noqa: E402
-                         Drive, Failure, check_settings, choose_by_keys, name_and_title)
+                         Drive, Failure, check_settings, choose_by_keys, name_and_title, size_by_keys)
 
 LEFT, HOME, END, F1 = 0xFF51, 0xFF50, 0xFF57, 0xFFBE
 # The image-sizing window's caption for slot n.
@@ -134,24 +134,9 @@ def assign_by_keys(d):
     check_settings(d)
 
 
-def size_by_keys(d, sizing, rights, downs):
-    """Tab to the horizontal bar; each arrow key gives the picture the value the bar held before it;
-    Down moves on to the vertical bar."""
-    hbar = d.tab_to(sizing, "HScroll1")
-    vbar = d.by_description(sizing, "VScroll1")
-    for _ in range(rights):
-        before = d.value(hbar)
-        d.key_until(RIGHT, "HScroll1 past %d" % before, lambda: d.value(hbar) == before + 1)
-    d.key_until(DOWN, "the focus on VScroll1", lambda: d.focused(vbar))
-    for _ in range(downs):
-        before = d.value(vbar)
-        d.key_until(DOWN, "VScroll1 past %d" % before, lambda: d.value(vbar) == before + 1)
-    return d.extents(d.by_description(sizing, "Image1"))[2:]
-
-
 def size_by_keys_both(d):
     sizing = d.window(SIZING % 1)
-    if size_by_keys(d, sizing, 4, 3) != (176, 175):  # from 173 x 173, as the mouse run sizes them
+    if size_by_keys(d, sizing, 4, 3, by_tab=True) != (176, 175):  # from 173 x 173, as the mouse run sizes them
         raise Failure("the picture is not 176 x 175")
     name_and_title(d, sizing, "first", "Lake View")
     next_image = d.by_description(sizing, "SSCommand1")
