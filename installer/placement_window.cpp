@@ -272,28 +272,12 @@ void Form6::Pic_KeyDown(int n, int& keyCode, int shift) {
         Pic_DblClick(n);
         return;
     }
-    const int step = (shift & forms::shift::Shift ? 10 : 1) * forms::TwipsPerPixel;
-    int dx = 0, dy = 0;
-    switch (keyCode) {
-    case forms::key::Left:
-        dx = -step;
-        break;
-    case forms::key::Right:
-        dx = step;
-        break;
-    case forms::key::Up:
-        dy = -step;
-        break;
-    case forms::key::Down:
-        dy = step;
-        break;
-    default:
-        return;
-    }
+    const QPoint by = forms::key::arrowStep(keyCode, shift) * forms::TwipsPerPixel;
+    if (by.isNull()) return;
     keyCode = 0;
     const int lastPixel = forms::TwipsPerPixel;
-    b.move(std::clamp(b.left() + dx, 0, Picture1.scaleWidth() - lastPixel),
-           std::clamp(b.top() + dy, 0, Picture1.scaleHeight() - lastPixel));
+    b.move(std::clamp(b.left() + by.x(), 0, Picture1.scaleWidth() - lastPixel),
+           std::clamp(b.top() + by.y(), 0, Picture1.scaleHeight() - lastPixel));
     lastMouseX = b.left();
     lastMouseY = b.top();
 }

@@ -2,6 +2,7 @@
 // The base of every control: its name and index, geometry in its container's scale, the common
 // properties and the events that every kind can raise.
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QVector>
@@ -86,7 +87,25 @@ namespace key {
 inline constexpr int Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Escape = 27, Space = 32,
                      PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39,
                      Down = 40, Insert = 45, Delete = 46, F1 = 112;
+
+// The move an arrow key asks for where the arrows stand in for the mouse: one pixel, ten with Shift;
+// (0, 0) for any other key.
+inline QPoint arrowStep(int keyCode, int shiftState) {
+    const int step = shiftState & shift::Shift ? 10 : 1;
+    switch (keyCode) {
+    case Left:
+        return {-step, 0};
+    case Right:
+        return {step, 0};
+    case Up:
+        return {0, -step};
+    case Down:
+        return {0, step};
+    default:
+        return {};
+    }
 }
+} // namespace key
 
 // Classic mouse pointer numbers.
 namespace pointer {

@@ -290,21 +290,12 @@ bool PictureBox::userKeyAction(int keyCode, int shiftState) {
     }
     if (!keyPointer_ || (shiftState & (shift::Ctrl | shift::Alt)))
         return Control::userKeyAction(keyCode, shiftState);
-    const int step = shiftState & shift::Shift ? 10 : 1;
-    QPoint by;
+    if (const QPoint by = key::arrowStep(keyCode, shiftState); !by.isNull()) {
+        setPointer(canvas_.fromPixels(pointer_.x() + by.x()), canvas_.fromPixels(pointer_.y() + by.y()));
+        if (held_) userMouseMove(mouse::Left, 0, pointerX(), pointerY());
+        return true;
+    }
     switch (keyCode) {
-    case key::Left:
-        by = QPoint(-step, 0);
-        break;
-    case key::Right:
-        by = QPoint(step, 0);
-        break;
-    case key::Up:
-        by = QPoint(0, -step);
-        break;
-    case key::Down:
-        by = QPoint(0, step);
-        break;
     case key::Space:
         if (!held_) {
             held_ = true;
@@ -320,9 +311,6 @@ bool PictureBox::userKeyAction(int keyCode, int shiftState) {
     default:
         return Control::userKeyAction(keyCode, shiftState);
     }
-    setPointer(canvas_.fromPixels(pointer_.x() + by.x()), canvas_.fromPixels(pointer_.y() + by.y()));
-    if (held_) userMouseMove(mouse::Left, 0, pointerX(), pointerY());
-    return true;
 }
 
 // The held button goes up where the pointer is, as when the mouse lets it go.
