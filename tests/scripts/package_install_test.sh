@@ -65,7 +65,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 check "its dependencies are found from the programs: Qt and SQLite among them" \
     grep -q 'libqt6widgets6.*libsqlite3-0\|libsqlite3-0.*libqt6widgets6' <<<"$depends"
-check "and are libraries only" test -z "$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -v '^lib')"
+check "and are libraries, gio and Qt's image readers only" \
+    test -z "$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -v '^lib' | grep -vx 'qt6-image-formats-plugins')"
 check "it holds no test program" test -z "$(dpkg-deb -c "$deb" | grep -E '_tests|bench|gallery')"
 
 # ---- A fresh Debian 12 root from this machine's mirror
@@ -97,6 +98,12 @@ check "picsmith-batch --help answers" grep -q '^Usage: picsmith-batch info FILE'
 check "picsmith-batch icon makes an icon of a sample" \
     in_root picsmith-batch icon /usr/share/vasto-tile/samples/sunset.bmp /tmp/sunset.ico
 check "an icon file" test "$(head -c 4 "$root/tmp/sunset.ico" | od -An -tx1 | xargs)" = "00 00 01 00"
+# Today's formats come through Qt's image readers, which the package must bring along.
+if convert -size 16x16 xc:red "$root/tmp/red.webp" 2>/dev/null; then
+    check "picsmith-batch reads a WebP picture there" in_root picsmith-batch icon /tmp/red.webp /tmp/red.ico
+else
+    echo "(no WebP picture made: ImageMagick's convert is missing)"
+fi
 check "the menu entries are installed" test -f "$root/usr/share/applications/org.vastotile.VastoInstall.desktop"
 check "the manual pages are installed" test -f "$root/usr/share/man/man1/picsmith-batch.1"
 
