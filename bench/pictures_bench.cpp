@@ -351,19 +351,21 @@ void peakMemory(benchmark::State& state) {
     const QString tiny = fixture().dir.filePath("tiny.jpg"), out = fixture().dir.filePath("peak.ico");
     writeFile(tiny, jpegOf(photo(8, 8)));
     const double picture = 4000.0 * 3000 * 4 / 1024, eighth = 500.0 * 375 * 4 / 1024;
-    long floor = 0, jpeg = 0, bmp = 0, sizes = 0;
+    // Each floor is the same work on a picture of 8 x 8: what the tool needs whatever the picture, the
+    // entries of every size included, so that what is above it is what the picture itself costs.
+    long floor = 0, sizesFloor = 0, jpeg = 0, bmp = 0, sizes = 0;
     for (auto _ : state) {
         floor = startBatch({"icon", tiny, out, "--force"}).peakKilobytes;
+        sizesFloor = startBatch({"icon", "--sizes", everySize, tiny, out, "--force"}).peakKilobytes;
         jpeg = startBatch({"icon", fixture().jpegPath, out, "--force"}).peakKilobytes;
         bmp = startBatch({"icon", fixture().bmpPath, out, "--force"}).peakKilobytes;
-        sizes = startBatch({"icon", "--sizes", "16,24,32,48,64,128,256", fixture().jpegPath, out, "--force"})
-                    .peakKilobytes;
+        sizes = startBatch({"icon", "--sizes", everySize, fixture().jpegPath, out, "--force"}).peakKilobytes;
     }
-    if (!floor || !jpeg || !bmp || !sizes) state.SkipWithError("picsmith-batch did not run");
+    if (!floor || !sizesFloor || !jpeg || !bmp || !sizes) state.SkipWithError("picsmith-batch did not run");
     state.counters["floorMB"] = floor / 1024.0;
     state.counters["jpegVsPicture"] = (jpeg - floor) / picture;
     state.counters["bmpVsPicture"] = (bmp - floor) / picture;
-    state.counters["sizesVsEighth"] = (sizes - floor) / eighth;
+    state.counters["sizesVsEighth"] = (sizes - sizesFloor) / eighth;
 }
 BENCHMARK(peakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -2,7 +2,9 @@
 
 #include "platform/core/error.h"
 #include "platform/files/files.h"
+#include "platform/forms/control.h"
 #include "platform/forms/desktop.h"
+#include "platform/forms/form.h"
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +45,21 @@ void ShowHelpTopic(platform::forms::Desktop& desktop, const platform::files::Fil
                    const QString& helpFilePath, bool helpFilePresent, const QString& topic) {
     showHelp(desktop, files, helpFilePath, helpFilePresent,
              [&](const QString& host) { desktop.showHelpTopic(host, topic); });
+}
+
+void HelpKey(int& keyCode, platform::forms::Desktop& desktop, const platform::files::Files& files,
+             const QString& helpFilePath, bool helpFilePresent, const QString& topic) {
+    if (keyCode != platform::forms::key::F1) return;
+    keyCode = 0;
+    ShowHelpTopic(desktop, files, helpFilePath, helpFilePresent, topic);
+}
+
+void HelpOnF1(platform::forms::Form& form, const platform::files::Files& files, const QString& helpFilePath,
+              const bool& helpFilePresent, const QString& topic) {
+    form.setKeyPreview(true);
+    form.onKeyDown = [&form, &files, &helpFilePath, &helpFilePresent, topic](int& keyCode, int) {
+        HelpKey(keyCode, form.desktop(), files, helpFilePath, helpFilePresent, topic);
+    };
 }
 
 } // namespace common

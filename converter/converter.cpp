@@ -101,9 +101,7 @@ void Converter::rememberFolder(const Setting& s, QString& value, const QString& 
 }
 
 void Converter::helpKey(int& keyCode, const QString& topic) {
-    if (keyCode != forms::key::F1) return;
-    keyCode = 0;
-    common::ShowHelpTopic(desktop, files, helpFilePath, helpFilePresent, topic);
+    common::HelpKey(keyCode, desktop, files, helpFilePath, helpFilePresent, topic);
 }
 
 Form2& Converter::form2() {

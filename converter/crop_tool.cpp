@@ -44,6 +44,9 @@ Form1::Form1(Converter& app)
     Picture1.setBounds(8, 8, 254, 222);
     Picture1.setScaleMode(forms::ScaleMode::Pixels);
     Picture1.setAutoSize(true);
+    // The keyboard's way to drag a rectangle: Space presses at the pointer, the arrows drag, Enter lets
+    // go (alone, Enter clicks: with a square size that is the square at the pointer).
+    Picture1.setKeyboardPointer(true);
 
     Label6.setBounds(376, 8, 120, 16);
     Label6.setCaption(u"File Name:"_s);
@@ -55,15 +58,19 @@ Form1::Form1(Converter& app)
     Dir2.setBounds(534, 94, 158, 122);
     Combo2.setBounds(376, 222, 150, 21);
     Drive2.setBounds(534, 222, 158, 21);
+    Picture1.setAccessibleName(u"Picture to chop"_s);
+    NameFileGroup(Label6, Text2, File1, Label5, Text1, Dir2, Combo2, Drive2);
 
     Picture3.setBounds(376, 8, 305, 284);
     Picture3.setScaleMode(forms::ScaleMode::Pixels);
     Picture3.setAutoRedraw(true);
     Picture3.setVisible(false);
+    Picture3.setAccessibleName(u"Chopped picture"_s);
 
     Combo1.setBounds(8, 316, 64, 21);
     Label2.setBounds(78, 319, 100, 16);
     Label2.setCaption(u"< Square Meter"_s);
+    Combo1.setLabelledBy({&Label2});
     Label4.setBounds(184, 316, 278, 21);
     Label4.setCaption(u"To see image, select \"Paste from Clipboard\""_s);
     Label4.setBackColor(forms::rgb(255, 255, 255));

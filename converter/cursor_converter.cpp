@@ -53,6 +53,8 @@ Form3::Form3(Converter& app)
     Drive2.setBounds(2400, 3840, 1920, 315);
     SSCheck1.setBounds(120, 4380, 2400, 315);
     SSCheck1.setCaption(u"Remember this place"_s);
+    Picture1.setAccessibleName(u"Cursor or icon"_s);
+    NameFileGroup(Label6, Text2, File1, Label5, Text1, Dir2, Combo2, Drive2);
 
     // Room for the four lines of the notice, its last word included.
     Shape1.setBounds(4560, 60, 3960, 1035);
@@ -76,6 +78,7 @@ Form3::Form3(Converter& app)
     Picture3.setBackColor(white);
     Picture3.setAutoRedraw(true);
     Picture3.setVisible(false);
+    Picture3.setAccessibleName(u"Converted bitmap"_s);
     Label3.setBounds(6480, 1740, 2040, 255);
     Label3.setCaption(u"Converted to BMP"_s);
     Label3.setForeColor(forms::rgb(0, 128, 255));
@@ -90,6 +93,9 @@ Form3::Form3(Converter& app)
     Label1.setVisible(false);
     Text3.setBounds(6720, 2160, 1800, 315);
     Text3.setVisible(false);
+    // Beside the box stands the folder the bitmap goes into.
+    Text3.setLabelledBy({&Label1});
+    Text3.setAccessibleDetail(u"name of the new bitmap"_s);
     SSCommand4.setBounds(4560, 2640, 1680, 435);
     SSCommand4.setCaption(u"SAVE as BMP"_s);
     SSCommand4.setVisible(false);

@@ -120,10 +120,21 @@ Form2::Form2(Converter& app)
     SSCommand5.setBounds(392, 386, 224, 26);
     SSCommand5.setCaption(u"Make New Folder"_s);
     SSCommand5.setEnabled(false);
+    Text1.setLabelledBy({&Label3});
+    File1.setAccessibleName(u"Files"_s);
+    Combo1.setAccessibleName(u"File type"_s);
+    Text3.setLabelledBy({&Label5});
+    Dir1.setAccessibleName(u"Folders"_s);
+    Drive1.setAccessibleName(u"Drives"_s);
 
     Label2.setBounds(262, 204, 120, 16);
     Label2.setCaption(u"Save file as (*.ico)"_s);
     Text2.setBounds(262, 222, 120, 22);
+    Text2.setLabelledBy({&Label2});
+    Picture1.setLabelledBy({&Label4});
+    Picture1.setTabStop(true); // Space or Enter on the view pastes, as a click does
+    Image1.setLabelledBy({&Label4});
+    Picture2.setLabelledBy({&Label1});
     SSCommand2.setBounds(262, 250, 120, 30);
     SSCommand2.setCaption(u"Save Icon"_s);
     SSCommand2.setEnabled(false);

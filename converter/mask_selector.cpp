@@ -65,6 +65,10 @@ Form22::Form22(Converter& app) : Form(app.desktop, u"Form22"_s), app(app) {
     Picture1.setScaleMode(forms::ScaleMode::Pixels);
     Picture1.setMousePointer(forms::pointer::Arrow);
     Picture1.setAutoRedraw(true);
+    // The keyboard's way to pick: the arrows move the pointer over the picture, Enter picks there.
+    Picture1.setKeyboardPointer(true);
+    Picture1.setAccessibleName(u"Picture"_s);
+    Label1.setLabelledBy({&Label3});
     Picture2.setBounds(188, 8, 39, 24);
     Picture2.setBorderStyle(0);
     Picture2.setAutoSize(true);

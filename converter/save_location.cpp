@@ -62,6 +62,12 @@ Fsel::Fsel(Converter& app)
     lblDrive.setCaption(u"Drive:"_s);
     lblDrive.setFontBold(true);
     Drive1.setBounds(52, 226, 260, 22);
+    txtFileName.setLabelledBy({&lblFileName});
+    Combo1.setLabelledBy({&Label3});
+    DirTxt.setLabelledBy({&Label1});
+    dirDirectory.setAccessibleName(u"Folders"_s);
+    SSCheck1.setLabelledBy({&Label2});
+    Drive1.setLabelledBy({&lblDrive});
 
     int tab = 0;
     for (forms::Control* c : std::initializer_list<forms::Control*>{&cmdOK, &cmdCancel, &Combo1, &DirTxt,

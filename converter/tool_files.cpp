@@ -10,6 +10,17 @@ using namespace Qt::StringLiterals;
 
 namespace converter {
 
+void NameFileGroup(const forms::Label& nameLabel, forms::TextBox& name, forms::FileList& files,
+                   const forms::Label& folderLabel, forms::TextBox& folder, forms::FolderList& folders,
+                   forms::ComboBox& types, forms::DriveList& drives) {
+    name.setLabelledBy({&nameLabel});
+    files.setAccessibleName(u"Files"_s);
+    folder.setLabelledBy({&folderLabel});
+    folders.setAccessibleName(u"Folders"_s);
+    types.setAccessibleName(u"File type"_s);
+    drives.setAccessibleName(u"Drives"_s);
+}
+
 void ShowControls(std::initializer_list<forms::Control*> controls, bool on) {
     for (forms::Control* c : controls)
         c->setVisible(on);

@@ -9,13 +9,22 @@
 #include <initializer_list>
 
 namespace platform::forms {
+class ComboBox;
 class Control;
+class DriveList;
 class FileList;
 class FolderList;
+class Label;
 class TextBox;
 } // namespace platform::forms
 
 namespace converter {
+
+// What a reader calls the file-selection group: the file name and Force Folder boxes by their labels,
+// the lists by what they hold.
+void NameFileGroup(const forms::Label& nameLabel, forms::TextBox& name, forms::FileList& files,
+                   const forms::Label& folderLabel, forms::TextBox& folder, forms::FolderList& folders,
+                   forms::ComboBox& types, forms::DriveList& drives);
 
 // Shows or hides the controls together.
 void ShowControls(std::initializer_list<forms::Control*> controls, bool on);

@@ -10,6 +10,7 @@ namespace installer {
 
 Form9::Form9(Installer& app) : Form(app.desktop, u"Form9"_s) {
     setCaption(u"PICSMITH and VASTO-TILE Programs"_s);
+    app.giveHelp(*this, u"about"_s);
     setBorderStyle(forms::BorderStyle::FixedSingle);
     setMinButton(false);
     setMaxButton(false);

@@ -19,6 +19,7 @@ Form2::Form2(Installer& app)
                                                      Row{&Label7, &Text6, &Command6, &Text5, &Command5},
                                                      Row{&Label8, &Text8, &Command8, &Text7, &Command7}} {
     setCaption(u"Assignment of preferences"_s);
+    app.giveHelp(*this, u"assign"_s);
     setBorderStyle(forms::BorderStyle::FixedSingle);
     setMaxButton(false);
     setWidth(9480);
@@ -54,12 +55,18 @@ Form2::Form2(Installer& app)
             b->setCaption(u"Browse"_s);
             b->setEnabled(false);
         }
+        // Each box is named by its row and its column; its Browse button by the box it fills.
+        x.picture->setLabelledBy({x.label, &Label4});
+        x.target->setLabelledBy({x.label, &Label5});
+        x.pictureBrowse->setAccessibleDetail(x.picture->accessibleName());
+        x.targetBrowse->setAccessibleDetail(x.target->accessibleName());
         x.setVisible(false);
     }
     Command1.setEnabled(true);
 
     List1.setBounds(120, 5520, 1215, 495);
     List1.setVisible(false);
+    List1.setAccessibleName(u"Paths chosen"_s);
     Command10.setBounds(2640, 5520, 1575, 495);
     Command10.setCaption(u"OK"_s);
     Command10.setEnabled(false);

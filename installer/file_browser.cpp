@@ -33,6 +33,7 @@ frmBrowse::frmBrowse(Installer& app)
     : Form(app.desktop, u"frmBrowse"_s), Drive1(this, u"Drive1"_s, app.files),
       Dir1(this, u"Dir1"_s, app.files), File1(this, u"File1"_s, app.files), app(app) {
     setCaption(u"Select File"_s);
+    app.giveHelp(*this, u"browse"_s);
     setBorderStyle(forms::BorderStyle::FixedToolWindow);
     setControlBox(false);
     setMinButton(false);
@@ -53,6 +54,10 @@ frmBrowse::frmBrowse(Installer& app)
     File1.setBounds(3240, 480, 3480, 2730);
     File1.setBackColor(lightYellow);
 
+    Drive1.setAccessibleName(u"Drives"_s);
+    Dir1.setAccessibleName(u"Folders"_s);
+    File1.setAccessibleName(u"Files"_s);
+
     Label4.setBounds(120, 3300, 3000, 255);
     Label4.setCaption(u"Type of file"_s);
     Combo1.setBounds(120, 3570, 3000, 315);
@@ -63,10 +68,14 @@ frmBrowse::frmBrowse(Installer& app)
     Label2.setForeColor(forms::rgb(255, 0, 0));
     Label2.setFontBold(true);
     label3.setBounds(3240, 3570, 3480, 315);
+    Combo1.setLabelledBy({&Label4});
+    Text1.setAccessibleName(u"Folder"_s); // it takes the filter list's place, not its label
+    label3.setLabelledBy({&Label2});
 
     Image1.setBounds(120, 4020, 1455, 1215);
     Image1.setStretch(true);
     Image1.setBorderStyle(1);
+    Image1.setAccessibleName(u"Preview"_s);
     Shape1.setBounds(1680, 4020, 3060, 1215);
     Shape1.setBorderColor(forms::rgb(255, 0, 255));
     Shape1.setBorderWidth(2);

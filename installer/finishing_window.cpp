@@ -18,6 +18,7 @@ using platform::skipOnError;
 
 Form3::Form3(Installer& app) : Form(app.desktop, u"Form3"_s), app(app) {
     setCaption(u"Processing your Preferences.............."_s);
+    app.giveHelp(*this, u"finishing"_s);
     setBorderStyle(forms::BorderStyle::FixedSingle);
     setMaxButton(false);
     setClientSize(7200, 5160);
@@ -27,6 +28,7 @@ Form3::Form3(Installer& app) : Form(app.desktop, u"Form3"_s), app(app) {
     Label1.setAlignment(forms::Alignment::Center);
     pic.setBounds(1612, 540, 3975, 345);
     pic.setAutoRedraw(true);
+    pic.setAccessibleName(u"Progress"_s);
     Image1.setBounds(480, 1140, 1440, 1080);
     Image1.setStretch(true);
     // The picture is built into the program.

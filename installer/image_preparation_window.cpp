@@ -9,6 +9,7 @@ namespace installer {
 
 Form7::Form7(Installer& app) : SizingForm(app, u"Form7"_s) {
     setCaption(u"Processing of Images for VASTO-TILE"_s);
+    app.giveHelp(*this, u"prepare"_s);
 
     Label4.setBackColor(forms::rgb(255, 192, 128));
     Label4.setCaption(

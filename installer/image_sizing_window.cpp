@@ -11,6 +11,7 @@ namespace installer {
 
 Form4::Form4(Installer& app) : SizingForm(app, u"Form4"_s) {
     setCaption(u"Processing your images for VASTO-TILE"_s);
+    app.giveHelp(*this, u"size"_s);
     setShowInTaskbar(false);
 
     Label4.setBackColor(forms::rgb(255, 255, 192));
@@ -27,6 +28,7 @@ Form4::Form4(Installer& app) : SizingForm(app, u"Form4"_s) {
     Text2.setAlignment(forms::Alignment::Center);
     Text2.setForeColor(forms::rgb(255, 0, 0));
     Text2.setFontBold(true);
+    Text2.setLabelledBy({&Label6});
     Label7.setBounds(184, 508, 160, 14);
     Label7.setCaption(u"(12 letters Maimum)"_s);
     Command4.setBounds(660, 468, 116, 28);

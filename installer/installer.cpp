@@ -1,5 +1,6 @@
 #include "installer/installer.h"
 
+#include "common/help.h"
 #include "installer/about_window.h"
 #include "installer/assignment_window.h"
 #include "installer/file_browser.h"
@@ -40,6 +41,10 @@ void Installer::start() {
         Form1& main = form1();
         if (!desktop.ended()) desktop.show(main);
     });
+}
+
+void Installer::giveHelp(forms::Form& form, const QString& topic) {
+    common::HelpOnF1(form, files, helpFilePath, helpFilePresent, topic);
 }
 
 QString Installer::readSlot(const QString& key) const {

@@ -64,6 +64,9 @@ public:
     platform::settings::Store& store;
     platform::shell_links::ShellLinks& shellLinks;
 
+    // F1 in the window opens the help file at this topic.
+    void giveHelp(forms::Form& form, const QString& topic);
+
     // Slot settings, read with the default "Z".
     QString readSlot(const QString& key) const;
     void writeSlot(const QString& key, const QString& value);

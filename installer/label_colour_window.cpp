@@ -23,8 +23,16 @@ const std::array<Form8::QuickPick, 9> Form8::QuickPicks = {{
     {rgb(255, 255, 255), rgb(0, 0, 0)},
 }};
 
+namespace {
+// The quick picks' colours as a reader says them: the text on the background.
+const char* const QuickPickColours[] = {"white on light grey", "red on yellow",  "white on blue",
+                                        "white on red",        "black on green", "white on magenta",
+                                        "blue on cyan",        "white on black", "black on white"};
+} // namespace
+
 Form8::Form8(Installer& app) : Form(app.desktop, u"Form8"_s), app(app) {
     setCaption(u"Set Colors for Icon Label"_s);
+    app.giveHelp(*this, u"colours"_s);
     setBorderStyle(forms::BorderStyle::FixedToolWindow);
     setMinButton(false);
     setMaxButton(false);
@@ -48,11 +56,13 @@ Form8::Form8(Installer& app) : Form(app.desktop, u"Form8"_s), app(app) {
         s.bar.setSmallChange(10);
         s.bar.setLargeChange(20);
         s.bar.setValue(127);
+        s.bar.setLabelledBy({&s.label});
     }
     Label5.setBounds(120, 1965, 2655, 255);
     Label5.setCaption(u"Sample Color Display"_s);
     P1.setBounds(120, 2220, 2655, 495);
     P1.setBackColor(rgb(255, 255, 255));
+    P1.setLabelledBy({&Label5});
     Frame1.setBounds(120, 2835, 2655, 975);
     Frame1.setCaption(u"Set Preferences"_s);
     SSOption1[0].setBounds(240, 285, 2295, 255);
@@ -66,6 +76,7 @@ Form8::Form8(Installer& app) : Form(app.desktop, u"Form8"_s), app(app) {
     Image1.setBounds(2940, 375, 2115, 2115);
     Image1.setStretch(true);
     Image1.setBorderStyle(1);
+    Image1.setLabelledBy({&Label7});
     Label6.setBounds(2940, 2490, 2115, 255);
     Label6.setAlignment(forms::Alignment::Center);
     Label6.setFontBold(true);
@@ -73,6 +84,7 @@ Form8::Form8(Installer& app) : Form(app.desktop, u"Form8"_s), app(app) {
     Label8.setCaption(u"Sample Text"_s);
     Text1.setBounds(2940, 3090, 2115, 315);
     Text1.setText(u"Kelvra's Folder"_s);
+    Text1.setLabelledBy({&Label8});
 
     SSFrame1.setBounds(5220, 120, 2595, 3690);
     SSFrame1.setCaption(u"Quick Pick Combinations"_s);
@@ -83,6 +95,8 @@ Form8::Form8(Installer& app) : Form(app.desktop, u"Form8"_s), app(app) {
         pick.setBackColor(QuickPicks[std::size_t(i)].back);
         pick.setForeColor(QuickPicks[std::size_t(i)].text);
         pick.setTag(QString::number(i));
+        // Every quick pick shows the same title: its colours tell it apart.
+        pick.setAccessibleDetail(QString::fromLatin1(QuickPickColours[i]));
     }
 
     Label9.setBounds(120, 3960, 7695, 435);

@@ -28,6 +28,7 @@ const QStringList LinkNames = {u"VRemoval.exe"_s, u"Vasto1.exe"_s, u"Vasto2.exe"
 } // namespace
 
 Form1::Form1(Installer& app) : Form(app.desktop, u"Form1"_s), app(app) {
+    app.giveHelp(*this, u"main"_s);
     setCaption(u"Welcome to the VASTO-TILE Installation Program"_s);
     setBorderStyle(forms::BorderStyle::FixedSingle);
     setMaxButton(false);
@@ -50,6 +51,7 @@ Form1::Form1(Installer& app) : Form(app.desktop, u"Form1"_s), app(app) {
     Combo1.setFontSize(13.5);
     Combo1.setFontBold(true);
     Combo1.setForeColor(0x008080FF);
+    Combo1.setLabelledBy({&Label2});
 
     Label3.setBounds(120, 2400, 3975, 615);
     Label3.setCaption(u"You are only allowed 4 Icons. The starting number is shown above."_s);

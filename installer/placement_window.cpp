@@ -28,6 +28,7 @@ constexpr int PanelRise = 980;
 
 Form6::Form6(Installer& app) : Form(app.desktop, u"Form6"_s), app(app) {
     setBorderStyle(forms::BorderStyle::None);
+    app.giveHelp(*this, u"placement"_s);
     setControlBox(false);
     setShowInTaskbar(false);
     setBackColor(rgb(192, 192, 192));
@@ -40,6 +41,9 @@ Form6::Form6(Installer& app) : Form(app.desktop, u"Form6"_s), app(app) {
     Picture1.setBorderStyle(0);
     Picture1.setAutoRedraw(true);
     Picture1.setBackColor(rgb(192, 192, 192));
+    // A window without a caption: a reader names it by what it is for.
+    setAccessibleName(u"VASTO-TILE placement"_s);
+    Picture1.setAccessibleName(u"Desktop snapshot"_s);
     Label1.setBounds(240, 240, 8880, 3255);
     Label1.setCaption(
         u"Instructions: To start the Placement process, select the Start Button. The screen will resemble "
@@ -74,6 +78,9 @@ Form6::Form6(Installer& app) : Form(app.desktop, u"Form6"_s), app(app) {
         s.setAlignment(forms::Alignment::Center);
         s.setBackColor(rgb(128, 128, 128));
         s.setForeColor(rgb(255, 255, 255));
+        // A block is named by its title strip.
+        b.setAccessibleName(u"VASTO-TILE %1"_s.arg(n));
+        b.setLabelledBy({&s});
     }
 
     Command1.setBounds(240, 5400, 1695, 495);
@@ -100,8 +107,11 @@ Form6::Form6(Installer& app) : Form(app.desktop, u"Form6"_s), app(app) {
     Picture1.onMouseMove = [this](int button, int shift, double x, double y) {
         Picture1_MouseMove(button, shift, x, y);
     };
-    for (int n = 1; n <= 4; ++n)
+    for (int n = 1; n <= 4; ++n) {
+        block(n).setTabStop(true);
         block(n).onDblClick = [this, n] { Pic_DblClick(n); };
+        block(n).onKeyDown = [this, n](int& keyCode, int shift) { Pic_KeyDown(n, keyCode, shift); };
+    }
 }
 
 forms::PictureBox& Form6::block(int n) {
@@ -221,6 +231,7 @@ void Form6::Command1_Click() {
     Command2.move(Command2.left() + shift, bottom - ButtonRise);
     SSPanel1.move(SSPanel1.left() + shift, bottom - PanelRise);
     SSPanel1.setVisible(true);
+    Command3.setFocus(); // the next step; START lies under the snapshot now
     if (!shot.failure.isEmpty())
         desktop().msgBox(u"The picture of your desktop could not be taken: %1.\r\nPlace your VASTO-TILEs on "
                          "this plain background instead: it is as large as your desktop, and every place you "
@@ -234,6 +245,7 @@ void Form6::Command3_Click() {
     if (n < 1 || n > 4) return;
     block(n).setVisible(true);
     block(n).bringToFront();
+    block(n).setFocus(); // where the keyboard moves it
     desktop().doEvents();
 }
 
@@ -245,6 +257,29 @@ void Form6::Picture1_MouseMove(int button, int, double x, double y) {
     lastMouseX = atX;
     lastMouseY = atY;
     desktop().doEvents();
+}
+
+// The keyboard's way to place the block: the arrow keys move it as the dragging pointer does (a pixel
+// at a time, ten with Shift, its corner staying on the snapshot), and Enter fixes it where it lies, as
+// the double click on its face does.
+void Form6::Pic_KeyDown(int n, int& keyCode, int shift) {
+    if (n != placingSlot) return;
+    forms::PictureBox& b = block(n);
+    if (keyCode == forms::key::Return) {
+        keyCode = 0;
+        lastMouseX = b.left();
+        lastMouseY = b.top();
+        Pic_DblClick(n);
+        return;
+    }
+    const QPoint by = forms::key::arrowStep(keyCode, shift) * forms::TwipsPerPixel;
+    if (by.isNull()) return;
+    keyCode = 0;
+    const int lastPixel = forms::TwipsPerPixel;
+    b.move(std::clamp(b.left() + by.x(), 0, Picture1.scaleWidth() - lastPixel),
+           std::clamp(b.top() + by.y(), 0, Picture1.scaleHeight() - lastPixel));
+    lastMouseX = b.left();
+    lastMouseY = b.top();
 }
 
 // Fixing a block: its position is written and it takes no more pointer events.

@@ -22,6 +22,8 @@ SizingForm::SizingForm(Installer& app, const QString& name) : Form(app.desktop, 
     Image1.setBounds(8, 8, 173, 173);
     Image1.setStretch(true);
     Image1.setDrawLimit(QSize(MaxWidth, MaxHeight));
+    Image1.setAccessibleName(u"Preview"_s);
+    Image1.setTabStop(true); // Space or Enter on it pastes, as a click does
 
     Label4.setBounds(536, 8, 240, 300);
     Label4.setWordWrap(true);
@@ -50,6 +52,9 @@ SizingForm::SizingForm(Installer& app, const QString& name) : Form(app.desktop, 
     Label5.setBounds(8, 468, 160, 14);
     Label5.setCaption(u"Name your new Image:"_s);
     Text1.setBounds(8, 484, 160, 22);
+    HScroll1.setLabelledBy({&Label1});
+    VScroll1.setLabelledBy({&Label2});
+    Text1.setLabelledBy({&Label5});
 
     Command2.setBounds(536, 392, 116, 32);
     Command2.setCaption(u"Process Image"_s);

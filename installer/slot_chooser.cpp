@@ -14,6 +14,9 @@ Form5::Form5(Installer& app) : Form(app.desktop, u"Form5"_s), app(app) {
     setWidth(6450);
     setHeight(3900);
 
+    // A window without a caption: a reader names it by what opens it.
+    setAccessibleName(u"Make more Icons"_s);
+    app.giveHelp(*this, u"more"_s);
     Label1.setBounds(120, 120, 6135, 375);
     Label1.setCaption(u"These are the VASTO-TILE's in use"_s);
     Label1.setAlignment(forms::Alignment::Center);

@@ -22,6 +22,7 @@ Fsel5::Fsel5(SupportProgram& app)
     : Form(app.desktop, u"Fsel5"_s), filFiles(this, u"filFiles"_s, app.files),
       dirDirectory(this, u"dirDirectory"_s, app.files), drvDrive(this, u"drvDrive"_s, app.files), app(app) {
     setCaption(u"Select a file?"_s);
+    app.giveHelp(*this, u"picker"_s);
     setBorderStyle(forms::BorderStyle::FixedToolWindow);
     setControlBox(false);
     setMinButton(false);
@@ -56,6 +57,14 @@ Fsel5::Fsel5(SupportProgram& app)
     Image1.setBounds(3360, 4110, 1215, 915);
     Image1.setStretch(true);
     Image1.setBorderStyle(1);
+    Image1.setAccessibleName(u"Preview"_s);
+    txtFileName.setLabelledBy({&Label6});
+    filFiles.setLabelledBy({&Label5});
+    // The label above the folder list reads "Drive:" as the drive list's does: a reader says what the
+    // list holds instead.
+    dirDirectory.setAccessibleName(u"Folders"_s);
+    drvDrive.setLabelledBy({&lblDrive});
+    cboFileType.setLabelledBy({&lblFileType});
     cmdOK.setBounds(4740, 4110, 1740, 435);
     cmdOK.setCaption(u"OK"_s);
     cmdOK.setForeColor(forms::rgb(0, 0, 255));

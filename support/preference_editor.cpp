@@ -30,6 +30,7 @@ std::optional<SlotKeys> slotKeysOf(const QString& slotArgument) {
 
 Form3::Form3(SupportProgram& app) : Form(app.desktop, u"Form3"_s), app(app) {
     setCaption(u"Change your Icon Preferences"_s);
+    app.giveHelp(*this, u"editor"_s);
     setBorderStyle(forms::BorderStyle::FixedSingle);
     setMinButton(false);
     setMaxButton(false);
@@ -61,6 +62,11 @@ Form3::Form3(SupportProgram& app) : Form(app.desktop, u"Form3"_s), app(app) {
     Text3.setMaxLength(17);
     Text3.setAlignment(forms::Alignment::Center);
     Text3.setForeColor(forms::rgb(255, 0, 0));
+    Text1.setLabelledBy({&Label2});
+    Text2.setLabelledBy({&Label3});
+    Text3.setLabelledBy({&Label4});
+    Command3.setAccessibleDetail(Label2.caption());
+    Command4.setAccessibleDetail(Label3.caption());
     Label5.setBounds(2880, 2430, 1215, 255);
     Label5.setCaption(u"SAVED"_s);
     Label5.setAlignment(forms::Alignment::Center);

@@ -1,5 +1,8 @@
 #include "support/support_program.h"
 
+#include "common/file_choice.h"
+#include "common/file_exists.h"
+#include "common/help.h"
 #include "common/run_program.h"
 #include "common/slot_settings.h"
 #include "support/file_picker.h"
@@ -27,6 +30,8 @@ int RunSupport(forms::Desktop& desktop, const QString& dataFolder, const QString
 SupportProgram::SupportProgram(forms::Desktop& desktop, platform::files::Files& files,
                                platform::settings::Store& store, QString commandLine)
     : desktop(desktop), files(files), store(store), commandLine(std::move(commandLine)),
+      helpFilePath(common::inFolder(files.curDir(), u"Support.hlp"_s)),
+      helpFilePresent(common::FileExists(files, helpFilePath)),
       form3_([this] { return std::make_unique<Form3>(*this); }),
       picker_([this] { return std::make_unique<Fsel5>(*this); }) {}
 
@@ -37,6 +42,10 @@ void SupportProgram::start() {
         Form3& editor = form3();
         if (!desktop.ended()) desktop.show(editor);
     });
+}
+
+void SupportProgram::giveHelp(forms::Form& form, const QString& topic) {
+    common::HelpOnF1(form, files, helpFilePath, helpFilePresent, topic);
 }
 
 QString SupportProgram::readSetting(const QString& section, const QString& key) const {

@@ -55,6 +55,9 @@ public:
     platform::settings::Store& store;
     const QString commandLine;
 
+    // F1 in the window opens the help file at this topic.
+    void giveHelp(forms::Form& form, const QString& topic);
+
     // The slot settings, read with the default "0".
     QString readSetting(const QString& section, const QString& key) const;
 
@@ -63,6 +66,10 @@ public:
     QString addressFolder; // "Address" of the demonstration section, default "0"
     int pickerMode = 0;    // PickPicture or PickTarget
     QString pickerResult;  // empty when nothing was chosen
+    // The help file: "Support.hlp" in the folder current when the program starts, and whether it is
+    // there.
+    const QString helpFilePath;
+    const bool helpFilePresent;
 
     // The forms: made (and loaded) on first touch, fresh again after a close.
     Form3& form3();

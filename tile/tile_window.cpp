@@ -38,6 +38,9 @@ frmTile::frmTile(TileProgram& app) : Form(app.desktop, u"frmTile"_s), app(app) {
     Label1.setAlignment(forms::Alignment::Center);
     Label1.setBackColor(forms::rgb(192, 192, 192));
     Label1.setForeColor(forms::rgb(255, 255, 255));
+    // A reader names the tile by its title strip, or by the tile's own name while it has no title.
+    Picture1.setLabelledBy({&Label1});
+    Picture1.setAccessibleName(app.tileName());
     mnuTile.setVisible(false);
 
     onLoad = [this] { Form_Load(); };

@@ -1,5 +1,6 @@
 #include "platform/forms/control.h"
 
+#include "platform/forms/controls.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/form.h"
 #include "platform/forms/toolkit.h"
@@ -384,7 +385,6 @@ Control::Control(Container* container, const QString& name, int index, QWidget* 
     widget->setProperty(ControlProperty, QVariant::fromValue<void*>(this));
     widget->setObjectName(this->name());
     widget->setAccessibleDescription(this->name());
-    widget->setAccessibleName(this->name());
     widget->installEventFilter(events_.get());
     if (container_) {
         container_->controls_.push_back(this);
@@ -416,6 +416,10 @@ void Control::dispatch(const std::function<void()>& call) {
 void Control::watch(QWidget* inner) {
     inner->installEventFilter(events_.get());
     inner->setProperty(ControlProperty, QVariant::fromValue<void*>(this));
+    // One that takes the focus is what a reader lands on: it carries the control's name.
+    if (inner->focusPolicy() == Qt::NoFocus) return;
+    inner_.emplace_back(inner);
+    inner->setAccessibleName(widget_->accessibleName());
 }
 
 int Control::toPixels(double v) const {
@@ -591,6 +595,14 @@ void Control::setTabIndex(int i) {
     if (container_) form().applyTabOrder();
 }
 
+bool Control::tabStop() const {
+    return widget_->focusPolicy() & Qt::TabFocus;
+}
+
+void Control::setTabStop(bool on) {
+    widget_->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
 void Control::setFocus() {
     widget_->setFocus(Qt::OtherFocusReason);
 }
@@ -615,13 +627,52 @@ QString captionShown(const QString& caption) {
     return shown;
 }
 
+void Control::setLabelledBy(std::initializer_list<const Label*> labels) {
+    labels_.clear();
+    for (const Label* label : labels) {
+        labels_.emplace_back(label->qtWidget());
+        std::vector<QPointer<QWidget>>& named = static_cast<Control*>(const_cast<Label*>(label))->labelled_;
+        if (std::find(named.begin(), named.end(), widget_) == named.end()) named.emplace_back(widget_);
+    }
+    updateAccessibleName(mnemonic_);
+}
+
+void Control::setAccessibleName(const QString& name) {
+    fixedName_ = name;
+    updateAccessibleName(mnemonic_);
+}
+
+void Control::setAccessibleDetail(const QString& detail) {
+    detail_ = detail;
+    updateAccessibleName(mnemonic_);
+}
+
+QString Control::accessibleName() const {
+    return widget_->accessibleName();
+}
+
 QString windowTitleShown(const QString& caption) {
     return caption.isEmpty() ? u" "_s : caption;
 }
 
 void Control::updateAccessibleName(Mnemonic mnemonic) {
-    const QString c = mnemonic == Mnemonic::Marked ? captionShown(caption()) : caption();
-    widget_->setAccessibleName(c.isEmpty() ? name() : c);
+    mnemonic_ = mnemonic;
+    QString name = mnemonic == Mnemonic::Marked ? captionShown(caption()) : caption();
+    if (name.trimmed().isEmpty()) {
+        QStringList parts;
+        for (const QPointer<QWidget>& label : labels_)
+            if (const Control* c = label ? controlOf(label) : nullptr) parts << c->caption().simplified();
+        parts.removeAll(QString());
+        name = parts.join(QLatin1Char(' '));
+    }
+    if (name.trimmed().isEmpty()) name = fixedName_;
+    if (!detail_.isEmpty()) name += u", "_s + detail_;
+    widget_->setAccessibleName(name);
+    for (const QPointer<QWidget>& w : inner_)
+        if (w) w->setAccessibleName(name);
+    // A label's caption names the controls it labels.
+    for (const QPointer<QWidget>& w : labelled_)
+        if (Control* c = w ? controlOf(w) : nullptr) c->updateAccessibleName(c->mnemonic_);
 }
 
 void Control::userClick() {

@@ -2,12 +2,14 @@
 // The base of every control: its name and index, geometry in its container's scale, the common
 // properties and the events that every kind can raise.
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QVector>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@ namespace platform::forms {
 class Form;
 class Container;
 class Desktop;
+class Label;
 
 // Classic colour value: red + 256 x green + 65536 x blue; with the high bit set, a system colour
 // (0x80000000 | index).
@@ -84,7 +87,25 @@ namespace key {
 inline constexpr int Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Escape = 27, Space = 32,
                      PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39,
                      Down = 40, Insert = 45, Delete = 46, F1 = 112;
+
+// The move an arrow key asks for where the arrows stand in for the mouse: one pixel, ten with Shift;
+// (0, 0) for any other key.
+inline QPoint arrowStep(int keyCode, int shiftState) {
+    const int step = shiftState & shift::Shift ? 10 : 1;
+    switch (keyCode) {
+    case Left:
+        return {-step, 0};
+    case Right:
+        return {step, 0};
+    case Up:
+        return {0, -step};
+    case Down:
+        return {0, step};
+    default:
+        return {};
+    }
 }
+} // namespace key
 
 // Classic mouse pointer numbers.
 namespace pointer {
@@ -146,6 +167,9 @@ public:
 
     int tabIndex() const { return tabIndex_; }
     void setTabIndex(int i);
+    // Whether Tab stops at the control (a picture box does not, unless told to).
+    bool tabStop() const;
+    void setTabStop(bool on);
     void setFocus();
     bool hasFocus() const;
 
@@ -154,6 +178,16 @@ public:
 
     // The caption for kinds that have one; the accessible name follows it.
     virtual QString caption() const { return {}; }
+
+    // What a screen reader calls the control: its caption; without one, the captions of the labels
+    // that its window puts beside or above it, in that order and kept in step with them; else a
+    // short name of what it is for. Its control name stays its accessible description.
+    void setLabelledBy(std::initializer_list<const Label*> labels);
+    void setAccessibleName(const QString& name);
+    // What tells the control apart from others of the same caption ("1 = Picture" for one of several
+    // "Browse" buttons): it follows the name after a comma.
+    void setAccessibleDetail(const QString& detail);
+    QString accessibleName() const;
 
     // Events that every kind can raise.
     std::function<void()> onClick;
@@ -211,7 +245,8 @@ protected:
     // caption as shown.
     enum class Mnemonic { None, Marked };
     void updateAccessibleName(Mnemonic mnemonic = Mnemonic::None);
-    // Also take the mouse and keys of an inner widget (a combo box's edit field, a list's viewport).
+    // Also take the mouse and keys of an inner widget (a combo box's edit field, a list's viewport);
+    // one that takes the focus carries the control's accessible name too.
     void watch(QWidget* inner);
     // Whether a press and release over the control makes a Click (for kinds without a native one).
     virtual bool clicksOnRelease() const { return false; }
@@ -230,6 +265,11 @@ private:
     QString tag_;
     int mousePointer_ = pointer::Default;
     int tabIndex_ = -1;
+    Mnemonic mnemonic_ = Mnemonic::None;
+    QString fixedName_, detail_;
+    std::vector<QPointer<QWidget>> labels_;   // the labels that name this control
+    std::vector<QPointer<QWidget>> labelled_; // the controls that this label names
+    std::vector<QPointer<QWidget>> inner_;    // inner widgets that carry the name
     bool foreSet_ = false, backSet_ = false;
     bool pressed_ = false;
     std::unique_ptr<class ControlEvents> events_;

@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <utility>
 
@@ -651,14 +653,33 @@ void ChoiceList::mouseDoubleClickEvent(QMouseEvent* e) {
     again_ = -1;
 }
 
+// While nothing is chosen, the first arrow key chooses the entry that the focus frame is on; Home,
+// End, Page Up and Page Down move as always and choose where they land, even when that is the entry
+// the frame was on already.
 void ChoiceList::keyPressEvent(QKeyEvent* e) {
-    const bool step = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down;
-    if (step && e->modifiers() == Qt::NoModifier && currentItem() && selectedItems().isEmpty()) {
+    const int k = e->key();
+    const bool step = k == Qt::Key_Up || k == Qt::Key_Down;
+    const bool jump = k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_PageUp || k == Qt::Key_PageDown;
+    const bool unchosen = e->modifiers() == Qt::NoModifier && selectedItems().isEmpty();
+    if (step && unchosen && currentItem()) {
         currentItem()->setSelected(true);
         e->accept();
         return;
     }
     QListWidget::keyPressEvent(e);
+    if (jump && unchosen && currentItem() && selectedItems().isEmpty()) currentItem()->setSelected(true);
+}
+
+// An empty list shows that it has the focus too.
+void ChoiceList::paintEvent(QPaintEvent* e) {
+    QListWidget::paintEvent(e);
+    if (!hasFocus() || currentItem()) return;
+    QPainter p(viewport());
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = viewport()->rect().adjusted(1, 1, -1, -1);
+    focus.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
 }
 
 ListBox::ListBox(Container* c, const QString& name, int index)

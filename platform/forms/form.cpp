@@ -1,11 +1,13 @@
 #include "platform/forms/form.h"
 
+#include "platform/forms/accessibility.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/toolkit.h"
 #include "platform/forms/window_hints.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -69,6 +71,7 @@ protected:
         case QEvent::Resize:
             if (e->type() == QEvent::Show) {
                 firstPaint_ = true;
+                QTimer::singleShot(0, this, [this] { takeBackActivation(); });
                 // Before the window is mapped: the window manager reads the hints then.
                 if (form && form->desktopWidget()) {
                     hintDesktopWidget(windowHandle());
@@ -90,6 +93,15 @@ protected:
     }
 
 private:
+    // A window the program hid and shows again (the placement window around its snapshot) keeps the
+    // window system's keyboard focus, but Qt's widgets forgot it was active when it was hidden and are
+    // not told again, as the focus window did not change: they are told here, so that the focus shows
+    // and a reader hears it.
+    void takeBackActivation() {
+        if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this)
+            QApplication::setActiveWindow(this);
+    }
+
     bool syncPending_ = false, firstPaint_ = false;
 };
 
@@ -113,6 +125,7 @@ QAccessibleInterface* formAccessible(const QString&, QObject* object) {
 FormWindow* newFormWindow() {
     static const bool accessible = (QAccessible::installFactory(formAccessible), true);
     Q_UNUSED(accessible);
+    installAccessibleInterfaces();
     return new FormWindow;
 }
 } // namespace

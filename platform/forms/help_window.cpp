@@ -1,19 +1,24 @@
 #include "platform/forms/help_window.h"
 
+#include "platform/forms/accessibility.h"
 #include "platform/forms/canvas.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -56,6 +61,7 @@ QString plainText(const QString& html) {
 } // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    installAccessibleInterfaces();
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(classicFont());
     resize(620, 440);
@@ -67,8 +73,10 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     prompt->setWordWrap(true);
     search_ = new QLineEdit(index_);
     search_->setObjectName(u"search"_s);
+    prompt->setBuddy(search_); // which names the box to a reader
     list_ = new QListWidget(index_);
     list_->setObjectName(u"keywords"_s);
+    list_->setAccessibleName(u"Keywords"_s);
     display_ = new QPushButton(u"&Display"_s, index_);
     indexLayout->addWidget(prompt);
     indexLayout->addWidget(search_);
@@ -78,6 +86,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     browser_ = new QTextBrowser(this);
     browser_->setOpenLinks(true);
     browser_->setOpenExternalLinks(false);
+    browser_->setAccessibleName(u"Help text"_s);
+    browser_->viewport()->installEventFilter(this);
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(index_);
@@ -125,6 +135,7 @@ bool HelpWindow::load(const QString& hostPath) {
     browser_->setHtml(html);
     const QString title = browser_->documentTitle();
     setWindowTitle(title.isEmpty() ? QFileInfo(hostPath).fileName() : title);
+    browser_->setAccessibleName(windowTitle());
     list_->clear();
     for (const Keyword& k : keywords_)
         list_->addItem(k.text);
@@ -135,6 +146,7 @@ bool HelpWindow::load(const QString& hostPath) {
 void HelpWindow::showContents() {
     index_->hide();
     topic_.clear();
+    topicScroll_ = -1;
     browser_->moveCursor(QTextCursor::Start);
     browser_->verticalScrollBar()->setValue(0);
 }
@@ -201,7 +213,75 @@ bool HelpWindow::chooseKeyword(const QString& keyword) {
 
 void HelpWindow::goTo(const QString& topic) {
     topic_ = topic;
-    browser_->scrollToAnchor(topic);
+    scrollToTopic();
+}
+
+// The view's place for a topic holds only for the width it was laid out at: once the window is
+// shown, framed or sized (or the index pane comes or goes), the topic is looked up again, unless the
+// reader has moved the view since.
+void HelpWindow::scrollToTopic() {
+    if (topic_.isEmpty()) return;
+    if (QLayout* l = layout()) l->activate();
+    browser_->scrollToAnchor(topic_);
+    topicScroll_ = browser_->verticalScrollBar()->value();
+}
+
+// Escape closes the window, as the reader's way back to the program.
+void HelpWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == browser_->viewport() && event->type() == QEvent::Resize && !topic_.isEmpty() &&
+        browser_->verticalScrollBar()->value() == topicScroll_)
+        QTimer::singleShot(0, this, [this] {
+            if (browser_->verticalScrollBar()->value() == topicScroll_) scrollToTopic();
+        });
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+QMargins frameOf(const QWidget& w) {
+    const QRect outer = w.frameGeometry(), inner = w.geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+} // namespace
+
+QRect besideOnScreen(const QRect& program, QSize help, const QRect& screen) {
+    help = help.boundedTo(screen.size());
+    const int y = std::clamp(program.top(), screen.top(), screen.bottom() + 1 - help.height());
+    const int right = program.right() + 1, left = program.left() - help.width();
+    int x;
+    if (right + help.width() <= screen.right() + 1)
+        x = right;
+    else if (left >= screen.left())
+        x = left;
+    else if (screen.right() + 1 - right >= program.left() - screen.left())
+        x = screen.right() + 1 - help.width();
+    else
+        x = screen.left();
+    return QRect(QPoint(x, y), help);
+}
+
+void HelpWindow::placeBeside(const QWidget* program) {
+    const QWidget* beside = program ? program->window() : nullptr;
+    const QScreen* screen = beside && beside->screen() ? beside->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect free = screen->availableGeometry();
+    // The frame this window will have: the one it has, else the one the program's window has.
+    QMargins frame = frameOf(*this);
+    if (frame.isNull() && beside) frame = frameOf(*beside);
+    const QSize outer = size().grownBy(frame);
+    const QRect place = beside ? besideOnScreen(beside->frameGeometry(), outer, free)
+                               : QRect(free.center() - QPoint(outer.width() / 2, outer.height() / 2),
+                                       outer.boundedTo(free.size()));
+    resize(place.size().shrunkBy(frame));
+    move(place.topLeft()); // a window's place is that of its frame
 }
 
 namespace {
@@ -224,7 +304,16 @@ HelpWindow* helpWindowFor(const QString& hostPath) {
     return window;
 }
 
-HelpWindow* raised(HelpWindow* window) {
+HelpWindow* raised(HelpWindow* window, const QWidget* program) {
+    // Opened from a window that is shown modally, the help is modal over it, so that it can be read
+    // and scrolled; from any other window it leaves the program free.
+    const QWidget* modal = QApplication::activeModalWidget();
+    const Qt::WindowModality modality = modal && modal != window ? Qt::ApplicationModal : Qt::NonModal;
+    if (window->windowModality() != modality) {
+        window->hide();
+        window->setWindowModality(modality);
+    }
+    window->placeBeside(program);
     window->show();
     window->raise();
     window->activateWindow();
@@ -233,21 +322,23 @@ HelpWindow* raised(HelpWindow* window) {
 
 } // namespace
 
-HelpWindow* openHelp(const QString& hostPath, HelpCommand command) {
+HelpWindow* openHelp(const QString& hostPath, HelpCommand command, const QWidget* program) {
     HelpWindow* window = helpWindowFor(hostPath);
     if (!window) return nullptr;
     if (command == HelpCommand::Search)
         window->showSearch();
     else
         window->showContents();
-    return raised(window);
+    return raised(window, program);
 }
 
-HelpWindow* openHelpTopic(const QString& hostPath, const QString& topic) {
+HelpWindow* openHelpTopic(const QString& hostPath, const QString& topic, const QWidget* program) {
     HelpWindow* window = helpWindowFor(hostPath);
     if (!window) return nullptr;
-    // Shown first: the view can only move to a topic once it is laid out.
-    raised(window);
+    // The index pane goes before the window shows, so the topic is found at the width it is read at;
+    // a later change of that width finds it again.
+    window->showContents();
+    raised(window, program);
     window->showTopic(topic);
     return window;
 }

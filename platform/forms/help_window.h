@@ -52,6 +52,14 @@ public:
     QString currentTopic() const { return topic_; }
     QTextBrowser* browser() const { return browser_; }
 
+    // Puts the window beside the program's window (its right, else its left) and wholly on that
+    // window's screen; without one, on the middle of the primary screen.
+    void placeBeside(const QWidget* program);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     struct Keyword {
         QString text;
@@ -60,11 +68,13 @@ private:
     void filter();
     void openSelected();
     void goTo(const QString& topic);
+    void scrollToTopic();
 
     QString path_;
     QVector<Keyword> keywords_;
     QStringList topics_;
     QString topic_;
+    int topicScroll_ = -1; // where the view was put for the topic; elsewhere the reader moved it
     QWidget* index_;
     QLineEdit* search_;
     QListWidget* list_;
@@ -72,10 +82,16 @@ private:
     QTextBrowser* browser_;
 };
 
-// Opens the help file as the command says and returns at once; a window already open on that file
-// is reused and raised. Null when the file cannot be read.
-HelpWindow* openHelp(const QString& hostPath, HelpCommand command);
+// Where a help window of this outer size goes beside a program's window (outer rectangles, on a
+// screen's free area): to its right, else to its left, else on the side with more room; always
+// wholly on the screen, made smaller when the screen is smaller.
+QRect besideOnScreen(const QRect& program, QSize help, const QRect& screen);
+
+// Opens the help file as the command says, beside the program's window, and returns at once; a
+// window already open on that file is reused, placed and raised. Opened while a window is shown
+// modally, it is modal over that one. Null when the file cannot be read.
+HelpWindow* openHelp(const QString& hostPath, HelpCommand command, const QWidget* program = nullptr);
 // The same, opened at one topic (the F1 key of a window).
-HelpWindow* openHelpTopic(const QString& hostPath, const QString& topic);
+HelpWindow* openHelpTopic(const QString& hostPath, const QString& topic, const QWidget* program = nullptr);
 
 } // namespace platform::forms

@@ -12,13 +12,21 @@ namespace {
 
 class ImageWidget : public OwnMouse<QWidget> {
 public:
-    ImageWidget(const Image& owner, QWidget* parent) : OwnMouse<QWidget>(parent), owner(owner) {}
+    ImageWidget(const Image& owner, QWidget* parent) : OwnMouse<QWidget>(parent), owner(owner) {
+        setProperty(PictureProperty, QStringLiteral("image"));
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.drawImage(0, 0, owner.shownImage());
+        if (!hasFocus()) return;
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusOutEvent(QFocusEvent*) override { update(); }
 
 private:
     const Image& owner;
@@ -29,6 +37,14 @@ private:
 Image::Image(Container* container, const QString& name, int index)
     : Control(container, name, index,
               new ImageWidget(*this, container ? container->containerWidget() : nullptr)) {}
+
+bool Image::userKeyAction(int keyCode, int shiftState) {
+    if (tabStop() && !shiftState && (keyCode == key::Space || keyCode == key::Return)) {
+        userClick();
+        return true;
+    }
+    return Control::userKeyAction(keyCode, shiftState);
+}
 
 void Image::setPicture(const pictures::Picture& picture) {
     picture_ = picture;

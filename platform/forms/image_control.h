@@ -30,6 +30,11 @@ public:
     // The control as it shows: the picture over a transparent background, at the control's size.
     QImage shownImage() const;
 
+    // Made a Tab stop, the image takes Space and Enter as a click: the keyboard's way to what a click
+    // on it does.
+    bool userKeyAction(int keyCode, int shiftState) override;
+    bool takesEnter() const override { return tabStop() || Control::takesEnter(); }
+
 protected:
     bool clicksOnRelease() const override { return true; }
 

@@ -12,13 +12,38 @@ namespace platform::forms {
 
 class PictureSurface : public OwnMouse<QFrame> {
 public:
-    PictureSurface(PictureBox& box, QWidget* parent) : OwnMouse<QFrame>(parent), box(box) {}
+    PictureSurface(PictureBox& box, QWidget* parent) : OwnMouse<QFrame>(parent), box(box) {
+        setProperty(PictureProperty, QStringLiteral("box"));
+    }
 
 protected:
     void paintEvent(QPaintEvent* e) override {
         QFrame::paintEvent(e);
         QPainter p(this);
-        p.drawImage(contentsRect().topLeft(), box.shownImage());
+        const QRect inside = contentsRect();
+        p.drawImage(inside.topLeft(), box.shownImage());
+        if (!hasFocus()) return;
+        // The focus, and the keyboard's pointer, over the picture but not in it: inverted, so that
+        // they show on any colour.
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        p.drawRect(inside.adjusted(0, 0, -1, -1));
+        if (!box.keyPointer_) return;
+        p.setPen(QPen(Qt::white, 1));
+        const QPoint at = inside.topLeft() + box.pointer_;
+        p.drawLine(at - QPoint(5, 0), at - QPoint(1, 0));
+        p.drawLine(at + QPoint(1, 0), at + QPoint(5, 0));
+        p.drawLine(at - QPoint(0, 5), at - QPoint(0, 1));
+        p.drawLine(at + QPoint(0, 1), at + QPoint(0, 5));
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QFrame::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QFrame::focusOutEvent(e);
+        box.releasePointer();
+        update();
     }
 
 private:
@@ -235,6 +260,64 @@ void PictureBox::paintPicture(const pictures::Picture& picture, double x, double
     const int h = height ? qRound(canvas_.toPixels(*height)) : picture.height();
     copy(QRect(qRound(canvas_.toPixels(x)), qRound(canvas_.toPixels(y)), w, h), picture.image,
          picture.image.rect(), stretchMode_);
+}
+
+void PictureBox::setKeyboardPointer(bool on) {
+    keyPointer_ = on;
+    setTabStop(on);
+    surface_->update();
+}
+
+double PictureBox::pointerX() const {
+    return canvas_.fromPixels(pointer_.x());
+}
+
+double PictureBox::pointerY() const {
+    return canvas_.fromPixels(pointer_.y());
+}
+
+void PictureBox::setPointer(double x, double y) {
+    const QSize inside = clientRect().size();
+    pointer_ = QPoint(std::clamp(int(qRound(canvas_.toPixels(x))), 0, std::max(0, inside.width() - 1)),
+                      std::clamp(int(qRound(canvas_.toPixels(y))), 0, std::max(0, inside.height() - 1)));
+    surface_->update();
+}
+
+bool PictureBox::userKeyAction(int keyCode, int shiftState) {
+    if (!keyPointer_ && tabStop() && !shiftState && (keyCode == key::Space || keyCode == key::Return)) {
+        userClick();
+        return true;
+    }
+    if (!keyPointer_ || (shiftState & (shift::Ctrl | shift::Alt)))
+        return Control::userKeyAction(keyCode, shiftState);
+    if (const QPoint by = key::arrowStep(keyCode, shiftState); !by.isNull()) {
+        setPointer(canvas_.fromPixels(pointer_.x() + by.x()), canvas_.fromPixels(pointer_.y() + by.y()));
+        if (held_) userMouseMove(mouse::Left, 0, pointerX(), pointerY());
+        return true;
+    }
+    switch (keyCode) {
+    case key::Space:
+        if (!held_) {
+            held_ = true;
+            userMouseDown(mouse::Left, 0, pointerX(), pointerY());
+        }
+        return true;
+    case key::Return:
+        if (!held_) userMouseDown(mouse::Left, 0, pointerX(), pointerY());
+        held_ = true;
+        releasePointer();
+        userClick();
+        return true;
+    default:
+        return Control::userKeyAction(keyCode, shiftState);
+    }
+}
+
+// The held button goes up where the pointer is, as when the mouse lets it go.
+void PictureBox::releasePointer() {
+    if (!held_) return;
+    held_ = false;
+    userMouseUp(mouse::Left, 0, pointerX(), pointerY());
 }
 
 void PictureBox::bitBlt(int x, int y, int w, int h, const PictureBox& source, int sx, int sy) {

@@ -96,6 +96,23 @@ public:
     // Repaints the box from its kept image: drawing that was not kept goes.
     void refresh();
 
+    // The keyboard's pointer, for a box that is used by pointing: the box becomes a Tab stop, and the
+    // arrow keys move a point over its inside (a pixel at a time, ten with Shift), shown as a small
+    // cross while the box has the focus. Space presses the left button there; Enter lets it go (and
+    // presses it first when it is not held). The box raises MouseDown, MouseMove while the button is
+    // held, MouseUp and Click exactly as for the mouse at that point.
+    void setKeyboardPointer(bool on);
+    bool keyboardPointer() const { return keyPointer_; }
+    // The point, in the box's scale.
+    double pointerX() const;
+    double pointerY() const;
+    void setPointer(double x, double y);
+    bool pointerHeld() const { return held_; }
+
+    // Made a Tab stop without the pointer, the box takes Space and Enter as a click.
+    bool userKeyAction(int keyCode, int shiftState) override;
+    bool takesEnter() const override { return tabStop() || Control::takesEnter(); }
+
 protected:
     void applyColors() override;
     // Measured from inside the border, as the drawing is.
@@ -104,6 +121,7 @@ protected:
 
 private:
     friend class PictureSurface;
+    void releasePointer();
     void insideResized();
     void rebuildKept();
     void shown();
@@ -119,6 +137,8 @@ private:
     StretchMode stretchMode_ = StretchMode::ColorOnColor;
     bool autoRedraw_ = false;
     bool autoSize_ = false;
+    bool keyPointer_ = false, held_ = false;
+    QPoint pointer_; // in pixels of the inside
     int border_ = 1;
 };
 

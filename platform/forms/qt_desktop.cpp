@@ -1,5 +1,6 @@
 #include "platform/forms/qt_desktop.h"
 
+#include "platform/forms/accessibility.h"
 #include "platform/forms/form.h"
 #include "platform/forms/help_window.h"
 #include "platform/forms/menu.h"
@@ -118,6 +119,7 @@ public:
 
 QtDesktop::QtDesktop(const QString& programName, platform::system::Launcher& launcher)
     : Desktop(programName), launcher_(launcher), endAction_([] { QCoreApplication::exit(0); }) {
+    installAccessibleInterfaces();
     // The program ends by its own rules (Desktop), not when Qt sees the last window go.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         app->setQuitOnLastWindowClosed(false);
@@ -237,11 +239,12 @@ void QtDesktop::openDocument(const QString& hostPath) {
 void QtDesktop::restartComputer() {
     launcher_.restartComputer();
 }
+// Beside the window the user is in.
 void QtDesktop::showHelp(const QString& hostPath, HelpCommand command) {
-    openHelp(hostPath, command);
+    openHelp(hostPath, command, activeForm() ? activeForm()->qtWidget() : nullptr);
 }
 void QtDesktop::showHelpTopic(const QString& hostPath, const QString& topic) {
-    openHelpTopic(hostPath, topic);
+    openHelpTopic(hostPath, topic, activeForm() ? activeForm()->qtWidget() : nullptr);
 }
 
 void QtDesktop::windowSystemActivated(Form& form) {

@@ -13,6 +13,10 @@ namespace platform::forms {
 
 class Control;
 
+// The property that marks the widget of a picture box ("box") or image control ("image"), set as the
+// widget is made: the accessibility layer may ask about a widget before its control is whole.
+inline constexpr const char* PictureProperty = "vastoPicture";
+
 // The control that a widget (or an inner widget of it) belongs to, or null.
 Control* controlOf(QWidget* w);
 // A caption as shown: "&" marks the underlined letter, "&&" stands for "&".
@@ -52,6 +56,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     int again_ = -1; // the chosen row that the left button went down on

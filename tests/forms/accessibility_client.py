@@ -2,8 +2,8 @@
 """Starts a real window under its own Xvfb and looks for its controls through AT-SPI.
 
 Usage: accessibility_client.py WINDOW_PROGRAM [ARG...]
-Prints one line per lookup ("found caption Proceed", "missing description Text1") and exits 0 when
-every lookup succeeded. Run it inside its own session bus (dbus-run-session).
+Prints one line per lookup ("found caption Proceed", "missing description Text1", "found radio button
+Icon #4") and exits 0 when every lookup succeeded. Run it inside its own session bus (dbus-run-session).
 """
 import os
 import subprocess
@@ -14,7 +14,11 @@ import pyatspi
 
 CAPTIONS = ["Proceed", "Icon #4", "Choices"]
 DESCRIPTIONS = ["Text1", "Option1(3)", "Command1", "Combo1", "mnuQuit"]
-ROLES = [("frame", "Test window"), ("dialog", "Modal window"), ("menu item", "Quit")]
+ROLES = [("frame", "Test window"), ("dialog", "Modal window"), ("menu item", "Quit"), ("radio button", "Icon #4"),
+         ("combo box", "Selection Box"), ("frame", "VASTO-TILE Installation Help"),
+         ("text", "VASTO-TILE Installation Help"), ("alert", "Try again")]
+# What the help window's text reads.
+HELP_TEXT = "Up to four VASTO-TILEs."
 
 
 def start_xvfb():
@@ -69,7 +73,7 @@ def main():
             if app is not None:
                 nodes = list(walk(app))
                 names = {n.name for n in nodes}
-                if all(c in names for c in CAPTIONS) and "Modal window" in names:
+                if all(c in names for c in CAPTIONS) and all(name in names for _, name in ROLES):
                     break
             time.sleep(0.3)
         ok = app is not None
@@ -90,7 +94,16 @@ def main():
         for role, name in ROLES:
             print(("found" if (role, name) in roles else "missing") + " " + role + " " + name)
             ok = ok and (role, name) in roles
-        return 0 if ok else 1
+        texts = set()
+        for n in nodes:
+            try:
+                if n.getRoleName() == "text":
+                    texts.add(n.queryText().getText(0, -1))
+            except Exception:
+                pass
+        read = any(HELP_TEXT in t for t in texts)
+        print(("found" if read else "missing") + " help text " + HELP_TEXT)
+        return 0 if ok and read else 1
     finally:
         window.stdin.close()
         try:

@@ -1,13 +1,21 @@
-// A real window under Xvfb: an accessibility client finds its controls by caption and by control name,
-// and the window as a frame (a dialog while it is modal).
+// A real window under Xvfb: an accessibility client finds its controls by caption, by label and by
+// control name, with their true roles: the window as a frame (a dialog while it is modal), option
+// buttons as radio buttons, a combo box named by its label, the help window as a frame whose text is
+// text, and a message box as an alert.
 
 #include "tests/forms/fixture.h"
 
+#include "platform/forms/help_window.h"
+#include "platform/forms/qt_desktop.h"
+#include "platform/system/recording_launcher.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,9 +29,15 @@ namespace {
 TEST(AccessibilityWindow, DISABLED_Serve) {
     Program p;
     TestForm& f = p.testForm.get();
+    forms::Label heading(&f, u"Label2"_s);
+    heading.setCaption(u"Selection Box"_s);
+    heading.setBounds(120, 2700, 1500, 255);
     forms::ComboBox combo(&f, "Combo1");
-    combo.addItem(u"Select"_s);
+    combo.addItem(u"0"_s);
+    combo.addItem(u"1"_s);
+    combo.setListIndex(0);
     combo.setBounds(120, 3000, 1500, 300);
+    combo.setLabelledBy({&heading});
     forms::Menu mnuFile(&f, u"mnuFile"_s, u"&File"_s);
     forms::Menu mnuQuit(&mnuFile, u"mnuQuit"_s, u"&Quit"_s);
     f.show();
@@ -31,14 +45,31 @@ TEST(AccessibilityWindow, DISABLED_Serve) {
     modal.setCaption(u"Modal window"_s);
     modal.markModal(true); // as while it is shown modally
     modal.show();
+
+    QTemporaryDir dir;
+    QFile help(dir.filePath(u"vasto.hlp"_s));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("<html><head><title>VASTO-TILE Installation Help</title></head><body>"
+               "<h1><a name=\"contents\">Contents</a></h1><p>Up to four VASTO-TILEs.</p></body></html>");
+    help.close();
+    ASSERT_NE(forms::openHelp(help.fileName(), forms::HelpCommand::Contents), nullptr);
+    // A message box of the real desktop, which goes on while its own window shows.
+    platform::system::RecordingLauncher launcher;
+    forms::QtDesktop real(u"TestProgram"_s, launcher);
+    TestForm owner(real, p.log, u"Owner"_s);
+    owner.setCaption(u"Owner window"_s);
+    owner.show();
+    QTimer::singleShot(
+        0, [&] { real.msgBox(u"You must pick a color?"_s, forms::mb::Question, u"Try again"_s); });
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
     QTimer::singleShot(30000, [] { QCoreApplication::quit(); });
     QCoreApplication::exec();
+    owner.closeSilently();
     f.close();
 }
 
-TEST(Accessibility, AClientFindsControlsByCaptionAndByControlName) {
+TEST(Accessibility, AClientFindsControlsByCaptionLabelAndControlNameWithTheirRoles) {
     harness::ensureQtApplication();
     const QString python = u"/usr/bin/python3"_s;
     const QString session = QStandardPaths::findExecutable(u"dbus-run-session"_s);
@@ -61,7 +92,10 @@ TEST(Accessibility, AClientFindsControlsByCaptionAndByControlName) {
     for (const char* line :
          {"found caption Proceed", "found caption Icon #4", "found description Text1",
           "found description Option1(3)", "found description Combo1", "found description mnuQuit",
-          "found frame Test window", "found dialog Modal window", "found menu item Quit"})
+          "found frame Test window", "found dialog Modal window", "found menu item Quit",
+          "found radio button Icon #4", "found combo box Selection Box",
+          "found frame VASTO-TILE Installation Help", "found text VASTO-TILE Installation Help",
+          "found help text Up to four VASTO-TILEs.", "found alert Try again"})
         EXPECT_TRUE(out.contains(QLatin1String(line))) << line << "\n" << out.toStdString();
 }
 

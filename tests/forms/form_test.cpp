@@ -261,7 +261,7 @@ TEST(Names, ControlNameIsTheObjectNameAndAccessibleDescription) {
     const Case cases[] = {
         {&f.Option1[3], "Option1(3)", "Icon #4"},
         {&f.Command1, "Command1", "Proceed"},
-        {&f.Text1, "Text1", "Text1"}, // no caption: the control name
+        {&f.Text1, "Text1", ""}, // no caption and no label: no name (a control name is none to a reader)
         {&f.Frame1, "Frame1", "Choices"},
         {&f, "TestForm", "Test window"},
     };

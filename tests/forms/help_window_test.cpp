@@ -3,11 +3,17 @@
 #include "platform/forms/help_window.h"
 #include "tests/harness/scripted_desktop.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -119,6 +125,93 @@ TEST_F(HelpWindowTest, ATopicOpensWhereItsAnchorIsAndAnUnknownOneAtTheContents) 
     EXPECT_TRUE(w->currentTopic().isEmpty());
     EXPECT_EQ(bar->value(), 0);
     delete w;
+}
+
+// The topic's heading stands at the top of the view once the window is laid out at its width: it is
+// found again when that width changes, unless the reader has moved the view since.
+TEST_F(HelpWindowTest, ATopicIsFoundAgainWhenTheWidthChangesUntilTheReaderScrolls) {
+    const QString path = helpFile();
+    HelpWindow* w = platform::forms::openHelpTopic(path, u"colours"_s);
+    ASSERT_NE(w, nullptr);
+    QScrollBar* bar = w->browser()->verticalScrollBar();
+    const auto anchorTop = [&] {
+        QTextCursor c = w->browser()->document()->find(u"Label colours"_s);
+        return int(w->browser()->document()->documentLayout()->blockBoundingRect(c.block()).top());
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    EXPECT_NEAR(bar->value(), anchorTop(), 2);
+    w->resize(w->width() / 2, w->height()); // narrower: the text runs longer above the topic
+    settle();
+    EXPECT_NEAR(bar->value(), anchorTop(), 2) << "the topic is found again";
+    bar->setValue(bar->value() - 40);
+    const int readerAt = bar->value();
+    w->resize(w->width() * 2, w->height());
+    settle();
+    EXPECT_EQ(bar->value(), readerAt) << "where the reader moved the view, it stays";
+    delete w;
+}
+
+// Beside the program's window: to its right, else its left, else the roomier side; wholly on the
+// screen, and no larger than it.
+TEST(HelpPlacement, BesideTheProgramsWindowAndWhollyOnTheScreen) {
+    const QRect screen(0, 0, 1024, 768);
+    const struct {
+        const char* what;
+        QRect program;
+        QSize help;
+        QRect placed;
+    } cases[] = {
+        {"room on the right", {100, 100, 300, 200}, {400, 300}, {400, 100, 400, 300}},
+        {"room on the left only", {600, 100, 300, 200}, {400, 300}, {200, 100, 400, 300}},
+        {"no room on either side, more on the right", {200, 100, 500, 200}, {400, 300}, {624, 100, 400, 300}},
+        {"no room on either side, more on the left", {400, 100, 500, 200}, {450, 300}, {0, 100, 450, 300}},
+        {"near the bottom", {100, 600, 300, 100}, {400, 300}, {400, 468, 400, 300}},
+        {"above the top", {100, -50, 300, 100}, {400, 300}, {400, 0, 400, 300}},
+        {"taller than the screen", {100, 100, 300, 100}, {400, 900}, {400, 0, 400, 768}},
+    };
+    for (const auto& c : cases) {
+        const QRect placed = platform::forms::besideOnScreen(c.program, c.help, screen);
+        EXPECT_EQ(placed, c.placed) << c.what;
+        EXPECT_TRUE(screen.contains(placed)) << c.what;
+    }
+}
+
+TEST_F(HelpWindowTest, AHelpWindowOpensBesideTheWindowThatAskedForIt) {
+    QWidget program;
+    program.setGeometry(20, 60, 100, 150); // the help window fits on its right
+    program.show();
+    HelpWindow* w = platform::forms::openHelpTopic(helpFile(), u"slots"_s, &program);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->frameGeometry().left(), program.frameGeometry().right() + 1);
+    EXPECT_EQ(w->frameGeometry().top(), program.frameGeometry().top());
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
+    delete w;
+}
+
+// Opened from a window that is shown modally the help is modal over it, so it can be read and
+// scrolled; opened from any other window it leaves the program free. Escape closes it.
+TEST_F(HelpWindowTest, OverAModalWindowTheHelpIsModalAndEscapeClosesIt) {
+    const QString path = helpFile();
+    QWidget dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    QPointer<HelpWindow> w = platform::forms::openHelpTopic(path, u"slots"_s, &dialog);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->currentTopic(), u"slots"_s);
+    dialog.hide();
+    EXPECT_EQ(platform::forms::openHelpTopic(path, u"colours"_s), w.data());
+    EXPECT_EQ(w->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w->browser(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull()) << "closed, and gone";
 }
 
 TEST_F(HelpWindowTest, OpenHelpReusesTheWindowOfAFileAndNeverWaits) {

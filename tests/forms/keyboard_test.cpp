@@ -5,10 +5,12 @@
 
 #include "platform/files/files.h"
 #include "platform/forms/file_lists.h"
+#include "platform/forms/picture_box.h"
 #include "tests/harness/data_folder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -208,6 +210,90 @@ TEST_F(Keyboard, AListChoosesNothingOnTheFocusAndFollowsTheArrows) {
     key(Qt::Key_Home);
     EXPECT_EQ(p.log.events,
               (QStringList{"List1_Click:one", "List1_Click:three", "List1_Click:two", "List1_Click:one"}));
+}
+
+// Where nothing is chosen yet and the focus frame stands on an entry, every key that moves chooses,
+// as in a classic list: Home on the first entry too, which Qt alone leaves unchosen.
+TEST(KeyboardLists, HomeEndAndThePageKeysChooseWhereNothingIsChosenYet) {
+    const struct {
+        Qt::Key key;
+        int chosen;
+    } cases[] = {{Qt::Key_Home, 0}, {Qt::Key_PageUp, 0}, {Qt::Key_End, 2}, {Qt::Key_PageDown, 2}};
+    for (const auto& c : cases) {
+        Program p;
+        KeyForm f(p.desktop, p.log);
+        f.show();
+        f.List1.setFocus();
+        // The focus frame on the first entry, nothing chosen: as a list shows after taking the focus.
+        static_cast<QListWidget*>(f.List1.qtWidget())->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        ASSERT_EQ(f.List1.listIndex(), -1);
+        QTest::keyClick(f.List1.qtWidget(), c.key);
+        EXPECT_EQ(f.List1.listIndex(), c.chosen) << QTest::toString(c.key);
+        EXPECT_EQ(p.log.count(u"List1_Click:"_s + f.List1.list(c.chosen)), 1) << QTest::toString(c.key);
+    }
+}
+
+// An empty list with the focus shows it: its look differs from the same list without the focus.
+TEST(KeyboardLists, AnEmptyListShowsThatItHasTheFocus) {
+    Program p;
+    KeyForm f(p.desktop, p.log);
+    f.List1.clear();
+    f.show();
+    f.qtWidget()->activateWindow(); // a widget shows its focus in the active window only
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.qtWidget()));
+    f.Option1[0].setFocus();
+    const QImage without = f.List1.qtWidget()->grab().toImage();
+    QTest::keyClick(f.Option1[0].qtWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(f.List1.hasFocus());
+    EXPECT_NE(f.List1.qtWidget()->grab().toImage(), without);
+}
+
+// A picture box with the keyboard's pointer: the arrows move the point, Space presses, the arrows
+// drag, Enter lets go (or clicks); the box raises the mouse's events there, in its own scale.
+TEST(KeyboardPointer, TheKeysRaiseTheMouseEventsAtThePointer) {
+    Program p;
+    TestForm& f = p.testForm.get();
+    forms::PictureBox box(&f, u"Picture1"_s);
+    box.setBounds(120, 3000, 1500, 900); // twips: 100 x 60 pixels outside, less its border inside
+    box.setKeyboardPointer(true);
+    QStringList seen;
+    const auto note = [&](const char* what) {
+        return [&, what](int button, int, double x, double y) {
+            seen << u"%1 %2 %3,%4"_s.arg(QLatin1String(what)).arg(button).arg(x).arg(y);
+        };
+    };
+    box.onMouseDown = note("down");
+    box.onMouseMove = note("move");
+    box.onMouseUp = note("up");
+    box.onClick = [&] { seen << u"click"_s; };
+    f.show();
+    f.qtWidget()->activateWindow(); // focus comes and goes in the active window only
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.qtWidget()));
+    ASSERT_TRUE(box.tabStop());
+    f.HScroll1.setFocus();
+    QTest::keyClick(f.HScroll1.qtWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(box.hasFocus()) << "a Tab stop";
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(box.qtWidget(), k, m);
+    };
+    key(Qt::Key_Right);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_TRUE(seen.isEmpty()) << "moving the pointer is no mouse event";
+    key(Qt::Key_Space);
+    key(Qt::Key_Right);
+    key(Qt::Key_Return);
+    EXPECT_EQ(seen, (QStringList{"down 1 15,150", "move 1 30,150", "up 1 30,150", "click"})) << "twips";
+    seen.clear();
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    key(Qt::Key_Return);
+    EXPECT_EQ(seen, (QStringList{"down 1 0,150", "up 1 0,150", "click"})) << "the point stays inside";
+    seen.clear();
+    key(Qt::Key_Space);
+    f.HScroll1.setFocus();
+    EXPECT_EQ(seen, (QStringList{"down 1 0,150", "up 1 0,150"})) << "leaving lets the button go";
+    f.closeSilently();
 }
 
 TEST_F(Keyboard, AltWithTheUnderlinedLetterPressesTheButtonOrOpensTheMenu) {

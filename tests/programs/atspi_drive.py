@@ -260,6 +260,7 @@ class Drive:
         self.pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, event)
 
     def text(self, acc):
+        """What a text box holds, or the value a combo box shows (its name is its label's)."""
         return acc.queryText().getText(0, -1)
 
     def value(self, acc):
@@ -365,6 +366,7 @@ EXPECTED = {"image1": "C:\\PICS\\ONE.BMP", "oper1": "C:\\PICS\\NOTES.TXT", "imag
             "oper2": "C:\\PICS\\README.DOC"}
 MAIN = "Welcome to the VASTO-TILE Installation Program"
 ASSIGN = "Assignment of preferences"
+PLACEMENT = "VASTO-TILE placement"  # a window without a caption, named by what it is for
 
 
 def check_settings(d, expected=EXPECTED):
@@ -388,7 +390,7 @@ def two_slots_assigned(d):
     combo.queryComponent().grabFocus()
     d.until("the focus on Combo1", lambda: d.focused(combo))
     for n in ("1", "2"):  # "0" -> "2"
-        d.key_until(DOWN, "Combo1 at " + n, lambda: combo.name == n)
+        d.key_until(DOWN, "Combo1 at " + n, lambda: d.text(combo) == n)
     d.press(d.button(main, "Proceed"))
 
     assign = d.window(ASSIGN)
@@ -412,8 +414,8 @@ def browse_by_mouse(d, assign, button, box, file_name, is_target):
     """A Browse button of the assignment, the browser by mouse, then the row's box holds the path."""
     d.press(d.by_description(assign, button))
     chooser = d.window("Select File", fresh=True)
-    folders = d.control(chooser, "Dir1", ("list",))
-    files = d.control(chooser, "File1", ("list",))
+    folders = d.by_description(chooser, "Dir1")
+    files = d.by_description(chooser, "File1")
     d.open_entry(chooser, "c:\\", "the root in the folder list",
                  lambda: d.search(folders, lambda a: a.name.strip() == "PICS") is not None)
     d.open_entry(chooser, "PICS", "PICS in the folder list",
@@ -430,14 +432,18 @@ def browse_by_mouse(d, assign, button, box, file_name, is_target):
 RIGHT = 0xFF53
 
 
-def size_by_keys(d, sizing, rights, downs):
+def size_by_keys(d, sizing, rights, downs, by_tab=False):
     """From the horizontal bar, by keyboard: each arrow key gives the picture the value the bar held
-    before the key; Up or Down moves to the vertical bar. Ends with the picture's size."""
-    hbar = d.by_description(sizing, "HScroll1")
+    before the key; Up or Down moves to the vertical bar. Ends with the picture's size. The bar gets the
+    focus by Tab with by_tab, else through the accessibility interface."""
     vbar = d.by_description(sizing, "VScroll1")
     image = d.by_description(sizing, "Image1")
-    hbar.queryComponent().grabFocus()
-    d.until("the focus on HScroll1", lambda: d.focused(hbar))
+    if by_tab:
+        hbar = d.tab_to(sizing, "HScroll1")
+    else:
+        hbar = d.by_description(sizing, "HScroll1")
+        hbar.queryComponent().grabFocus()
+        d.until("the focus on HScroll1", lambda: d.focused(hbar))
     for _ in range(rights):
         before = d.value(hbar)
         d.key_until(RIGHT, "HScroll1 past %d" % before, lambda: d.value(hbar) == before + 1)
@@ -500,7 +506,7 @@ def quick_pick(d, colours, pick, title):
 
 def take_snapshot(d):
     """START: the placement window comes back over the whole screen with the snapshot."""
-    placement = d.window("Form6")
+    placement = d.window(PLACEMENT)
     d.press(d.button(placement, "START"))
     d.until("the placement over the whole screen", lambda: d.showing(placement) and
             d.extents(placement) == (0, 0) + SCREEN)
@@ -656,7 +662,7 @@ def assignment_by_keys(d, count):
     main = d.window(MAIN)
     combo = d.wait_focus(main, "Combo1")
     for n in range(1, count + 1):
-        d.key_until(DOWN, "Combo1 at %d" % n, lambda: combo.name == str(n))
+        d.key_until(DOWN, "Combo1 at %d" % n, lambda: d.text(combo) == str(n))
     d.wait_for("Proceed enabled", lambda: d.search(main, lambda a: a.name == "Proceed" and d.enabled(a)))
     d.key(RETURN)  # Proceed, the default button
     assign = d.window(ASSIGN)
@@ -665,26 +671,28 @@ def assignment_by_keys(d, count):
     return main, assign
 
 
+def choose_by_keys(d, assign, button, box, file_name, is_target):
+    """Enter on a Browse button, the browser by keys (Enter is its OK), Yes for a target."""
+    d.wait_focus(assign, button)
+    d.key(RETURN)
+    browse_by_keys(d, file_name, is_target)
+    d.key(RETURN)
+    if is_target:
+        question = d.window("Just checking?", fresh=True)
+        d.wait_focus(question, "Yes")
+        d.key(RETURN)
+    d.window_gone("Select File")
+    field = d.by_description(assign, box)
+    d.until(file_name + " in " + box, lambda: d.text(field) == "C:\\PICS\\" + file_name)
+
+
 def by_keyboard(d):
     _, assign = assignment_by_keys(d, 2)
 
-    def browse(button, box, file_name, is_target):
-        d.wait_focus(assign, button)
-        d.key(RETURN)
-        browse_by_keys(d, file_name, is_target)
-        d.key(RETURN)  # OK, the default button
-        if is_target:
-            question = d.window("Just checking?", fresh=True)
-            d.wait_focus(question, "Yes")
-            d.key(RETURN)
-        d.window_gone("Select File")
-        field = d.by_description(assign, box)
-        d.until(file_name + " in " + box, lambda: d.text(field) == "C:\\PICS\\" + file_name)
-
-    browse("Command1", "Text1", "ONE.BMP", False)
-    browse("Command2", "Text2", "NOTES.TXT", True)
-    browse("Command4", "Text4", "TWO.BMP", False)
-    browse("Command3", "Text3", "README.DOC", True)
+    choose_by_keys(d, assign, "Command1", "Text1", "ONE.BMP", False)
+    choose_by_keys(d, assign, "Command2", "Text2", "NOTES.TXT", True)
+    choose_by_keys(d, assign, "Command4", "Text4", "TWO.BMP", False)
+    choose_by_keys(d, assign, "Command3", "Text3", "README.DOC", True)
     d.wait_focus(assign, "OK")  # after the last target
     d.key(RETURN)
     check_settings(d)

@@ -268,6 +268,27 @@ TEST_F(MaskSelector, TheLeftButtonPicksAColourAtOnceAndTheLastClickCounts) {
     EXPECT_TRUE(main().SSCommand14.visible());
 }
 
+// The keyboard's way: the picture is the first Tab stop, the arrows move the pointer over it, Enter
+// picks the colour there (and presses no button); the same colour as a click on that pixel.
+TEST_F(MaskSelector, TheArrowsAndEnterPickTheColourUnderThePointer) {
+    Form22& s = open(plainImage(40, 40, Green, Red, 10));
+    s.Picture1.setFocus();
+    user.pressKey(s, Qt::Key_Right);
+    user.pressKey(s, Qt::Key_Down);
+    user.pressKey(s, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    EXPECT_EQ(app->maskColor, forms::rgb(255, 0, 0));
+    EXPECT_EQ(s.Label1.backColor(), forms::rgb(255, 0, 0));
+    EXPECT_FALSE(s.closed()) << "Enter on the picture picks; it does not press OK";
+    for (int i = 0; i < 3; ++i)
+        user.pressKey(s, Qt::Key_Right, Qt::ShiftModifier);
+    user.pressKey(s, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    EXPECT_EQ(app->maskColor, forms::rgb(0, 255, 0));
+    EXPECT_TRUE(s.Command3.enabled());
+    const QImage shown = s.Picture1.image();
+    user.pressKey(s, Qt::Key_Left);
+    EXPECT_EQ(s.Picture1.image(), shown) << "the pointer is drawn over the picture, not into it";
+}
+
 TEST_F(MaskSelector, ABlackPixelHandsBackNoColour) {
     Form22& s = open(plainImage(20, 20, Black));
     user.mouseDown(s.Picture1, forms::mouse::Left, 5, 5);

@@ -181,7 +181,7 @@ def save_icon(d, main, name, programmers_icon):
         field = d.wait_for("the kind's field", lambda: d.search(kinds, lambda a: a.getRoleName() == "text"))
         d.click_into(field)
         d.key(DOWN)
-        d.wait_for("Programmers Icon chosen", lambda: True if kinds.name == "Programmers Icon" else None)
+        d.wait_for("Programmers Icon chosen", lambda: True if d.text(kinds) == "Programmers Icon" else None)
     d.press(d.button(dialog, "OK"))
     d.window_gone(SAVE_LOCATION)
     return d.file_written(name + ".ico")

@@ -119,6 +119,16 @@ TEST_F(Handover, AClickOnTheViewPastesTheClipboardAtItsSize) {
         EXPECT_TRUE(c->enabled()) << c->name().toStdString();
 }
 
+TEST_F(Handover, SpaceOrEnterOnTheViewPastesAsAClickDoes) {
+    ASSERT_TRUE(main().Picture1.tabStop());
+    main().Picture1.setFocus();
+    const QImage picture = patterned(40, 30);
+    desktop.clipboardSetImage(picture);
+    user.pressKey(main(), Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    EXPECT_EQ(view(), picture);
+    EXPECT_TRUE(main().SSCommand3.enabled());
+}
+
 TEST_F(Handover, ChopOfAPictureNotCopiedAsksFirstAndNoOpensTheToolWithoutCopying) {
     loadPicture(patterned(60, 40));
     desktop.clipboardSetImage(patterned(5, 5));

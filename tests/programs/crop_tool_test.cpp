@@ -227,6 +227,42 @@ TEST_F(CropToolTest, ASquareSizeCutsItsSquareFromTheClickWhereverTheButtonIsRele
     EXPECT_EQ(result(tool), picture.copy(5, 5, 20, 10));
 }
 
+// The keyboard's way: Tab to the picture, the arrows move the pointer (ten pixels with Shift), Space
+// presses, the arrows drag the corner, Enter lets go; Enter alone clicks. The cuts are the mouse's.
+TEST_F(CropToolTest, TheKeyboardDragsTheRectangleOrClicksTheSquareAsTheMouseDoes) {
+    const QImage picture = patterned(200, 150);
+    Form1& tool = openWith(picture);
+    ASSERT_TRUE(tool.Picture1.tabStop());
+    tool.Picture1.setFocus();
+    const auto keys = [&](Qt::Key k, int pixels) {
+        for (int i = 0; i < pixels / 10; ++i)
+            user.pressKey(tool, k, Qt::ShiftModifier);
+        for (int i = 0; i < pixels % 10; ++i)
+            user.pressKey(tool, k);
+    };
+    keys(Qt::Key_Right, 15);
+    keys(Qt::Key_Down, 25);
+    EXPECT_FALSE(tool.SSCommand1.enabled()) << "moving the pointer presses nothing";
+    user.pressKey(tool, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    EXPECT_EQ(tool.anchorX, 15) << "the press is where the pointer is";
+    EXPECT_EQ(tool.anchorY, 25);
+    keys(Qt::Key_Right, 70);
+    keys(Qt::Key_Down, 40);
+    EXPECT_EQ(tool.cornerX, 85) << "the arrows drag the corner";
+    EXPECT_EQ(tool.cornerY, 65);
+    user.pressKey(tool, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    EXPECT_EQ(result(tool), picture.copy(15, 25, 70, 40));
+    EXPECT_TRUE(tool.SSCommand1.enabled());
+    EXPECT_FALSE(tool.SSCommand3.hasFocus()) << "Enter was the picture's, not a button's";
+
+    // With a square size, Enter alone cuts the square from the pointer.
+    user.choose(tool.Combo1, "32");
+    tool.Picture1.setFocus();
+    keys(Qt::Key_Left, 5);
+    user.pressKey(tool, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    EXPECT_EQ(result(tool), picture.copy(80, 65, 32, 32));
+}
+
 struct LimitCase {
     const char* name;
     int width, height;

@@ -394,6 +394,23 @@ TEST_F(ImageSizingTest, TheBarsWorkByKeyboard) {
     EXPECT_TRUE(f.Text1.hasFocus());
 }
 
+// The keyboard's way to the paste: the preview is a Tab stop, and Space or Enter on it is a click.
+TEST_F(ImageSizingTest, SpaceOrEnterOnThePreviewPastesAsAClickDoes) {
+    Form4& f = open({"C:\\PICS\\PHOTO.BMP"});
+    ASSERT_TRUE(f.Image1.tabStop());
+    desktop.clipboardSetImage(halves(30, 20, qRgb(255, 255, 255), qRgb(0, 0, 0)));
+    desktop.answer(forms::mb::Ok,
+                   "Either the Image name of it's title\r\nare missing. Please enter and return");
+    f.Image1.setFocus();
+    user.pressKey(f, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    EXPECT_EQ(f.Image1.picture().image.size(), QSize(30, 20));
+    desktop.clipboardSetImage(halves(12, 10, qRgb(0, 0, 0), qRgb(255, 255, 255)));
+    desktop.answer(forms::mb::Ok,
+                   "Either the Image name of it's title\r\nare missing. Please enter and return");
+    user.pressKey(f, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    EXPECT_EQ(f.Image1.picture().image.size(), QSize(12, 10));
+}
+
 TEST_F(ImageSizingTest, APasteTakesTheClipboardBitmapAndProcessesIt) {
     Form4& f = open({"C:\\PICS\\PHOTO.BMP"});
     desktop.answer(forms::mb::Ok, "Clipboard DOES NOT contain an Image");

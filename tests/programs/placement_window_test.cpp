@@ -243,6 +243,47 @@ TEST_F(PlacementTest, ABlockReleasedAtAPixelWritesItsPositionInTwips) {
     EXPECT_EQ(slot("Y1"), "750");
 }
 
+// The keyboard's way gives what the mouse gives: Set Image hands the block the focus, the arrows move
+// it (a pixel, ten with Shift), Enter fixes it where it lies and the focus goes on to the button.
+TEST_F(PlacementTest, ArrowKeysMoveTheBlockAndEnterFixesItAsTheDragAndDoubleClickDo) {
+    Form6& f = openAndStart(2);
+    ASSERT_TRUE(f.Command3.hasFocus()) << "START hands the focus to Set Image, over the snapshot";
+    user.pressKey(f, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    forms::PictureBox& block = f.block(1);
+    ASSERT_TRUE(block.hasFocus());
+    const int startX = block.left() / Twips, startY = block.top() / Twips;
+    const int toX = 100,
+              toY = 50; // where the mouse drops it in ABlockReleasedAtAPixelWritesItsPositionInTwips
+    const auto steps = [&](int from, int to, Qt::Key less, Qt::Key more) {
+        const Qt::Key k = to < from ? less : more;
+        for (int i = 0; i < std::abs(to - from) / 10; ++i)
+            user.pressKey(f, k, Qt::ShiftModifier);
+        for (int i = 0; i < std::abs(to - from) % 10; ++i)
+            user.pressKey(f, k);
+    };
+    steps(startX, toX, Qt::Key_Left, Qt::Key_Right);
+    steps(startY, toY, Qt::Key_Up, Qt::Key_Down);
+    EXPECT_EQ(block.left(), 1500);
+    EXPECT_EQ(block.top(), 750);
+    EXPECT_EQ(slot("X1"), "Z") << "nothing is written before Enter";
+    user.pressKey(f, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    EXPECT_EQ(slot("X1"), "1500");
+    EXPECT_EQ(slot("Y1"), "750");
+    EXPECT_FALSE(block.enabled());
+    EXPECT_EQ(f.Command3.caption(), "Set Image 2");
+    EXPECT_TRUE(f.Command3.hasFocus());
+
+    // Enter on the button brings block 2 with the focus; its corner stays on the snapshot.
+    user.pressKey(f, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    ASSERT_TRUE(f.block(2).hasFocus());
+    for (int i = 0; i < 300; ++i)
+        user.pressKey(f, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(f.block(2).top(), 0);
+    user.pressKey(f, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    EXPECT_EQ(slot("Y2"), "0");
+    EXPECT_EQ(f.Command3.caption(), "All Images Set");
+}
+
 TEST_F(PlacementTest, PositionsBeyond32767TwipsAreWrittenWhole) {
     desktop.setScreenSizePixels(2560, 1440);
     Form6& f = openAndStart(1);

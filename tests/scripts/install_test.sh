@@ -44,7 +44,8 @@ for p in $programs; do
 done
 test_only=$(cd "$prefix" && find . -type f | grep -E 'test|bench|gallery|samples$|prepare|vasto-icons|help-pages|\.a$|/include/')
 check "nothing that only the tests or the build need" test -z "$test_only"
-check "the help files" test -f "$prefix/share/vasto-tile/vasto.hlp" -a -f "$prefix/share/vasto-tile/Picsmith.hlp"
+check "the help files" test -f "$prefix/share/vasto-tile/vasto.hlp" -a -f "$prefix/share/vasto-tile/Picsmith.hlp" \
+    -a -f "$prefix/share/vasto-tile/Support.hlp"
 check "the sample pictures" test "$(ls "$prefix/share/vasto-tile/samples" | wc -l)" -ge 9
 
 # ---- Menu entries, their icons and metainfo

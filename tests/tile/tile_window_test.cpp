@@ -259,7 +259,9 @@ TEST_F(TileTest, AWlrootsCompositorIsToldOfOnceByTheFirstTile) {
         EXPECT_FALSE(sway.ended());
         EXPECT_TRUE(program.tile().visible()) << "the tile shows as well as it can";
         ASSERT_EQ(sway.boxes().size(), tells ? 1u : 0u);
-        if (tells) EXPECT_EQ(sway.boxes()[0].style, forms::mb::Information);
+        if (tells) {
+            EXPECT_EQ(sway.boxes()[0].style, forms::mb::Information);
+        }
     }
 }
 

@@ -1,0 +1,220 @@
+#include "platform/forms/accessibility.h"
+
+#include "platform/forms/help_window.h"
+#include "platform/forms/toolkit.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextBlock>
+#include <QTextBrowser>
+
+namespace platform::forms {
+
+namespace {
+
+// A widget whose text a screen reader reads and the user cannot change: its characters, and the caret
+// that the widget may have in it.
+class ReadOnlyTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    ReadOnlyTextAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return whole();
+        return QAccessibleWidget::text(t);
+    }
+
+    virtual QString whole() const = 0;
+    virtual int caret() const { return 0; }
+
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return caret(); }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return whole().mid(start, end - start); }
+    int characterCount() const override { return int(whole().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = 0;
+        *end = std::max(offset, characterCount());
+        return {};
+    }
+};
+
+// An option button: a radio button, whatever Qt makes of a button that keeps no group of its own.
+class OptionAccessible : public QAccessibleWidget {
+public:
+    explicit OptionAccessible(QRadioButton* b) : QAccessibleWidget(b, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return captionShown(button()->text());
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+    // Where it takes a click, as Qt tells of its own check boxes and radio buttons.
+    QRect rect() const override {
+        QStyleOptionButton option;
+        option.initFrom(button());
+        option.text = button()->text();
+        option.icon = button()->icon();
+        option.iconSize = button()->iconSize();
+        const QRect r = button()->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, button());
+        return r.translated(button()->mapToGlobal(QPoint(0, 0)));
+    }
+    QStringList actionNames() const override {
+        return QStringList{toggleAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != toggleAction() && action != pressAction()) return QAccessibleWidget::doAction(action);
+        if (button()->isEnabled()) button()->click();
+    }
+
+private:
+    QRadioButton* button() const { return static_cast<QRadioButton*>(widget()); }
+};
+
+// A combo box, named by the label beside it; its value is its text.
+class ComboAccessible : public ReadOnlyTextAccessible {
+public:
+    explicit ComboAccessible(QComboBox* c) : ReadOnlyTextAccessible(c, QAccessible::ComboBox) {}
+
+    QString whole() const override { return combo()->currentText(); }
+
+    // The list that drops down, and the field of a combo that takes typing.
+    int childCount() const override { return combo()->lineEdit() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0) return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 1 && combo()->lineEdit())
+            return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        if (child->object() == combo()->view()) return 0;
+        if (combo()->lineEdit() && child->object() == combo()->lineEdit()) return 1;
+        return -1;
+    }
+    QAccessibleInterface* focusChild() const override {
+        QLineEdit* edit = combo()->lineEdit();
+        return edit && edit->hasFocus() ? QAccessible::queryAccessibleInterface(edit) : nullptr;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view()->isVisible();
+        s.editable = combo()->isEditable();
+        return s;
+    }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction()) return QAccessibleWidget::doAction(action);
+        if (combo()->view()->isVisible())
+            combo()->hidePopup();
+        else
+            combo()->showPopup();
+    }
+
+private:
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+};
+
+// The help file's text: text that can be read line by line, not changed.
+class HelpTextAccessible : public ReadOnlyTextAccessible {
+public:
+    explicit HelpTextAccessible(QTextBrowser* b) : ReadOnlyTextAccessible(b, QAccessible::EditableText) {}
+
+    QString whole() const override { return browser()->document()->toPlainText(); }
+    int caret() const override { return browser()->textCursor().position(); }
+    void setCursorPosition(int position) override {
+        QTextCursor c = browser()->textCursor();
+        c.setPosition(std::clamp(position, 0, characterCount()));
+        browser()->setTextCursor(c);
+    }
+    QRect characterRect(int offset) const override {
+        QTextCursor c(browser()->document());
+        c.setPosition(std::clamp(offset, 0, characterCount()));
+        const QRect r = browser()->cursorRect(c);
+        return QRect(browser()->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    int offsetAtPoint(const QPoint& screen) const override {
+        return browser()->cursorForPosition(browser()->viewport()->mapFromGlobal(screen)).position();
+    }
+    void scrollToSubstring(int start, int) override {
+        setCursorPosition(start);
+        browser()->ensureCursorVisible();
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.editable = false;
+        s.multiLine = true;
+        return s;
+    }
+
+private:
+    QTextBrowser* browser() const { return static_cast<QTextBrowser*>(widget()); }
+};
+
+// A message box is an alert, named by its title and described by its text.
+class AlertAccessible : public QAccessibleWidget {
+public:
+    explicit AlertAccessible(QMessageBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) return static_cast<QMessageBox*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A picture is an image to a reader; a picture box that the keyboard acts on is a canvas.
+class PictureAccessible : public QAccessibleWidget {
+public:
+    explicit PictureAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Graphic) {}
+    QAccessible::Role role() const override {
+        const bool box = widget()->property(PictureProperty).toString() == QLatin1String("box");
+        return box && (widget()->focusPolicy() & Qt::TabFocus) ? QAccessible::Canvas : QAccessible::Graphic;
+    }
+};
+
+QAccessibleInterface* accountOf(const QString&, QObject* object) {
+    if (auto* option = qobject_cast<QRadioButton*>(object)) return new OptionAccessible(option);
+    if (auto* combo = qobject_cast<QComboBox*>(object)) return new ComboAccessible(combo);
+    if (auto* text = qobject_cast<QTextBrowser*>(object)) return new HelpTextAccessible(text);
+    if (auto* help = qobject_cast<HelpWindow*>(object))
+        return new QAccessibleWidget(help, QAccessible::Window);
+    if (auto* box = qobject_cast<QMessageBox*>(object)) return new AlertAccessible(box);
+    // Asked while the control is still being made: its widget says what it is.
+    if (object->property(PictureProperty).isValid())
+        return new PictureAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleInterfaces() {
+    static const bool installed = (QAccessible::installFactory(accountOf), true);
+    Q_UNUSED(installed);
+}
+
+} // namespace platform::forms

@@ -1,0 +1,174 @@
+// What a screen reader is told about the toolkit's controls, read through Qt's accessibility
+// interfaces: names from captions and labels, option buttons as radio buttons, combo boxes named by
+// their label, the help window and its text, and message boxes as alerts.
+
+#include "tests/forms/fixture.h"
+
+#include "platform/forms/help_window.h"
+#include "platform/forms/qt_desktop.h"
+#include "platform/system/recording_launcher.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QAccessibleInterface* account(const forms::Control& c) {
+    return QAccessible::queryAccessibleInterface(c.qtWidget());
+}
+
+QString nameOf(const forms::Control& c) {
+    return account(c)->text(QAccessible::Name);
+}
+
+// A form with the kinds of control that a reader names from the labels beside them.
+class LabelledForm : public TestForm {
+public:
+    explicit LabelledForm(forms::Desktop& d, Log& log) : TestForm(d, log, u"Labelled"_s) {
+        Row.setCaption(u"1 = "_s);
+        Column.setCaption(u"Picture"_s);
+        Box.setLabelledBy({&Row, &Column});
+        Number.addItem(u"0"_s);
+        Number.addItem(u"1"_s);
+        Number.setListIndex(0);
+        Heading.setCaption(u"Selection Box"_s);
+        Number.setLabelledBy({&Heading});
+        Files.setAccessibleName(u"Files"_s);
+        Browse.setCaption(u"Browse"_s);
+        Browse.setAccessibleDetail(Box.accessibleName());
+    }
+    forms::Label Row{this, "Label2"};
+    forms::Label Column{this, "Label4"};
+    forms::TextBox Box{this, "Text4"};
+    forms::Label Heading{this, "Label9"};
+    forms::ComboBox Number{this, "Combo1"};
+    forms::ListBox Files{this, "File1"};
+    forms::CommandButton Browse{this, "Command4"};
+};
+
+class AccessibleAccount : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness::ensureQtApplication(); }
+    Program p;
+};
+
+TEST_F(AccessibleAccount, ACaptionlessControlIsNamedByItsLabelsInStepWithThem) {
+    LabelledForm f(p.desktop, p.log);
+    EXPECT_EQ(nameOf(f.Box), u"1 = Picture"_s);
+    EXPECT_EQ(nameOf(f.Files), u"Files"_s);
+    EXPECT_EQ(nameOf(f.Browse), u"Browse, 1 = Picture"_s);
+
+    f.Column.setCaption(u"Program/Folder to open"_s);
+    EXPECT_EQ(nameOf(f.Box), u"1 = Program/Folder to open"_s) << "the name follows its label";
+    f.Row.setCaption(QString());
+    f.Column.setCaption(QString());
+    f.Box.setAccessibleName(u"Picture box"_s);
+    EXPECT_EQ(nameOf(f.Box), u"Picture box"_s) << "labels that say nothing leave the short name";
+
+    // A caption wins over labels, and the control's name stays its description.
+    f.Browse.setLabelledBy({&f.Heading});
+    EXPECT_EQ(nameOf(f.Browse), u"Browse, 1 = Picture"_s);
+    for (const forms::Control* c : std::initializer_list<const forms::Control*>{&f.Box, &f.Number, &f.Browse})
+        EXPECT_EQ(account(*c)->text(QAccessible::Description), c->name());
+}
+
+TEST_F(AccessibleAccount, AComboBoxIsNamedByItsLabelAndItsValueIsItsText) {
+    LabelledForm f(p.desktop, p.log);
+    QAccessibleInterface* combo = account(f.Number);
+    EXPECT_EQ(combo->role(), QAccessible::ComboBox);
+    EXPECT_EQ(combo->text(QAccessible::Name), u"Selection Box"_s) << "not its value \"0\"";
+    EXPECT_EQ(combo->text(QAccessible::Value), u"0"_s);
+    f.Number.setListIndex(1);
+    EXPECT_EQ(combo->text(QAccessible::Value), u"1"_s);
+    ASSERT_NE(combo->textInterface(), nullptr);
+    EXPECT_EQ(combo->textInterface()->text(0, 1), u"1"_s);
+    EXPECT_EQ(combo->text(QAccessible::Name), u"Selection Box"_s);
+    // The field that takes typing carries the name too; the dropped list is its first child.
+    ASSERT_EQ(combo->childCount(), 2);
+    EXPECT_EQ(combo->child(1)->role(), QAccessible::EditableText);
+    EXPECT_EQ(combo->child(1)->text(QAccessible::Name), u"Selection Box"_s);
+    EXPECT_EQ(combo->child(0)->role(), QAccessible::List);
+    EXPECT_EQ(combo->indexOfChild(combo->child(1)), 1);
+}
+
+TEST_F(AccessibleAccount, OptionButtonsAreRadioButtonsThatTheReaderCanChoose) {
+    TestForm& f = p.testForm.get();
+    f.Option1[1].setValue(true);
+    QAccessibleInterface* chosen = account(f.Option1[1]);
+    QAccessibleInterface* other = account(f.Option1[2]);
+    EXPECT_EQ(chosen->role(), QAccessible::RadioButton);
+    EXPECT_EQ(chosen->text(QAccessible::Name), u"Icon #2"_s);
+    EXPECT_TRUE(chosen->state().checkable);
+    EXPECT_TRUE(chosen->state().checked);
+    EXPECT_FALSE(other->state().checked);
+    // The reader's own action chooses, as a click does.
+    ASSERT_NE(other->actionInterface(), nullptr);
+    other->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(f.Option1[2].value());
+    EXPECT_FALSE(f.Option1[1].value());
+    EXPECT_EQ(p.log.count(u"Option1(2)_Click"_s), 1);
+    EXPECT_TRUE(other->state().checked);
+    // A check box stays a check box.
+    forms::CheckBox tick(&f, u"Check1"_s);
+    tick.setCaption(u"Remember this place"_s);
+    EXPECT_EQ(account(tick)->role(), QAccessible::CheckBox);
+}
+
+TEST_F(AccessibleAccount, TheHelpWindowIsAWindowAndItsTextIsText) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"vasto.hlp"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><head><title>VASTO-TILE Help</title></head><body>"
+               "<h1><a name=\"contents\">Contents</a></h1><p>Up to four VASTO-TILEs.</p></body></html>");
+    file.close();
+    platform::forms::HelpWindow help;
+    ASSERT_TRUE(help.load(path));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&help);
+    EXPECT_EQ(window->role(), QAccessible::Window) << "not a filler";
+    EXPECT_EQ(window->text(QAccessible::Name), u"VASTO-TILE Help"_s);
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(help.browser());
+    EXPECT_EQ(text->role(), QAccessible::EditableText);
+    EXPECT_TRUE(text->state().readOnly);
+    EXPECT_FALSE(text->state().editable);
+    EXPECT_FALSE(text->text(QAccessible::Name).isEmpty());
+    ASSERT_NE(text->textInterface(), nullptr);
+    const QString whole = text->textInterface()->text(0, text->textInterface()->characterCount());
+    EXPECT_TRUE(whole.startsWith(u"Contents"_s)) << whole.toStdString();
+    EXPECT_TRUE(whole.contains(u"Up to four VASTO-TILEs."_s));
+    text->textInterface()->setCursorPosition(3);
+    EXPECT_EQ(text->textInterface()->cursorPosition(), 3);
+}
+
+TEST_F(AccessibleAccount, AMessageBoxIsAnAlertNamedByItsTitle) {
+    platform::system::RecordingLauncher launcher;
+    forms::QtDesktop desktop(u"TestProgram"_s, launcher);
+    TestForm form(desktop, p.log);
+    form.show(); // the program goes on while a form shows
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name, description;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+            role = a->role();
+            name = a->text(QAccessible::Name);
+            description = a->text(QAccessible::Description);
+            box->accept();
+        }
+    });
+    desktop.msgBox(u"You must pick a color?"_s, forms::mb::Question, u"Try again"_s);
+    EXPECT_EQ(role, QAccessible::AlertMessage);
+    EXPECT_EQ(name, u"Try again"_s);
+    EXPECT_EQ(description, u"You must pick a color?"_s);
+    form.closeSilently();
+}
+
+} // namespace
