@@ -260,11 +260,14 @@ void Form1::Picture1_MouseDown(int, int, double x, double y) {
 void Form1::Picture1_MouseMove(int button, int, double x, double y) {
     if (button == 0 || app.imageLoaded != 1) return;
     const int releasesBefore = releasesHandled;
+    const int move = ++movesHandled;
     ++movesLettingEventsRun;
     desktop().doEvents();
     --movesLettingEventsRun;
-    // Let go meanwhile: the release has taken the figure to where the button was released.
-    if (releasesHandled != releasesBefore) return;
+    // Let go meanwhile: the release has taken the figure to where the button was released. Moved on
+    // meanwhile: the later move has drawn the figure where the pointer went, and this older place would
+    // take it back.
+    if (releasesHandled != releasesBefore || movesHandled != move) return;
     moveCorner(x, y);
 }
 

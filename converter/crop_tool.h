@@ -81,8 +81,9 @@ public:
 
 private:
     Converter& app;
-    // A move lets pending events run before it draws, and the release may be among them.
+    // A move lets pending events run before it draws, and a later move or the release may be among them.
     int movesLettingEventsRun = 0;
+    int movesHandled = 0;
     int releasesHandled = 0;
 
     void showFileGroup(bool on);

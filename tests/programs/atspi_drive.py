@@ -270,6 +270,13 @@ class Drive:
         """The shown control of that control name."""
         return self.wait_for(name, lambda: self.search(root, lambda a: a.description == name and self.showing(a)))
 
+    def click_into(self, box):
+        """Clicks into a text box and waits until it has the focus: the window manager holds a click
+        on a window until it has looked at it, and keys typed meanwhile go to the control focused
+        before."""
+        self.mouse(box, "b1c")
+        self.until("the focus in " + (box.description or box.name), lambda: self.focused(box))
+
     def type_text(self, box, text):
         """Types into the focused box and waits until the box holds what was typed."""
         before = self.text(box)

@@ -138,9 +138,6 @@ class Converter(Drive):
             f.write(cursor_file())
         super().start()
 
-    def typed(self, text):
-        self.pyatspi.Registry.generateKeyboardEvent(0, text, self.pyatspi.KEY_STRING)
-
     def text_of(self, acc):
         return acc.queryText().getText(0, -1)
 
@@ -169,9 +166,9 @@ SAVE_LOCATION = "Select WHERE you want to save your Icon"
 
 def save_icon(d, main, name, programmers_icon):
     """Types the name, presses "Save Icon" and answers the save-location dialog in C:\\VASTO."""
-    d.mouse(d.by_name(main, "Text2"), "b1c")
-    d.typed(name)
-    d.wait_for("the name typed", lambda: True if d.text_of(d.by_name(main, "Text2")) == name else None)
+    box = d.by_name(main, "Text2")
+    d.click_into(box)
+    d.type_text(box, name)
     d.press(d.button(main, "Save Icon"))
     dialog = d.wait_for("the save-location dialog", lambda: d.find_window(SAVE_LOCATION, fresh=True) or (
         d.find_window("Check...", fresh=True)))
@@ -182,9 +179,7 @@ def save_icon(d, main, name, programmers_icon):
     if programmers_icon:
         kinds = d.by_name(dialog, "Combo1")
         field = d.wait_for("the kind's field", lambda: d.search(kinds, lambda a: a.getRoleName() == "text"))
-        d.mouse(field, "b1c")
-        d.wait_for("the focus in the kind's field", lambda: True if field.getState().contains(
-            d.pyatspi.STATE_FOCUSED) else None)
+        d.click_into(field)
         d.key(DOWN)
         d.wait_for("Programmers Icon chosen", lambda: True if d.text(kinds) == "Programmers Icon" else None)
     d.press(d.button(dialog, "OK"))
@@ -221,9 +216,9 @@ def cut_short(d, main):
         raise Failure("the empty view was converted to an icon")
     if d.enabled(d.button(main, "Save Icon")):
         raise Failure("Save Icon is enabled after a bad picture")
-    d.mouse(d.by_name(main, "Text2"), "b1c")
-    d.typed("grey")
-    d.wait_for("the name typed", lambda: True if d.text_of(d.by_name(main, "Text2")) == "grey" else None)
+    box = d.by_name(main, "Text2")
+    d.click_into(box)
+    d.type_text(box, "grey")
     d.key(RETURN)
     alert_with(d, "There is no icon to save yet.")
     if d.find_window(SAVE_LOCATION) is not None:
@@ -309,9 +304,8 @@ def drive(d):
     d.pick(tool, "POINTER.CUR", "POINTER.CUR in the cursor converter")
     d.press(d.button(tool, "Convert to BMP"))
     name = d.by_name(tool, "Text3")
-    d.mouse(name, "b1c")
-    d.typed("pointer")
-    d.wait_for("the bitmap's name typed", lambda: True if d.text_of(name) == "pointer" else None)
+    d.click_into(name)
+    d.type_text(name, "pointer")
     d.press(d.button(tool, "SAVE as BMP"))
     d.wait_for("Cursor Saved as BMP", lambda: d.search(tool, lambda a: a.name == "Cursor Saved as BMP" and
                                                           d.showing(a)))

@@ -166,6 +166,25 @@ TEST_F(CropToolTest, AReleaseHandledBeforeTheLastMoveCutsWhereTheButtonWasReleas
     EXPECT_EQ(tool.Picture1.shownImage(), picture);
 }
 
+// On a busy machine the pointer has moved on while a move lets pending events run: the later move is
+// handled first. The figure and the corner stay where the pointer went, so the release cuts there.
+TEST_F(CropToolTest, AMoveOvertakenByALaterOneLeavesTheFigureAtTheLaterPlace) {
+    const QImage picture = patterned(200, 150);
+    Form1& tool = openWith(picture);
+    press(tool.Picture1, 15, 25);
+    const QPointF later = at(tool.Picture1, 85, 65);
+    QWidget* box = tool.Picture1.qtWidget();
+    QCoreApplication::postEvent(box, new QMouseEvent(QEvent::MouseMove, later, box->mapToGlobal(later),
+                                                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
+    moveTo(tool.Picture1, 50, 45);
+    EXPECT_EQ(tool.cornerX, 85);
+    EXPECT_EQ(tool.cornerY, 65);
+    release(tool.Picture1, 85, 65);
+    EXPECT_EQ(result(tool), picture.copy(15, 25, 70, 40));
+    tool.Drawline(tool.anchorX, tool.anchorY, tool.cornerX, tool.cornerY);
+    EXPECT_EQ(tool.Picture1.shownImage(), picture) << "one figure, the selection's, was left on the picture";
+}
+
 TEST_F(CropToolTest, TheSelectionIsAnInvertedDashedOutlineThatDrawingAgainTakesAway) {
     const QImage picture = patterned(100, 80);
     Form1& tool = openWith(picture);
