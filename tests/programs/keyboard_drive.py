@@ -305,8 +305,7 @@ def save_by_keys(d, main, name, programmers_icon, check_help=False):
     """Tab to the name box, the name typed, Enter (which saves); in the save-location dialog the kind
     chosen with the arrows, Enter on OK."""
     box = d.tab_to(main, "Text2")
-    d.typed(name)
-    d.until("the name typed", lambda: d.text(box) == name)
+    d.type_text(box, name)
     d.key(RETURN)
     dialog = d.wait_for("the save-location dialog", lambda: d.find_window(converter_drive.SAVE_LOCATION, fresh=True)
                         or d.find_window("Check...", fresh=True))
