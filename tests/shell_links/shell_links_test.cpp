@@ -390,7 +390,9 @@ TEST(ShellLinkFile, OnlyRegularFilesOfAShortcutsSizeAreRead) {
         const auto link = platform::shell_links::readShellLinkFile(c.file, &fault);
         EXPECT_EQ(fault.toStdString(), c.fault.toStdString());
         EXPECT_EQ(link.has_value(), c.fault.isEmpty());
-        if (link) EXPECT_EQ(link->target.toStdString(), "C:\\VASTO\\Vasto1.exe");
+        if (link) {
+            EXPECT_EQ(link->target.toStdString(), "C:\\VASTO\\Vasto1.exe");
+        }
     }
 }
 

@@ -97,7 +97,9 @@ TEST_F(StartupBridgeTest, AnEntryTheUserSwitchedOffStaysOff) {
         const QByteArray now = file.readAll();
         file.close();
         EXPECT_EQ(now == user, c.kept) << now.toStdString();
-        if (!c.kept) EXPECT_FALSE(now.contains(c.added)) << "written anew, switched on";
+        if (!c.kept) {
+            EXPECT_FALSE(now.contains(c.added)) << "written anew, switched on";
+        }
 
         // With no shortcut left there is nothing to start, and no entry.
         ASSERT_NE(links.fRemoveShellLink("startup", "Vasto1.exe"), 0);
