@@ -292,11 +292,6 @@ Picture decodeJpeg(const QByteArray& bytes) {
     });
 }
 
-qint64 jpegFirstScan(QIODevice& device) {
-    DeviceSource source(device);
-    return core::jpegFirstScan(source);
-}
-
 Picture decodeIco(const QByteArray& bytes) {
     return bridged([&]() -> Picture {
         const Bytes b = bytesOf(bytes);

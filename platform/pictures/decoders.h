@@ -57,11 +57,6 @@ std::unique_ptr<PictureRows> openJpegRows(QIODevice& device, int least);
 // "too large" beyond the limits.
 QSize jpegHeaderSize(QIODevice& device);
 
-// Where a JPEG's first scan starts (counted from the device's current position, to which it goes back), found
-// by walking the markers in front of it as decodeJpeg does; -1 when they do not follow one another, which
-// makes the file damaged.
-qint64 jpegFirstScan(QIODevice& device);
-
 // A packed DIB: the info header, colour table and pixels with no file header in front.
 Picture decodeDib(const QByteArray& bytes);
 
