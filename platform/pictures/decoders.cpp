@@ -32,10 +32,6 @@ using core::Rle4;
 using core::Rle8;
 using core::strideOf;
 
-void checkDimensions(qint64 width, qint64 height) {
-    checkPictureSize(width, height);
-}
-
 Bytes bytesOf(const QByteArray& b) {
     return Bytes(b.constData(), b.size());
 }
@@ -152,14 +148,14 @@ QImage readWithQt(const QByteArray& bytes, const char* format) {
     reader.setAutoTransform(false);
     if (!reader.canRead()) invalid();
     const QSize size = reader.size();
-    if (size.isValid()) checkDimensions(size.width(), size.height());
+    if (size.isValid()) checkPictureSize(size.width(), size.height());
     QImage image;
     if (!reader.read(&image)) {
         // A picture within the limits that Qt could not decode: for want of memory, or damaged.
         if (size.isValid() && QImage(size, QImage::Format_ARGB32).isNull()) refuseForMemory();
         invalid();
     }
-    checkDimensions(image.width(), image.height());
+    checkPictureSize(image.width(), image.height());
     return image;
 }
 
