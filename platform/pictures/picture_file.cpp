@@ -178,7 +178,7 @@ QByteArray PictureFile::readNeeded() {
         // Up to the end of the first frame: its sub-blocks are walked as they are read. The frame's codes
         // take at most two bytes a pixel; a megabyte more holds the colour tables and extensions before it.
         const qint64 limit =
-            std::min(maxPictureFileBytes, 2 * qint64(le16(head_, 6)) * le16(head_, 8) + (1 << 20));
+            std::min<qint64>(maxPictureFileBytes, 2 * qint64(le16(head_, 6)) * le16(head_, 8) + (1 << 20));
         QByteArray bytes;
         auto has = [&](qint64 end) {
             while (bytes.size() < end && bytes.size() < size_) {

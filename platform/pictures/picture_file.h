@@ -15,9 +15,8 @@
 
 namespace platform::pictures {
 
-// The most bytes of a picture file that are ever read: the largest uncompressed bitmap within the picture
-// limits, with room for its headers.
-inline constexpr qint64 maxPictureFileBytes = maxPicturePixels * 4 + (1 << 20);
+// The most bytes of a picture file that are ever read (see core/pixels.h).
+using core::maxPictureFileBytes;
 
 class PictureFile {
 public:

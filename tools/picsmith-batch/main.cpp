@@ -134,7 +134,7 @@ std::optional<core::Bytes8> iconOf(const Icon& icon) {
     struct stat st {};
     // The largest file the Qt part reads is its limit too; beyond it, its message.
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        ::fcntl(file.fd, F_SETFL, 0) != 0 || st.st_size > core::maxPicturePixels * 4 + (1 << 20))
+        ::fcntl(file.fd, F_SETFL, 0) != 0 || st.st_size > core::maxPictureFileBytes)
         return std::nullopt;
     core::FileSource source(file.fd, st.st_size);
     unsigned char head[3] = {};

@@ -52,6 +52,10 @@ constexpr bool withinPictureLimits(std::int64_t width, std::int64_t height) {
            width * height <= maxPicturePixels;
 }
 
+// The most bytes of a picture file that are ever read: the largest uncompressed bitmap within the picture
+// limits, with room for its headers.
+inline constexpr std::int64_t maxPictureFileBytes = maxPicturePixels * 4 + (1 << 20);
+
 // Why a picture could not be read or written. The Qt side tells each as its classic error: 75, 481 (its
 // text "too large: ..." for a size beyond the limits), 7.
 class Failure : public std::runtime_error {
