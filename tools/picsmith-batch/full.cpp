@@ -11,6 +11,7 @@
 #include "picsmith-batch-qt_help.h"
 #include "platform/core/error.h"
 #include "platform/pictures/area_average.h"
+#include "platform/pictures/core_bridge.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/image_list.h"
 #include "platform/pictures/loader.h"
@@ -230,41 +231,22 @@ void writeOutput(const QString& out, const QByteArray& bytes, pics::Durability d
                                       platform::standardErrorText(platform::err::PathFileAccess));
 }
 
-// The pixels read of a JPEG: at least this many per pixel of a 32 x 32 icon each way, so its area average
-// stays true; an icon of every size reads at least as many as its largest size.
-constexpr int iconSide = 32, readPerIconPixel = 8;
-
 // The bytes of the icon of a picture.
 QByteArray iconBytes(pics::PictureFile picture, const Options& o) {
     startGuiIfMetafile(picture.format());
-    std::vector<QSize> sizes;
-    for (const int side : o.sizes)
-        sizes.emplace_back(side, side);
-    if (sizes.empty()) sizes.emplace_back(iconSide, iconSide);
-    int least = iconSide * readPerIconPixel;
-    for (const QSize& size : sizes)
-        least = std::max(least, size.width());
-    const auto rows = pics::openPictureRows(std::move(picture), least, formats);
-    // One reading of the picture serves every size.
-    std::vector<pics::AreaAverage> averages;
-    for (const QSize& size : sizes)
-        averages.emplace_back(rows->fullSize(), rows->scale(), size, o.mask, o.shape,
-                              o.shape == pics::Shape::Fit ? o.background : std::nullopt,
-                              o.sizes.empty() ? pics::Edges::Hard : pics::Edges::Soft);
-    pics::RowSums sums(o.mask);
-    int y = 0;
-    while (const QRgb* row = rows->next(y)) {
-        sums.set(row, rows->size().width());
-        for (pics::AreaAverage& average : averages)
-            average.add(y, sums);
-    }
+    // Made as the tool's own path makes the icon of a JPEG or a bitmap, so that both give the same bytes.
+    const pics::core::IconLook look{o.sizes, o.mask, o.background, o.shape};
+    const auto rows = pics::openPictureRows(std::move(picture), pics::core::leastReadFor(look), formats);
+    const std::vector<pics::core::Image> made =
+        pics::core::iconImages(look, rows->fullSize().width(), rows->fullSize().height(), rows->scale(),
+                               [&](int& y) { return rows->next(y); });
     if (!o.sizes.empty()) {
         std::vector<QImage> images;
-        for (pics::AreaAverage& average : averages)
-            images.push_back(average.result());
+        for (const pics::core::Image& image : made)
+            images.push_back(pics::fromCore(image));
         return pics::encodeIcoImages(images);
     }
-    const QImage icon = averages.front().result();
+    const QImage icon = pics::fromCore(made.front());
     if (!o.display) return pics::encodeIco(icon);
     // The icon as the preview shows it, on its background, kept as a plain bitmap.
     QImage shown(icon.size(), QImage::Format_RGB32);

@@ -34,9 +34,7 @@ namespace {
 struct Icon {
     std::string in, out;
     bool force = false;
-    std::optional<std::uint32_t> mask, background;
-    std::vector<int> sizes;
-    core::Shape shape = core::Shape::Stretch;
+    core::IconLook look;
 };
 
 // RRGGBB or #RRGGBB as a classic colour value; names are the Qt part's.
@@ -86,15 +84,15 @@ std::optional<Icon> iconCommand(int argc, char** argv) {
             icon.force = true;
         } else if ((w == "--fit" || w == "--crop") && !shapeGiven) {
             shapeGiven = true;
-            icon.shape = w == "--fit" ? core::Shape::Fit : core::Shape::Crop;
+            icon.look.shape = w == "--fit" ? core::Shape::Fit : core::Shape::Crop;
         } else if ((w == "--mask" || w == "--background") && hasValue) {
             const auto colour = hexColour(argv[++i]);
             if (!colour) return std::nullopt;
-            (w == "--mask" ? icon.mask : icon.background) = colour;
+            (w == "--mask" ? icon.look.mask : icon.look.background) = colour;
         } else if (w == "--sizes" && hasValue) {
             const auto sizes = sizeList(argv[++i]);
             if (!sizes) return std::nullopt;
-            icon.sizes = *sizes;
+            icon.look.sizes = *sizes;
         } else if (w.empty() || w[0] == '-') {
             return std::nullopt;
         } else {
@@ -102,7 +100,7 @@ std::optional<Icon> iconCommand(int argc, char** argv) {
         }
     }
     if (files.size() != 2 || !endsWithIco(files[1])) return std::nullopt;
-    if (icon.background && icon.shape != core::Shape::Fit) return std::nullopt;
+    if (icon.look.background && icon.look.shape != core::Shape::Fit) return std::nullopt;
     icon.in = files[0];
     icon.out = files[1];
     return icon;
@@ -139,37 +137,16 @@ std::optional<core::Bytes8> iconOf(const Icon& icon) {
     core::FileSource source(file.fd, st.st_size);
     unsigned char head[3] = {};
     if (source.read(head, 3) != 3 || !source.seek(0)) return std::nullopt;
-    // The pixels read of a JPEG: at least 8 per pixel of a 32 x 32 icon each way, so its area average stays
-    // true; an icon of every size reads at least as many as its largest size.
-    int least = 32 * 8;
-    for (const int side : icon.sizes)
-        least = std::max(least, side);
     std::unique_ptr<core::Rows> rows;
     if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
-        rows = core::openJpegRows(source, least);
+        rows = core::openJpegRows(source, core::leastReadFor(icon.look));
     else if (head[0] == 'B' && head[1] == 'M')
         rows = core::openBmpRows(source);
     if (!rows) return std::nullopt;
-    std::vector<int> sides = icon.sizes;
-    if (sides.empty()) sides.push_back(32);
-    // One reading of the picture serves every size.
-    std::vector<core::AreaAverage> averages;
-    for (const int side : sides)
-        averages.emplace_back(rows->fullWidth(), rows->fullHeight(), rows->scale(), side, side, icon.mask,
-                              icon.shape, icon.shape == core::Shape::Fit ? icon.background : std::nullopt,
-                              icon.sizes.empty() ? core::Edges::Hard : core::Edges::Soft);
-    core::RowSums sums(icon.mask);
-    int y = 0;
-    while (const core::Rgb* row = rows->next(y)) {
-        sums.set(row, rows->width());
-        for (core::AreaAverage& average : averages)
-            average.add(y, sums);
-    }
-    if (icon.sizes.empty()) return core::encodeIco32(averages.front().result());
-    std::vector<core::Image> images;
-    for (core::AreaAverage& average : averages)
-        images.push_back(std::move(average.result())); // held once
-    return core::encodeIcoImages(images);
+    const std::vector<core::Image> images =
+        core::iconImages(icon.look, rows->fullWidth(), rows->fullHeight(), rows->scale(),
+                         [&](int& y) { return rows->next(y); });
+    return icon.look.sizes.empty() ? core::encodeIco32(images.front()) : core::encodeIcoImages(images);
 }
 
 // Makes the icon; false when it is the Qt part's to make, or to tell why not.

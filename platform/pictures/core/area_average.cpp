@@ -196,12 +196,35 @@ Rgb AreaAverage::pixelOf(const Sum& s) const {
     return rgba(mean(s.red), mean(s.green), mean(s.blue), alpha);
 }
 
-Image areaAverage(Rows& rows, int width, int height, std::optional<std::uint32_t> maskColor) {
-    AreaAverage average(rows.fullWidth(), rows.fullHeight(), rows.scale(), width, height, maskColor);
+int leastReadFor(const IconLook& look) {
+    int least = 32 * 8;
+    for (const int side : look.sizes)
+        least = std::max(least, side);
+    return least;
+}
+
+std::vector<Image> iconImages(const IconLook& look, int fullWidth, int fullHeight, int scale,
+                              const std::function<const Rgb*(int& y)>& next) {
+    std::vector<int> sides = look.sizes;
+    if (sides.empty()) sides.push_back(32);
+    std::vector<AreaAverage> averages;
+    for (const int side : sides)
+        averages.emplace_back(fullWidth, fullHeight, scale, side, side, look.mask, look.shape,
+                              look.shape == Shape::Fit ? look.background : std::nullopt,
+                              look.sizes.empty() ? Edges::Hard : Edges::Soft);
+    // Each row's sums are made once for every size.
+    RowSums sums(look.mask);
+    const int width = (fullWidth + scale - 1) / scale;
     int y = 0;
-    while (const Rgb* row = rows.next(y))
-        average.add(y, row);
-    return Image(average.result());
+    while (const Rgb* row = next(y)) {
+        sums.set(row, width);
+        for (AreaAverage& average : averages)
+            average.add(y, sums);
+    }
+    std::vector<Image> images;
+    for (AreaAverage& average : averages)
+        images.push_back(std::move(average.result())); // held once
+    return images;
 }
 
 } // namespace platform::pictures::core

@@ -6,6 +6,7 @@
 #include "platform/pictures/core/rows.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -103,7 +104,22 @@ private:
     RowSums ownSums_; // of the row added last, when the average takes rows on its own
 };
 
-// Reads every row and averages them into `width` x `height` (stretched; the mask rule of result()).
-Image areaAverage(Rows& rows, int width, int height, std::optional<std::uint32_t> maskColor);
+// What an icon asks of the average: its sizes (none: the suite's own one 32 x 32 image, its edges hard; any:
+// soft edges), the mask colour, the shape, and the background where a fitted picture leaves it uncovered.
+struct IconLook {
+    std::vector<int> sizes;
+    std::optional<std::uint32_t> mask, background;
+    Shape shape = Shape::Stretch;
+};
+
+// How many pixels each way a JPEG is read at for the icon: at least 8 for each pixel of a 32 x 32 icon, so
+// that its area average stays true, and for every size at least the largest.
+int leastReadFor(const IconLook& look);
+
+// One reading of a picture of `fullWidth` x `fullHeight`, its rows read at `scale`, averaged into the icon's
+// image of each size in their order (its one 32 x 32 image without sizes). `next` gives the rows as
+// Rows::next does.
+std::vector<Image> iconImages(const IconLook& look, int fullWidth, int fullHeight, int scale,
+                              const std::function<const Rgb*(int& y)>& next);
 
 } // namespace platform::pictures::core
