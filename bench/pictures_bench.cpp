@@ -231,6 +231,8 @@ void startOrSkip(benchmark::State& state, const std::vector<QByteArray>& words) 
 
 const QByteArray batchTool = QByteArrayLiteral(VASTO_TOOLS_DIR "/picsmith-batch");
 const QByteArray everySize = "16,24,32,48,64,128,256";
+// The same sizes as ImageMagick is told them.
+const QByteArray magickEverySize = "icon:auto-resize=256,128,64,48,32,16";
 
 // Every size from the photo, as a user starts it, against the bare decode and against ImageMagick told the
 // same sizes.
@@ -246,7 +248,7 @@ void jpegEverySizeImageMagick(benchmark::State& state) {
     const QByteArray out = QFile::encodeName(fixture().dir.filePath("magick.ico"));
     for (auto _ : state)
         startOrSkip(state, {"/usr/bin/convert", QFile::encodeName(fixture().jpegPath), "-define",
-                            "icon:auto-resize=256,128,64,48,32,16", out});
+                            magickEverySize, out});
 }
 BENCHMARK(jpegEverySizeImageMagick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -272,68 +274,50 @@ BENCHMARK(djpegEighth)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The folder with every size, against mogrify told the same sizes, and today's icons against 15 mogrify
 // batches side by side, all written to the disk the fixture is on.
-std::vector<QByteArray> folderWords() {
-    std::vector<QByteArray> words;
+std::vector<QByteArray> withFolder(std::vector<QByteArray> words) {
     for (const QString& f : fixture().folder)
         words.push_back(QFile::encodeName(f));
     return words;
 }
 
+// mogrify's words up to what it is told to do, its icons going into a folder of the fixture's.
+std::vector<QByteArray> mogrifyInto(const QString& name) {
+    const QString out = fixture().dir.filePath(name);
+    QDir().mkpath(out);
+    return {"/usr/bin/mogrify", "-path", QFile::encodeName(out), "-format", "ico"};
+}
+
 void folderEverySize(benchmark::State& state) {
-    std::vector<QByteArray> words{batchTool, "icon",    "--out",  QFile::encodeName(fixture().icons),
-                                  "--force", "--sizes", everySize};
-    for (const QByteArray& f : folderWords())
-        words.push_back(f);
+    const std::vector<QByteArray> words = withFolder(
+        {batchTool, "icon", "--out", QFile::encodeName(fixture().icons), "--force", "--sizes", everySize});
     for (auto _ : state)
         startOrSkip(state, words);
 }
 BENCHMARK(folderEverySize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void folderEverySizeMogrify(benchmark::State& state) {
-    const QString out = fixture().dir.filePath("mogrify");
-    QDir().mkpath(out);
-    std::vector<QByteArray> words{"/usr/bin/mogrify",
-                                  "-path",
-                                  QFile::encodeName(out),
-                                  "-format",
-                                  "ico",
-                                  "-define",
-                                  "icon:auto-resize=256,128,64,48,32,16"};
-    for (const QByteArray& f : folderWords())
-        words.push_back(f);
+    std::vector<QByteArray> words = mogrifyInto("mogrify");
+    words.insert(words.end(), {"-define", magickEverySize});
+    words = withFolder(std::move(words));
     for (auto _ : state)
         startOrSkip(state, words);
 }
 BENCHMARK(folderEverySizeMogrify)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void folderXargsMogrify(benchmark::State& state) {
-    const QString out = fixture().dir.filePath("xargs");
-    QDir().mkpath(out);
-    // The file names go to xargs on its standard input, as a user's `ls | xargs` would give them.
+    // The file names go to xargs one a line, as a user's `ls | xargs` would give them.
     const QString list = fixture().dir.filePath("list.txt");
     QFile names(list);
     if (!names.open(QIODevice::WriteOnly)) std::abort();
     for (const QString& f : fixture().folder)
         names.write(QFile::encodeName(f) + '\n');
     names.close();
-    for (auto _ : state) {
-        const int status = [&] {
-            std::vector<QByteArray> words{"xargs",
-                                          "-a",
-                                          QFile::encodeName(list),
-                                          "-P15",
-                                          "-n14",
-                                          "/usr/bin/mogrify",
-                                          "-path",
-                                          QFile::encodeName(out),
-                                          "-format",
-                                          "ico",
-                                          "-resize",
-                                          "32x32!"};
-            return startProgram(words);
-        }();
-        if (status != 0) state.SkipWithError("xargs mogrify failed");
-    }
+    std::vector<QByteArray> words{"xargs", "-a", QFile::encodeName(list), "-P15", "-n14"};
+    for (const QByteArray& w : mogrifyInto("xargs"))
+        words.push_back(w);
+    words.insert(words.end(), {"-resize", "32x32!"});
+    for (auto _ : state)
+        startOrSkip(state, words);
 }
 BENCHMARK(folderXargsMogrify)->Unit(benchmark::kMillisecond)->UseRealTime();
 
