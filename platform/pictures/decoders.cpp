@@ -176,34 +176,8 @@ bool jpegComplete(const Bytes& b) {
 // True when the first frame's image data is all there, up to its closing empty sub-block.
 // Qt's reader shows a cut-off frame as far as it goes; we call it damaged.
 bool gifFirstFrameComplete(const Bytes& b) {
-    qint64 pos = 13;
-    const uint8_t flags = b.u8(10);
-    if (flags & 0x80) pos += 3LL << ((flags & 7) + 1);
-    auto skipSubBlocks = [&] {
-        while (b.has(pos, 1)) {
-            const uint8_t length = b.data[pos++];
-            if (length == 0) return true;
-            pos += length;
-        }
-        return false;
-    };
-    while (b.has(pos, 1)) {
-        const uint8_t introducer = b.data[pos++];
-        if (introducer == 0x21) { // extension: label, then sub-blocks
-            ++pos;
-            if (!skipSubBlocks()) return false;
-        } else if (introducer == 0x2C) { // image descriptor, local colour table, code size, data
-            if (!b.has(pos, 9)) return false;
-            const uint8_t local = b.data[pos + 8];
-            pos += 9;
-            if (local & 0x80) pos += 3LL << ((local & 7) + 1);
-            ++pos;
-            return skipSubBlocks();
-        } else {
-            return false;
-        }
-    }
-    return false;
+    return gifFirstFrameEnd([&](qint64 end) { return b.has(0, end); },
+                            [&](qint64 at) { return b.data[at]; }) >= 0;
 }
 
 } // namespace

@@ -63,6 +63,41 @@ Picture decodeDib(const QByteArray& bytes);
 // The first frame of a GIF file; its transparent colour comes out transparent.
 Picture decodeGif(const QByteArray& bytes);
 
+// Walks a GIF's blocks to the end of its first frame: where that ends (just past its closing empty
+// sub-block), or -1 when the blocks break off or go wrong before it. `has(end)` tells whether the bytes up to
+// `end` are there, `byteAt(pos)` gives one of them.
+template <typename Has, typename ByteAt> qint64 gifFirstFrameEnd(Has has, ByteAt byteAt) {
+    if (!has(13)) return -1;
+    qint64 pos = 13;
+    const uint8_t flags = byteAt(10);
+    if (flags & 0x80) pos += 3LL << ((flags & 7) + 1);
+    auto skipSubBlocks = [&] {
+        while (has(pos + 1)) {
+            const uint8_t length = byteAt(pos++);
+            if (length == 0) return true;
+            pos += length;
+        }
+        return false;
+    };
+    while (has(pos + 1)) {
+        const uint8_t introducer = byteAt(pos++);
+        if (introducer == 0x21) { // extension: label, then sub-blocks
+            ++pos;
+            if (!skipSubBlocks()) return -1;
+        } else if (introducer == 0x2C) { // image descriptor, local colour table, code size, data
+            if (!has(pos + 9)) return -1;
+            const uint8_t local = byteAt(pos + 8);
+            pos += 9;
+            if (local & 0x80) pos += 3LL << ((local & 7) + 1);
+            ++pos;
+            return skipSubBlocks() ? pos : -1;
+        } else {
+            return -1;
+        }
+    }
+    return -1;
+}
+
 // A JPEG or JIF file, baseline or progressive; a file cut short is refused.
 Picture decodeJpeg(const QByteArray& bytes);
 

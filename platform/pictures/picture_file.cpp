@@ -191,37 +191,10 @@ QByteArray PictureFile::readNeeded() {
             return bytes.size() >= end;
         };
         device_->seek(0);
-        qint64 pos = 13;
-        if (!has(pos)) invalid();
-        const uchar flags = uchar(bytes[10]);
-        if (flags & 0x80) pos += 3LL << ((flags & 7) + 1);
-        auto skipSubBlocks = [&] {
-            while (has(pos + 1)) {
-                const uchar length = uchar(bytes[pos++]);
-                if (length == 0) return true;
-                pos += length;
-            }
-            return false;
-        };
-        while (has(pos + 1)) {
-            const uchar introducer = uchar(bytes[pos++]);
-            if (introducer == 0x21) { // extension: its label, then sub-blocks
-                ++pos;
-                if (!skipSubBlocks()) invalid();
-            } else if (introducer == 0x2C) { // image descriptor, local colour table, code size, data
-                if (!has(pos + 9)) invalid();
-                const uchar local = uchar(bytes[pos + 8]);
-                pos += 9;
-                if (local & 0x80) pos += 3LL << ((local & 7) + 1);
-                ++pos;
-                if (!skipSubBlocks() || !has(pos)) invalid();
-                device_->seek(0);
-                return bytes.left(pos) + ';'; // the trailer, in place of the frames after it
-            } else {
-                invalid();
-            }
-        }
-        invalid();
+        const qint64 end = gifFirstFrameEnd(has, [&](qint64 at) { return uchar(bytes[at]); });
+        if (end < 0) invalid();
+        device_->seek(0);
+        return bytes.left(end) + ';'; // the trailer, in place of the frames after it
     }
     default:
         return readFromStart(size_);
