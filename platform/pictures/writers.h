@@ -33,8 +33,8 @@ void saveIco(const QImage& icon, const QString& hostPath);
 using core::Durability;
 
 // Writes the bytes under a temporary name beside the target and renames that over it, so that the target is
-// always either the old file or the whole new one; a file that is replaced keeps its permissions. 75 when
-// it cannot be written (nothing is left behind).
+// always either the old file or the whole new one; a file that is replaced keeps its permissions, and a
+// symbolic link stays, the file it leads to replaced. 75 when it cannot be written (nothing is left behind).
 void writeAtomically(const QString& hostPath, const QByteArray& bytes, Durability durability);
 
 // Puts on the disk files written with Durability::Later, and their names (see core/icon_file.h). 75 when

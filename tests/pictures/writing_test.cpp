@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -153,4 +154,21 @@ TEST(Writers, SaveReplacesTheFileAndAFailedSaveLeavesItAlone) {
     EXPECT_EQ(errorOf([&] { saveBmp(patterned(2, 2), dir.filePath("no/such/folder/x.bmp")); }), 75);
     EXPECT_EQ(fileBytes(bmp), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file was left";
+}
+
+TEST(Writers, ASaveThroughASymbolicLinkReplacesTheFileItLeadsToAndKeepsTheLink) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("real.ico"), link = dir.filePath("link.ico");
+    saveIco(patterned(32, 32), target);
+    ASSERT_TRUE(QFile::link(target, link));
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(qRgb(255, 0, 0));
+    saveIco(red, link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_EQ(fileBytes(target), encodeIco(red));
+    // A batch's icons put on the disk through the same link.
+    EXPECT_EQ(errorOf([&] { syncWritten({link}); }), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2)
+        << "no temporary file was left";
 }

@@ -150,6 +150,18 @@ mode_t newFileMode() {
     throw Failure(Failure::Kind::Unreadable);
 }
 
+// The file a path names: where it is a symbolic link, the file the link leads to, which is what is replaced,
+// so that the link stays; a link that leads nowhere is replaced itself.
+std::string fileNamedBy(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string file(real);
+    std::free(real);
+    return file;
+}
+
 } // namespace
 
 Bytes8 encodeIco32(const Image& icon) {
@@ -223,8 +235,9 @@ Bytes8 encodeBmp24(const Image& image) {
     return b;
 }
 
-void writeAtomically(const std::string& path, const unsigned char* bytes, std::size_t size,
+void writeAtomically(const std::string& named, const unsigned char* bytes, std::size_t size,
                      Durability durability) {
+    const std::string path = fileNamedBy(named);
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1),
                       name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -257,7 +270,8 @@ void syncWritten(const std::vector<std::string>& files) {
         synced = fd >= 0 && ::fsync(fd) == 0 && synced;
         if (fd >= 0) ::close(fd);
     };
-    for (const std::string& file : files) {
+    for (const std::string& named : files) {
+        const std::string file = fileNamedBy(named);
         sync(file, 0);
         const std::size_t slash = file.rfind('/');
         folders.push_back(slash == std::string::npos ? "." : file.substr(0, std::max<std::size_t>(slash, 1)));

@@ -29,8 +29,9 @@ enum class Durability {
 };
 
 // Writes the bytes under a temporary name beside the target and renames that over it, so that the target is
-// always either the old file or the whole new one; a file that is replaced keeps its permissions. Failure
-// Unreadable when it cannot be written (nothing is left behind).
+// always either the old file or the whole new one; a file that is replaced keeps its permissions, and a
+// symbolic link stays, the file it leads to replaced. Failure Unreadable when it cannot be written (nothing
+// is left behind).
 void writeAtomically(const std::string& path, const unsigned char* bytes, std::size_t size,
                      Durability durability);
 
