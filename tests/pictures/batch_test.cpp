@@ -439,5 +439,6 @@ TEST_F(Batch, ForceKeepsTheRefusalForAUserWhoMayNotWriteTheFile) {
     EXPECT_EQ(r.err.trimmed(), "picsmith-batch: " + out + " is read-only; it is not replaced");
     EXPECT_EQ(fileBytes(out), "theirs");
     EXPECT_EQ(modeOf(out), 0444);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"picture.bmp", "theirs.ico"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"picture.bmp", "theirs.ico"}));
 }

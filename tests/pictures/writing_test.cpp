@@ -153,7 +153,8 @@ TEST(Writers, SaveReplacesTheFileAndAFailedSaveLeavesItAlone) {
     EXPECT_EQ(errorOf([&] { saveIco(patterned(2, 2), bmp + "/inside.ico"); }), 75);
     EXPECT_EQ(errorOf([&] { saveBmp(patterned(2, 2), dir.filePath("no/such/folder/x.bmp")); }), 75);
     EXPECT_EQ(fileBytes(bmp), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file was left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << "no temporary file was left";
 }
 
 TEST(Writers, ASaveThroughASymbolicLinkReplacesTheFileItLeadsToAndKeepsTheLink) {
