@@ -403,6 +403,25 @@ TEST_F(Batch, VtiRefusesSizesThePictureLoaderCouldNotReadBack) {
     }
 }
 
+TEST_F(Batch, ANewIconHasWhatTheUsersFileCreationMaskLeaves) {
+    // The tool alone and with its Qt part (the folder form), each started under the mask.
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(0)}) {
+        SCOPED_TRACE(std::to_string(mask));
+        const QString out = path("new.ico"), folder = path("icons");
+        QFile::remove(out);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const mode_t before = ::umask(mask);
+        const Outcome alone = batch({"icon", input, out});
+        const Outcome inFolder = batch({"icon", "--out", folder, input});
+        ::umask(before);
+        EXPECT_EQ(alone.status, 0) << alone.err.toStdString();
+        EXPECT_EQ(inFolder.status, 0) << inFolder.err.toStdString();
+        EXPECT_EQ(modeOf(out), int(0666 & ~mask));
+        EXPECT_EQ(modeOf(folder + "/picture.ico"), int(0666 & ~mask));
+    }
+}
+
 TEST_F(Batch, ForceReplacesWhatTheUserMayWriteAndKeepsItsMode) {
     const bool root = ::geteuid() == 0;
     for (const int mode : {0600, 0640, 0755, 0444}) {

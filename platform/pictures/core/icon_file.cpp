@@ -136,15 +136,14 @@ void putPng(Bytes8& out, const Image& image) {
     png_destroy_write_struct(&png, &info);
 }
 
-// What a new file's permissions are: all that the user's file-creation mask leaves.
-mode_t newFileMode() {
-    static const mode_t mode = [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return 0666 & ~mask;
-    }();
-    return mode;
-}
+// What a new file's permissions are: all that the user's file-creation mask leaves. The mask can only be read
+// by setting it, so it is read once as the program loads, before any thread it starts could create a file
+// or folder in the moment it stands at nothing.
+const mode_t newFileMode = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}();
 
 [[noreturn]] void cannotWrite() {
     throw Failure(Failure::Kind::Unreadable);
@@ -247,7 +246,7 @@ void writeAtomically(const std::string& named, const unsigned char* bytes, std::
     const bool replacing = ::stat(path.c_str(), &old) == 0;
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) cannotWrite();
-    bool written = ::fchmod(fd, replacing ? old.st_mode & 0777 : newFileMode()) == 0;
+    bool written = ::fchmod(fd, replacing ? old.st_mode & 0777 : newFileMode) == 0;
     for (std::size_t done = 0; written && done < size;) {
         const ssize_t got = ::write(fd, bytes + done, size - done);
         if (got < 0 && errno == EINTR) continue;
