@@ -68,12 +68,11 @@ AreaAverage::AreaAverage(int fullWidth, int fullHeight, int scale, int width, in
         firstRowTap_[r] = std::min(firstRowTap_[r], firstRowTap_[r + 1]);
 }
 
-// Each channel times the pixel's cover (its alpha; none for the mask colour), added up, and the count of
-// mask pixels. However long the row, this fits in 32 bits: 16384 x 255 x 255 < 2^32.
 RowSums::RowSums(std::optional<std::uint32_t> maskColor)
     : mask_(maskColor ? rgbOfClassic(*maskColor) & 0xFFFFFF : 0xFFFFFFFFu) {}
 
-// However long the row, each sum fits in 32 bits: 16384 x 255 x 255 < 2^32.
+// Each channel times the pixel's cover (its alpha; none for the mask colour), added up, and the count of
+// mask pixels. However long the row, each sum fits in 32 bits: 16384 x 255 x 255 < 2^32.
 void RowSums::set(const Rgb* row, int width) {
     for (auto* v : {&red_, &green_, &blue_, &cover_, &masked_})
         v->resize(size_t(width) + 1);
