@@ -33,9 +33,6 @@ using namespace platform::pictures;
 
 namespace {
 
-const QString& tool = batchTool;
-
-// picsmith-batch with a terminal of its own: what the terminal showed, and the exit status.
 // Why no pseudo-terminal can be opened here (a container without /dev/pts, say), or nothing.
 std::optional<std::string> noPseudoTerminal() {
     int master = -1, slave = -1;
@@ -45,8 +42,9 @@ std::optional<std::string> noPseudoTerminal() {
     return std::nullopt;
 }
 
+// picsmith-batch with a terminal of its own: what the terminal showed, and the exit status.
 Outcome onTerminal(const QStringList& args) {
-    std::vector<QByteArray> words{QFile::encodeName(tool)};
+    std::vector<QByteArray> words{QFile::encodeName(batchTool)};
     for (const QString& a : args)
         words.push_back(QFile::encodeName(a));
     std::vector<char*> argv;
@@ -452,7 +450,8 @@ TEST_F(Batch, ForceKeepsTheRefusalForAUserWhoMayNotWriteTheFile) {
     writeFile(out, "theirs");
     ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), 0444), 0);
     const QStringList args{"icon", input, out, "--force"};
-    const Outcome r = runAs.isEmpty() ? batch(args) : run(runAs[0], runAs.mid(1) + QStringList{tool} + args);
+    const Outcome r =
+        runAs.isEmpty() ? batch(args) : run(runAs[0], runAs.mid(1) + QStringList{batchTool} + args);
     if (r.status == 126 || r.status == 127) GTEST_SKIP() << "picsmith-batch cannot run as another user here";
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.trimmed(), "picsmith-batch: " + out + " is read-only; it is not replaced");
