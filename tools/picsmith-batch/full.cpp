@@ -312,7 +312,8 @@ private:
 
 struct Job {
     QString in, out;
-    std::optional<QString> failure; // known before any work
+    std::optional<QString> failure;            // known before any work
+    std::optional<pics::PictureFormat> format; // where the input has been looked at already
 };
 
 // The pictures of a folder, by their content: files that are no picture at all are passed over, pictures of
@@ -328,14 +329,16 @@ void addFolder(const QString& folder, const QString& outDir, bool recursive, std
                 addFolder(entry.filePath(), QDir(outDir).filePath(entry.fileName()), true, jobs);
             continue;
         }
+        std::optional<pics::PictureFormat> format;
         try {
-            (void)pics::PictureFile::open(entry.filePath(), formats);
+            format = pics::PictureFile::open(entry.filePath(), formats).format();
         } catch (const platform::PlatformError& e) {
             if (e.number() == platform::err::InvalidPicture &&
                 e.text() == platform::standardErrorText(e.number()))
                 continue; // no picture
         }
-        jobs.push_back({entry.filePath(), QDir(outDir).filePath(entry.completeBaseName() + u".ico"_s), {}});
+        jobs.push_back(
+            {entry.filePath(), QDir(outDir).filePath(entry.completeBaseName() + u".ico"_s), {}, format});
     }
 }
 
@@ -350,7 +353,7 @@ int iconFolder(const Options& o) {
         if (QFileInfo(in).isDir())
             addFolder(in, outDir, o.recursive, jobs);
         else
-            jobs.push_back({in, QDir(outDir).filePath(QFileInfo(in).completeBaseName() + u".ico"_s), {}});
+            jobs.push_back({in, QDir(outDir).filePath(QFileInfo(in).completeBaseName() + u".ico"_s), {}, {}});
     }
     QHash<QString, QString> madeFrom; // each output and the input it is made from
     for (Job& job : jobs) {
@@ -359,11 +362,13 @@ int iconFolder(const Options& o) {
         else
             madeFrom.insert(job.out, job.in);
         // Qt's GUI application is made here, before the threads, if a metafile needs it.
+        if (job.failure) continue;
         try {
-            if (!job.failure) startGuiIfMetafile(pics::PictureFile::open(job.in, formats).format());
+            if (!job.format) job.format = pics::PictureFile::open(job.in, formats).format();
         } catch (const platform::PlatformError&) {
-            // told when its icon is made
+            continue; // told when its icon is made
         }
+        startGuiIfMetafile(*job.format);
     }
 
     Progress progress(int(jobs.size()));
