@@ -168,6 +168,17 @@ void folderBareDecode(benchmark::State& state) {
 }
 BENCHMARK(folderBareDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+const QByteArray batchTool = QByteArrayLiteral(VASTO_TOOLS_DIR "/picsmith-batch");
+
+// The argument vector of the words, pointing into them.
+std::vector<char*> argvOf(std::vector<QByteArray>& words) {
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // picsmith-batch, started as a user starts it (through vasto-peak, which tells its peak memory in kilobytes);
 // its standard error is not shown.
 struct Started {
@@ -176,14 +187,10 @@ struct Started {
 };
 
 Started startBatch(const QStringList& args) {
-    std::vector<QByteArray> words{QByteArrayLiteral(VASTO_PEAK),
-                                  QByteArrayLiteral(VASTO_TOOLS_DIR "/picsmith-batch")};
+    std::vector<QByteArray> words{QByteArrayLiteral(VASTO_PEAK), batchTool};
     for (const QString& a : args)
         words.push_back(QFile::encodeName(a));
-    std::vector<char*> argv;
-    for (QByteArray& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = argvOf(words);
     int told[2];
     if (pipe(told) != 0) return {};
     posix_spawn_file_actions_t files;
@@ -210,10 +217,7 @@ Started startBatch(const QStringList& args) {
 // Any program, started with no shell and waited for, its output thrown away; its exit status.
 int startProgram(const std::vector<QByteArray>& words) {
     std::vector<QByteArray> copy = words;
-    std::vector<char*> argv;
-    for (QByteArray& w : copy)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = argvOf(copy);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
@@ -229,7 +233,6 @@ void startOrSkip(benchmark::State& state, const std::vector<QByteArray>& words) 
     if (startProgram(words) != 0) state.SkipWithError((words[0] + " failed").constData());
 }
 
-const QByteArray batchTool = QByteArrayLiteral(VASTO_TOOLS_DIR "/picsmith-batch");
 const QByteArray everySize = "16,24,32,48,64,128,256";
 // The same sizes as ImageMagick is told them.
 const QByteArray magickEverySize = "icon:auto-resize=256,128,64,48,32,16";
