@@ -104,8 +104,9 @@ private:
     RowSums ownSums_; // of the row added last, when the average takes rows on its own
 };
 
-// What an icon asks of the average: its sizes (none: the suite's own one 32 x 32 image, its edges hard; any:
-// soft edges), the mask colour, the shape, and the background where a fitted picture leaves it uncovered.
+// What an icon asks of the average: its sizes (none: the suite's own icon, one 32 x 32 image with hard edges;
+// any: soft edges), the mask colour, the shape, and the background where a fitted picture leaves it
+// uncovered.
 struct IconLook {
     std::vector<int> sizes;
     std::optional<std::uint32_t> mask, background;
