@@ -269,10 +269,10 @@ void HelpWindow::placeBeside(const QWidget* program) {
     // The frame this window will have: the one it has, else the one the program's window has.
     QMargins frame = windowFrame(*this);
     if (frame.isNull() && beside) frame = windowFrame(*beside);
-    const QSize outer = size().grownBy(frame);
-    const QRect place = beside ? besideOnScreen(beside->frameGeometry(), outer, free)
-                               : QRect(free.center() - QPoint(outer.width() / 2, outer.height() / 2),
-                                       outer.boundedTo(free.size()));
+    const QSize outer = size().grownBy(frame).boundedTo(free.size());
+    const QPoint middle =
+        free.topLeft() + QPoint(free.width() - outer.width(), free.height() - outer.height()) / 2;
+    const QRect place = beside ? besideOnScreen(beside->frameGeometry(), outer, free) : QRect(middle, outer);
     resize(place.size().shrunkBy(frame));
     move(place.topLeft()); // a window's place is that of its frame
 }
