@@ -1,12 +1,12 @@
 #include "common/display_platform.h"
 
+#include "platform/system/desktop_snapshot.h"
+
 namespace common {
 
 bool RunsThroughXWayland(const QProcessEnvironment& environment) {
     const auto set = [&](const char* name) { return !environment.value(QLatin1String(name)).isEmpty(); };
-    const bool wayland = set("WAYLAND_DISPLAY") ||
-                         environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
-    return wayland && set("DISPLAY") && !set("QT_QPA_PLATFORM");
+    return platform::system::waylandSession(environment) && set("DISPLAY") && !set("QT_QPA_PLATFORM");
 }
 
 ApplicationArguments::ApplicationArguments(int count, char** values) {

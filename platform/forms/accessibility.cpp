@@ -60,11 +60,7 @@ class OptionAccessible : public QAccessibleWidget {
 public:
     explicit OptionAccessible(QRadioButton* b) : QAccessibleWidget(b, QAccessible::RadioButton) {}
 
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return captionShown(button()->text());
-        return QAccessibleWidget::text(t);
-    }
+    // Its name is the control's accessible name, which follows the caption as shown.
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;

@@ -655,6 +655,12 @@ QString windowTitleShown(const QString& caption) {
     return caption.isEmpty() ? u" "_s : caption;
 }
 
+QMargins windowFrame(const QWidget& window) {
+    const QRect outer = window.frameGeometry(), inner = window.geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
 void Control::updateAccessibleName(Mnemonic mnemonic) {
     mnemonic_ = mnemonic;
     QString name = mnemonic == Mnemonic::Marked ? captionShown(caption()) : caption();

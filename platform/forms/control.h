@@ -73,6 +73,10 @@ QColor classicColor(Color c);
 
 enum class ScaleMode { Twips, Pixels };
 inline constexpr int TwipsPerPixel = 15;
+// A rectangle of pixels (a screen's place, say) in twips.
+inline QRect pixelsToTwips(const QRect& r) {
+    return {r.topLeft() * TwipsPerPixel, r.size() * TwipsPerPixel};
+}
 
 // Mouse buttons and shift state as the classic events report them.
 namespace mouse {

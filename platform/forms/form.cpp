@@ -267,12 +267,8 @@ bool windowSystemFrames() {
 } // namespace
 
 QMargins Form::frameMargins() const {
-    if (window_->isVisible() && windowSystemFrames()) {
-        const QRect outer = window_->frameGeometry(), inner = window_->geometry();
-        if (outer != inner)
-            return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom()};
-    }
+    if (window_->isVisible() && windowSystemFrames())
+        if (const QMargins frame = windowFrame(*window_); !frame.isNull()) return frame;
     return classicMargins();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/forms/accessibility.h"
 #include "platform/forms/canvas.h"
+#include "platform/forms/toolkit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -244,14 +245,6 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-namespace {
-QMargins frameOf(const QWidget& w) {
-    const QRect outer = w.frameGeometry(), inner = w.geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-} // namespace
-
 QRect besideOnScreen(const QRect& program, QSize help, const QRect& screen) {
     help = help.boundedTo(screen.size());
     const int y = std::clamp(program.top(), screen.top(), screen.bottom() + 1 - help.height());
@@ -274,12 +267,12 @@ void HelpWindow::placeBeside(const QWidget* program) {
     if (!screen) return;
     const QRect free = screen->availableGeometry();
     // The frame this window will have: the one it has, else the one the program's window has.
-    QMargins frame = frameOf(*this);
-    if (frame.isNull() && beside) frame = frameOf(*beside);
-    const QSize outer = size().grownBy(frame);
-    const QRect place = beside ? besideOnScreen(beside->frameGeometry(), outer, free)
-                               : QRect(free.center() - QPoint(outer.width() / 2, outer.height() / 2),
-                                       outer.boundedTo(free.size()));
+    QMargins frame = windowFrame(*this);
+    if (frame.isNull() && beside) frame = windowFrame(*beside);
+    const QSize outer = size().grownBy(frame).boundedTo(free.size());
+    const QPoint middle =
+        free.topLeft() + QPoint(free.width() - outer.width(), free.height() - outer.height()) / 2;
+    const QRect place = beside ? besideOnScreen(beside->frameGeometry(), outer, free) : QRect(middle, outer);
     resize(place.size().shrunkBy(frame));
     move(place.topLeft()); // a window's place is that of its frame
 }

@@ -183,13 +183,9 @@ int QtDesktop::screenHeightTwips() const {
 std::vector<QRect> QtDesktop::screensTwips() const {
     std::vector<QRect> out;
     const QScreen* primary = QGuiApplication::primaryScreen();
-    const auto twips = [](const QRect& r) {
-        return QRect(r.x() * TwipsPerPixel, r.y() * TwipsPerPixel, r.width() * TwipsPerPixel,
-                     r.height() * TwipsPerPixel);
-    };
-    if (primary) out.push_back(twips(primary->geometry()));
+    if (primary) out.push_back(pixelsToTwips(primary->geometry()));
     for (const QScreen* s : QGuiApplication::screens())
-        if (s != primary) out.push_back(twips(s->geometry()));
+        if (s != primary) out.push_back(pixelsToTwips(s->geometry()));
     return out;
 }
 

@@ -2,6 +2,7 @@
 // Helpers shared by the toolkit's own sources; not for window code.
 
 #include <QListWidget>
+#include <QMargins>
 #include <QMouseEvent>
 #include <QString>
 #include <Qt>
@@ -25,6 +26,8 @@ QString captionShown(const QString& caption);
 // program's name (and some window managers show "Unnamed Window"), so an empty caption is handed over
 // as one blank, which every title bar shows as nothing.
 QString windowTitleShown(const QString& caption);
+// The frame that the window system put around a window: none until it is framed.
+QMargins windowFrame(const QWidget& window);
 // The Qt cursor of a classic mouse pointer number.
 Qt::CursorShape qtCursorShape(int pointer);
 

@@ -45,8 +45,14 @@ QPoint displayPixels(QWindow* window, QPoint place) {
     return origin + (place - origin) * window->devicePixelRatio();
 }
 
-bool inSwayThroughX(QWindow* window) {
-    return window && xConnection() && !platform::system::swaySocket().isEmpty();
+// sway's socket for an X window of a sway session; empty elsewhere.
+QString swayOf(QWindow* window) {
+    return window && xConnection() ? platform::system::swaySocket() : QString();
+}
+
+QString moveCommand(QWindow* window, QPoint place) {
+    const QPoint at = displayPixels(window, place);
+    return u"move absolute position %1 %2"_s.arg(at.x()).arg(at.y());
 }
 
 } // namespace
@@ -84,23 +90,19 @@ void hintDesktopWidget(QWindow* window) {
 }
 
 void hintDesktopWidgetToSway(QWindow* window, QPoint place) {
-    if (!inSwayThroughX(window)) return;
-    const QPoint at = displayPixels(window, place);
+    const QString sway = swayOf(window);
+    if (sway.isEmpty()) return;
     // Rules that sway applies when the window maps, so that it shows nowhere else first. The commands
     // are quoted: unquoted, sway would run all but the first at once, on the window that has the focus.
-    platform::system::runSwayCommand(
-        platform::system::swaySocket(),
-        u"no_focus %1; for_window %1 \"floating enable, border none, sticky enable, move absolute position "
-        "%2 %3\""_s.arg(swayCriteria(window), QString::number(at.x()), QString::number(at.y())));
+    platform::system::runSwayCommand(sway,
+                                     u"no_focus %1; for_window %1 \"floating enable, border none, sticky "
+                                     "enable, %2\""_s.arg(swayCriteria(window), moveCommand(window, place)));
 }
 
 bool placeDesktopWidgetInSway(QWindow* window, QPoint place) {
-    if (!inSwayThroughX(window)) return false;
-    const QPoint at = displayPixels(window, place);
-    return platform::system::runSwayCommand(platform::system::swaySocket(),
-                                            u"%1 move absolute position %2 %3"_s.arg(swayCriteria(window),
-                                                                                     QString::number(at.x()),
-                                                                                     QString::number(at.y())))
+    const QString sway = swayOf(window);
+    if (sway.isEmpty()) return false;
+    return platform::system::runSwayCommand(sway, swayCriteria(window) + u' ' + moveCommand(window, place))
         .isEmpty();
 }
 

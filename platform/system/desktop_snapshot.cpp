@@ -125,8 +125,13 @@ Snapshot xSnapshot(const QRect& desktop) {
 
 } // namespace
 
+bool waylandSession(const QProcessEnvironment& environment) {
+    return !environment.value(u"WAYLAND_DISPLAY"_s).isEmpty() ||
+           environment.value(u"XDG_SESSION_TYPE"_s) == QLatin1String("wayland");
+}
+
 bool waylandSession() {
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    return waylandSession(QProcessEnvironment::systemEnvironment());
 }
 
 Snapshot takeDesktopSnapshot(int timeoutMs) {

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 
@@ -20,7 +21,9 @@ struct Snapshot {
 // The plain background that stands for a desktop that could not be pictured.
 inline constexpr QRgb PlainDesktop = 0xFF008080;
 
-// Whether the programs run in a Wayland session (natively or through XWayland).
+// Whether the programs run in a Wayland session (natively or through XWayland): programs of this
+// environment, or of this process's.
+bool waylandSession(const QProcessEnvironment& environment);
 bool waylandSession();
 
 // The virtual desktop's picture. The program's own windows must be hidden first; on a Wayland

@@ -38,6 +38,12 @@ int dark(const QImage& img, const QRect& r) {
     return n;
 }
 
+// One control of a table of cases, named by its kind.
+struct ControlCase {
+    const char* kind;
+    forms::Control& control;
+};
+
 int count(const QImage& img, const QRect& r, Color c) {
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -146,10 +152,7 @@ TEST_F(ClassicLook, DisabledCaptionsAreGreyWhateverTheirColour) {
     forms::CommandButton button(&form, u"SSCommand1"_s);
     forms::Panel panel(&form, u"SSPanel1"_s);
     forms::Label label(&form, u"Label1"_s);
-    const struct {
-        const char* kind;
-        forms::Control& control;
-    } cases[] = {{"command button", button}, {"panel", panel}, {"label", label}};
+    const ControlCase cases[] = {{"command button", button}, {"panel", panel}, {"label", label}};
     button.setCaption(u"WWWW"_s);
     panel.setCaption(u"WWWW"_s);
     label.setCaption(u"WWWW"_s);
@@ -191,10 +194,7 @@ TEST_F(ClassicLook, ControlsPaintTheirFaceOverWhatLiesBehind) {
     forms::Panel panel(&form, u"SSPanel1"_s);
     forms::CheckBox check(&form, u"Check1"_s);
     forms::OptionButton option(&form, u"Option1"_s);
-    const struct {
-        const char* kind;
-        forms::Control& control;
-    } cases[] = {
+    const ControlCase cases[] = {
         {"label", label}, {"frame", frame}, {"panel", panel}, {"check box", check}, {"option", option}};
     int top = 150;
     for (const auto& c : cases) {
@@ -323,10 +323,7 @@ TEST_F(ClassicLook, IndicatorsKeepTheirClassicLookWhateverTheControlsColours) {
     form.setBounds(0, 0, 4000, 3000);
     forms::OptionButton option(&form, u"Option1"_s);
     forms::CheckBox check(&form, u"Check1"_s);
-    const struct {
-        const char* kind;
-        forms::Control& control;
-    } cases[] = {{"option button", option}, {"check box", check}};
+    const ControlCase cases[] = {{"option button", option}, {"check box", check}};
     option.setValue(true);
     check.setValue(1);
     for (const auto& c : cases) {

@@ -192,6 +192,34 @@ TEST_F(HelpWindowTest, AHelpWindowOpensBesideTheWindowThatAskedForIt) {
     delete w;
 }
 
+// Opened from no window, the help goes to the middle of the screen, wholly on it: made as small as the
+// screen where it was larger.
+TEST_F(HelpWindowTest, WithoutAProgramsWindowTheHelpIsInTheMiddleOfTheScreen) {
+    HelpWindow* w = platform::forms::openHelp(helpFile(), HelpCommand::Contents);
+    ASSERT_NE(w, nullptr);
+    const QRect free = w->screen()->availableGeometry();
+    const struct {
+        const char* what;
+        QSize size;
+        bool keepsItsSize;
+    } cases[] = {
+        {"smaller than the screen", free.size() / 2, true},
+        {"larger than the screen", free.size() + QSize(300, 200), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->resize(c.size);
+        const QSize framed = w->frameGeometry().size();
+        w->placeBeside(nullptr);
+        const QRect placed = w->frameGeometry();
+        EXPECT_EQ(placed.size(), c.keepsItsSize ? framed : free.size());
+        EXPECT_TRUE(free.contains(placed)) << placed.x() << "," << placed.y();
+        EXPECT_LE(std::abs(placed.center().x() - free.center().x()), 1);
+        EXPECT_LE(std::abs(placed.center().y() - free.center().y()), 1);
+    }
+    delete w;
+}
+
 // Opened from a window that is shown modally the help is modal over it, so it can be read and
 // scrolled; opened from any other window it leaves the program free. Escape closes it.
 TEST_F(HelpWindowTest, OverAModalWindowTheHelpIsModalAndEscapeClosesIt) {

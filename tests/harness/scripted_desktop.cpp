@@ -153,8 +153,7 @@ void ScriptedDesktop::setScreenSizePixels(int width, int height) {
 std::vector<QRect> ScriptedDesktop::screensTwips() const {
     std::vector<QRect> out;
     for (const QRect& s : screens_)
-        out.emplace_back(s.x() * forms::TwipsPerPixel, s.y() * forms::TwipsPerPixel,
-                         s.width() * forms::TwipsPerPixel, s.height() * forms::TwipsPerPixel);
+        out.push_back(forms::pixelsToTwips(s));
     return out;
 }
 
