@@ -291,6 +291,20 @@ bool Files::folderExists(const QString& path) const {
     }
 }
 
+bool Files::isHostProgram(const QString& path) const {
+    try {
+        const QString host = resolve(path).host;
+        const QFileInfo info(host);
+        if (!info.isFile() || !info.isExecutable()) return false;
+        QFile file(host);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const QByteArray start = file.read(4);
+        return start == QByteArray::fromHex("7f454c46") /* ELF */ || start.startsWith("#!");
+    } catch (const PlatformError&) {
+        return false;
+    }
+}
+
 void Files::copyFile(const QString& from, const QString& to) {
     const QByteArray data = readAll(from);
     writeAtomic(to, data);

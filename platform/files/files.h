@@ -42,6 +42,9 @@ public:
 
     bool fileExists(const QString& path) const; // a readable file; false on any failure
     bool folderExists(const QString& path) const;
+    // A file this user may run that the host starts as a program (a binary or a script); false on any
+    // failure. A document that merely carries the permission, as every file of a FAT drive does, is none.
+    bool isHostProgram(const QString& path) const;
     void copyFile(const QString& from, const QString& to); // replaces
     void makeFolder(const QString& path);
     void removeFolder(const QString& path);

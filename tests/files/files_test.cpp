@@ -167,6 +167,29 @@ TEST_F(FilesTest, FileExistsIsTrueOnlyForAReadableFile) {
         EXPECT_EQ(files.fileExists(c.path), c.expected) << c.path;
 }
 
+TEST_F(FilesTest, IsHostProgramReadsWhatAnExecutableFileStartsWith) {
+    const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    makeHostFile("VASTO/tool", QByteArray("\x7f"
+                                          "ELF\2\1\1",
+                                          7));
+    makeHostFile("VASTO/run.txt", "#!/bin/sh\ntrue\n");
+    makeHostFile("VASTO/letter.doc", "a letter");
+    makeHostFile("VASTO/unrun", "#!/bin/sh\ntrue\n");
+    makeHostFile("VASTO/Bin/x", "x");
+    for (const char* name : {"/VASTO/tool", "/VASTO/run.txt", "/VASTO/letter.doc", "/VASTO/Bin"})
+        ASSERT_TRUE(QFile::setPermissions(driveC(QLatin1String(name)), executable));
+    const struct {
+        const char* path;
+        bool expected;
+    } cases[] = {
+        {"C:\\VASTO\\tool", true},      {"c:\\vasto\\RUN.TXT", true}, {"C:\\VASTO\\letter.doc", false},
+        {"C:\\VASTO\\unrun", false},    {"C:\\VASTO\\Bin", false},    {"C:\\VASTO\\none", false},
+        {"C:\\VASTO\\bad|name", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(files.isHostProgram(c.path), c.expected) << c.path;
+}
+
 // Root opens a mode-000 file, so the check runs as a user without root rights.
 TEST_F(FilesTest, FileExistsIsFalseForAnUnreadableFile) {
     makeHostFile("VASTO/locked.txt");
