@@ -380,6 +380,11 @@ void Files::writeAtomic(const QString& path, const QByteArray& data) {
         throw fileError(err::PathFileAccess);
 }
 
+bool Files::markOnce(const QString& name) {
+    QFile marker(joinHost(dataFolder_, name));
+    return marker.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+}
+
 bool Files::matchesPattern(const QString& name, const QString& patterns) {
     if (patterns.trimmed().isEmpty()) return true;
     const QString folded = name.toCaseFolded();

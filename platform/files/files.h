@@ -56,6 +56,9 @@ public:
     QStringList listEntries(const QString& folder, const QString& patterns) const;
     QByteArray readAll(const QString& path) const;
     void writeAtomic(const QString& path, const QByteArray& data); // temp beside target, rename
+    // Makes the empty marker `name` in the data folder itself, on no drive: true only for the one
+    // caller that made it, however many try at once; false once it is there, or when it cannot be made.
+    bool markOnce(const QString& name);
 
     // The classic file-list match: '*' and '?', several patterns split by ';', case ignored.
     static bool matchesPattern(const QString& name, const QString& patterns);

@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -188,6 +191,26 @@ TEST_F(FilesTest, IsHostProgramReadsWhatAnExecutableFileStartsWith) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(files.isHostProgram(c.path), c.expected) << c.path;
+}
+
+TEST_F(FilesTest, MarkOnceIsTrueOnlyForTheCallerThatMadeTheMarker) {
+    EXPECT_TRUE(files.markOnce(u"told"_s));
+    EXPECT_TRUE(QFileInfo(data.path() + u"/told"_s).isFile()) << "in the data folder, on no drive";
+    EXPECT_FALSE(files.markOnce(u"told"_s));
+    Files other(data.path());
+    EXPECT_FALSE(other.markOnce(u"told"_s)) << "another program on the same data folder";
+
+    // Programs that start together: one of them is told true.
+    std::atomic<int> made = 0;
+    std::vector<std::thread> programs;
+    for (int i = 0; i < 8; ++i)
+        programs.emplace_back([&] {
+            Files own(data.path());
+            if (own.markOnce(u"together"_s)) ++made;
+        });
+    for (std::thread& t : programs)
+        t.join();
+    EXPECT_EQ(made, 1);
 }
 
 // Root opens a mode-000 file, so the check runs as a user without root rights.
