@@ -67,8 +67,13 @@ int Form3::FirstSlot() const {
 }
 
 QList<int> Form3::SlotsInPlay() const {
-    if (app.restoredFromDisk == 1) return app.restoredSlots;
     QList<int> counting;
+    if (app.restoredFromDisk == 1) {
+        // A restore gives each slot of the file its place, and no other slot keeps one.
+        for (int s = 1; s <= 4; ++s)
+            if (app.readSlot(u"X%1"_s.arg(s)) != Absent) counting << s;
+        return counting;
+    }
     qint16 counted = app.currentSlot;
     for (int s = FirstSlot();; ++s, ++counted) {
         counting << s;
