@@ -67,8 +67,13 @@ int Form3::FirstSlot() const {
 }
 
 QList<int> Form3::SlotsInPlay() const {
-    if (app.restoredFromDisk == 1) return app.restoredSlots;
     QList<int> counting;
+    if (app.restoredFromDisk == 1) {
+        // A restore gives each slot of the file its place, and no other slot keeps one.
+        for (int s = 1; s <= 4; ++s)
+            if (app.readSlot(u"X%1"_s.arg(s)) != Absent) counting << s;
+        return counting;
+    }
     qint16 counted = app.currentSlot;
     for (int s = FirstSlot();; ++s, ++counted) {
         counting << s;
@@ -101,14 +106,16 @@ void Form3::Form_Load() {
             skipOnError([&] { common::DrawProgress(pic, float(i + 1) / float(slotsInPlay.size()), true); });
         const QString link = u"Vasto%1.exe.lnk"_s.arg(s);
         const QString source = inFolder(app.files.curDir(), link);
+        bool there = true;
         try {
             app.files.copyFile(source, startupFolder + link);
         } catch (const platform::PlatformError& e) {
             notMade << u"%1 (%2: %3)"_s.arg(link, source, platform::standardErrorText(e.number()));
+            there = app.files.fileExists(startupFolder + link); // an earlier installation's copy
         }
         // The key names the shortcut only while it is there.
         skipOnError([&] {
-            if (app.files.fileExists(startupFolder + link))
+            if (there)
                 app.writeSlot(u"Short%1"_s.arg(s), startupFolder + link);
             else
                 app.store.deleteKey(SlotApp, SlotSection, u"Short%1"_s.arg(s));

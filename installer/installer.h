@@ -9,7 +9,6 @@
 #include "platform/settings/store.h"
 #include "platform/shell_links/shell_links.h"
 
-#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -77,7 +76,6 @@ public:
     qint16 singleSlotCode = 0;   // ten times the chosen slot in single-slot mode, else 0
     qint16 singleSlot = 0;       // the slot of single-slot mode, 0 when none
     qint16 restoredFromDisk = 0; // 1 while the settings just came from the backup file
-    QList<int> restoredSlots;    // the slots the backup file held, in order, after a restore
     QString helpFilePath;
     bool helpFilePresent = false;
 

@@ -9,7 +9,6 @@
 #include "platform/files/text_file.h"
 #include "platform/settings/store.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -448,11 +447,6 @@ void InputSettingsFromDisk(Installer& app) {
     }
     app.currentSlot = 1;
     app.restoredFromDisk = 1;
-    // The finishing step makes the shortcuts of the slots the file held, also when it skips one.
-    app.restoredSlots.clear();
-    for (const SlotRecord& r : reading.records)
-        if (!app.restoredSlots.contains(r.slot.toInt())) app.restoredSlots << r.slot.toInt();
-    std::sort(app.restoredSlots.begin(), app.restoredSlots.end());
     desktop.show(app.form3());
 }
 

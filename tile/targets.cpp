@@ -2,25 +2,7 @@
 
 #include "platform/core/error.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace tile {
-
-namespace {
-
-// A file this user may run that the host starts as a program: a binary or a script. A document
-// that merely carries the permission (as every file of a FAT drive does) is still a document.
-bool isHostProgram(const QString& hostPath) {
-    const QFileInfo info(hostPath);
-    if (!info.isFile() || !info.isExecutable()) return false;
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray start = file.read(4);
-    return start == QByteArray::fromHex("7f454c46") /* ELF */ || start.startsWith("#!");
-}
-
-} // namespace
 
 Target findTarget(const platform::files::Files& files, const QString& windowsPath) {
     Target t;
@@ -34,7 +16,7 @@ Target findTarget(const platform::files::Files& files, const QString& windowsPat
                                      .section(QLatin1Char('\\'), -1);
             const QString extension =
                 name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), -1).toUpper() : QString();
-            t.kind = extension == QLatin1String("EXE") || isHostProgram(files.toHost(windowsPath))
+            t.kind = extension == QLatin1String("EXE") || files.isHostProgram(windowsPath)
                          ? Target::Kind::Program
                      : extension == QLatin1String("HLP") ? Target::Kind::Help
                                                          : Target::Kind::Document;

@@ -5,7 +5,6 @@
 #include "tile/tile_window.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -49,9 +48,7 @@ void TileProgram::start() {
 // its place; the user hears it once, from the first tile that starts there, whichever that is.
 void TileProgram::TellOnceWhereNothingStaysBelow() {
     if (desktop.windowManager() != u"wlroots wm"_s) return;
-    QFile told(files.dataFolder() + u"/told-wlroots"_s);
-    if (!told.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
-    told.close();
+    if (!files.markOnce(u"told-wlroots"_s)) return;
     desktop.msgBox(
         u"Your desktop's compositor (sway, or another built on wlroots) keeps no window below the "
         "others, so your VASTO-TILEs may cover your other windows. sway puts each one at its place; "

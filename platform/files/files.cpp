@@ -291,6 +291,20 @@ bool Files::folderExists(const QString& path) const {
     }
 }
 
+bool Files::isHostProgram(const QString& path) const {
+    try {
+        const QString host = resolve(path).host;
+        const QFileInfo info(host);
+        if (!info.isFile() || !info.isExecutable()) return false;
+        QFile file(host);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const QByteArray start = file.read(4);
+        return start == QByteArray::fromHex("7f454c46") /* ELF */ || start.startsWith("#!");
+    } catch (const PlatformError&) {
+        return false;
+    }
+}
+
 void Files::copyFile(const QString& from, const QString& to) {
     const QByteArray data = readAll(from);
     writeAtomic(to, data);
@@ -364,6 +378,11 @@ void Files::writeAtomic(const QString& path, const QByteArray& data) {
     QSaveFile file(r.host);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         throw fileError(err::PathFileAccess);
+}
+
+bool Files::markOnce(const QString& name) {
+    QFile marker(joinHost(dataFolder_, name));
+    return marker.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
 bool Files::matchesPattern(const QString& name, const QString& patterns) {

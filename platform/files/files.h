@@ -42,6 +42,9 @@ public:
 
     bool fileExists(const QString& path) const; // a readable file; false on any failure
     bool folderExists(const QString& path) const;
+    // A file this user may run that the host starts as a program (a binary or a script); false on any
+    // failure. A document that merely carries the permission, as every file of a FAT drive does, is none.
+    bool isHostProgram(const QString& path) const;
     void copyFile(const QString& from, const QString& to); // replaces
     void makeFolder(const QString& path);
     void removeFolder(const QString& path);
@@ -53,6 +56,9 @@ public:
     QStringList listEntries(const QString& folder, const QString& patterns) const;
     QByteArray readAll(const QString& path) const;
     void writeAtomic(const QString& path, const QByteArray& data); // temp beside target, rename
+    // Makes the empty marker `name` in the data folder itself, on no drive: true only for the one
+    // caller that made it, however many try at once; false once it is there, or when it cannot be made.
+    bool markOnce(const QString& name);
 
     // The classic file-list match: '*' and '?', several patterns split by ';', case ignored.
     static bool matchesPattern(const QString& name, const QString& patterns);

@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -165,6 +168,49 @@ TEST_F(FilesTest, FileExistsIsTrueOnlyForAReadableFile) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(files.fileExists(c.path), c.expected) << c.path;
+}
+
+TEST_F(FilesTest, IsHostProgramReadsWhatAnExecutableFileStartsWith) {
+    const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    makeHostFile("VASTO/tool", QByteArray("\x7f"
+                                          "ELF\2\1\1",
+                                          7));
+    makeHostFile("VASTO/run.txt", "#!/bin/sh\ntrue\n");
+    makeHostFile("VASTO/letter.doc", "a letter");
+    makeHostFile("VASTO/unrun", "#!/bin/sh\ntrue\n");
+    makeHostFile("VASTO/Bin/x", "x");
+    for (const char* name : {"/VASTO/tool", "/VASTO/run.txt", "/VASTO/letter.doc", "/VASTO/Bin"})
+        ASSERT_TRUE(QFile::setPermissions(driveC(QLatin1String(name)), executable));
+    const struct {
+        const char* path;
+        bool expected;
+    } cases[] = {
+        {"C:\\VASTO\\tool", true},      {"c:\\vasto\\RUN.TXT", true}, {"C:\\VASTO\\letter.doc", false},
+        {"C:\\VASTO\\unrun", false},    {"C:\\VASTO\\Bin", false},    {"C:\\VASTO\\none", false},
+        {"C:\\VASTO\\bad|name", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(files.isHostProgram(c.path), c.expected) << c.path;
+}
+
+TEST_F(FilesTest, MarkOnceIsTrueOnlyForTheCallerThatMadeTheMarker) {
+    EXPECT_TRUE(files.markOnce(u"told"_s));
+    EXPECT_TRUE(QFileInfo(data.path() + u"/told"_s).isFile()) << "in the data folder, on no drive";
+    EXPECT_FALSE(files.markOnce(u"told"_s));
+    Files other(data.path());
+    EXPECT_FALSE(other.markOnce(u"told"_s)) << "another program on the same data folder";
+
+    // Programs that start together: one of them is told true.
+    std::atomic<int> made = 0;
+    std::vector<std::thread> programs;
+    for (int i = 0; i < 8; ++i)
+        programs.emplace_back([&] {
+            Files own(data.path());
+            if (own.markOnce(u"together"_s)) ++made;
+        });
+    for (std::thread& t : programs)
+        t.join();
+    EXPECT_EQ(made, 1);
 }
 
 // Root opens a mode-000 file, so the check runs as a user without root rights.

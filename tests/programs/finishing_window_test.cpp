@@ -124,7 +124,8 @@ TEST_F(FinishingTest, AShortcutLeftInTheStartupFolderKeepsItsKey) {
 TEST_F(FinishingTest, AfterARestoreWithAGapTheShortcutsAreThoseOfTheSlotsRestored) {
     normalInstallation(3);
     app->restoredFromDisk = 1;
-    app->restoredSlots = {1, 2, 4};
+    for (const char* place : {"X1", "X2", "X4"}) // as the restore of a file with slots 1, 2 and 4 leaves them
+        setSlot(place, "0");
     Form3& f = open();
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ(data.files().fileExists(StartupFolder + QString("Vasto%1.exe.lnk").arg(n)), n != 3) << n;
@@ -140,7 +141,8 @@ TEST_F(FinishingTest, AfterARestoreWithAGapTheShortcutsAreThoseOfTheSlotsRestore
 TEST_F(FinishingTest, OpenedAfterARestoreTheSaveButtonIsOff) {
     normalInstallation(2);
     app->restoredFromDisk = 1;
-    app->restoredSlots = {1, 2};
+    setSlot("X1", "0");
+    setSlot("X2", "0");
     Form3& f = open();
     EXPECT_FALSE(f.SSCommand1.enabled());
     EXPECT_EQ(app->restoredFromDisk, 0);

@@ -511,7 +511,6 @@ TEST(SlotOf, NamesSlotsOneToFourByNumberOrSingleSlotCode) {
         EXPECT_EQ(installer::slotOf(c.value), c.slot) << c.value;
 }
 
-// Single-slot mode works on its slot alone; the slot codes 10 .. 40 name slots 1 .. 4.
 QString notProcessed(int n) {
     return QString("VASTO-TILE number %1 has not been processed yet.\r\nGive its picture a name and a title "
                    "and select \"Process Image\";\r\nthen select \"Done\".")
@@ -585,6 +584,7 @@ TEST_F(ImageSizingTest, APreparedImageCountsOnceItsKeysAreWritten) {
     }
 }
 
+// Single-slot mode works on its slot alone; the slot codes 10 .. 40 name slots 1 .. 4.
 TEST_F(ImageSizingTest, SingleSlotModeWorksOnItsSlotAlone) {
     for (const int current : {2, 20}) {
         setSlot("Image2", "C:\\PICS\\PHOTO.BMP");
