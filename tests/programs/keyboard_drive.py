@@ -297,8 +297,8 @@ def load_by_keys(d, main, name):
     files = d.tab_to(main, "File1")
     d.until("the pictures listed", lambda: d.search(files, lambda a: a.name == name))
     d.key_until_selected(files, DOWN, name)
-    d.until(name + " loaded", lambda: d.text(d.by_name(main, "Text1")) == name)
-    d.inside(d.by_name(main, "Picture1"), converter_drive.WIDTH, converter_drive.HEIGHT)
+    d.until(name + " loaded", lambda: d.text(d.by_description(main, "Text1")) == name)
+    d.inside(d.by_description(main, "Picture1"), converter_drive.WIDTH, converter_drive.HEIGHT)
 
 
 def save_by_keys(d, main, name, programmers_icon, check_help=False):
