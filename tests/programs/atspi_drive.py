@@ -309,6 +309,13 @@ class Drive:
         """The shown control of that control name."""
         return self.wait_for(name, lambda: self.search(root, lambda a: a.description == name and self.showing(a)))
 
+    def grab_focus(self, acc):
+        """Gives the control the focus through the accessibility interface, waits until it has it, and
+        returns it."""
+        acc.queryComponent().grabFocus()
+        self.until("the focus on " + acc.description, lambda: self.focused(acc))
+        return acc
+
     def click_into(self, box):
         """Clicks into a text box and waits until it has the focus: the window manager holds a click
         on a window until it has looked at it, and keys typed meanwhile go to the control focused
@@ -456,9 +463,7 @@ def two_slots_assigned(d):
     """From the main window: 2 VASTO-TILEs, "Proceed", and both rows of the assignment browsed by
     mouse. Returns the assignment, its OK not yet pressed."""
     main = d.window(MAIN)
-    combo = d.by_description(main, "Combo1")
-    combo.queryComponent().grabFocus()
-    d.until("the focus on Combo1", lambda: d.focused(combo))
+    combo = d.grab_focus(d.by_description(main, "Combo1"))
     for n in ("1", "2"):  # "0" -> "2"
         d.key_until(DOWN, "Combo1 at " + n, lambda: d.text(combo) == n)
     d.press(d.button(main, "Proceed"))
@@ -511,9 +516,7 @@ def size_by_keys(d, sizing, rights, downs, by_tab=False):
     if by_tab:
         hbar = d.tab_to(sizing, "HScroll1")
     else:
-        hbar = d.by_description(sizing, "HScroll1")
-        hbar.queryComponent().grabFocus()
-        d.until("the focus on HScroll1", lambda: d.focused(hbar))
+        hbar = d.grab_focus(d.by_description(sizing, "HScroll1"))
     for _ in range(rights):
         before = d.value(hbar)
         d.key_until(RIGHT, "HScroll1 past %d" % before, lambda: d.value(hbar) == before + 1)
