@@ -539,16 +539,23 @@ def name_and_title(d, sizing, name, title):
     d.key(RETURN)
 
 
-def size_images(d):
-    """The image sizing, by keyboard alone."""
+def first_image_by_keys(d, by_tab=False):
+    """Slot 1 of the image sizing by keyboard (the bar's focus as size_by_keys gets it): sized, named
+    and titled, then Next Image. Returns the window, now on slot 2."""
     sizing = d.window(SIZING % 1)
-    if size_by_keys(d, sizing, 4, 3) != (176, 175):  # from 173 x 173; the first Down moves to the bar
+    if size_by_keys(d, sizing, 4, 3, by_tab) != (176, 175):  # from 173 x 173; the first Down moves to the bar
         raise Failure("the picture is not 176 x 175")
     name_and_title(d, sizing, "first", "Lake View")
     next_image = d.by_description(sizing, "SSCommand1")
     d.until("the focus on Next Image", lambda: d.focused(next_image))
     d.key(RETURN)
     d.window(SIZING % 2)
+    return sizing
+
+
+def size_images(d):
+    """The image sizing, by keyboard alone."""
+    sizing = first_image_by_keys(d)
     # The second picture starts at the size of the first.
     d.until("a bar with the focus", lambda: any(d.focused(d.by_description(sizing, b))
                                                 for b in ("HScroll1", "VScroll1")))
@@ -757,13 +764,19 @@ def choose_by_keys(d, assign, button, box, file_name, is_target):
     d.until(file_name + " in " + box, lambda: d.text(field) == "C:\\PICS\\" + file_name)
 
 
+def rows_by_keys(d, assign):
+    """Both rows of the assignment by keyboard, from row 1's picture Browse: picture, target, picture,
+    target."""
+    for button, box, file_name, is_target in (("Command1", "Text1", "ONE.BMP", False),
+                                              ("Command2", "Text2", "NOTES.TXT", True),
+                                              ("Command4", "Text4", "TWO.BMP", False),
+                                              ("Command3", "Text3", "README.DOC", True)):
+        choose_by_keys(d, assign, button, box, file_name, is_target)
+
+
 def by_keyboard(d):
     _, assign = assignment_by_keys(d, 2)
-
-    choose_by_keys(d, assign, "Command1", "Text1", "ONE.BMP", False)
-    choose_by_keys(d, assign, "Command2", "Text2", "NOTES.TXT", True)
-    choose_by_keys(d, assign, "Command4", "Text4", "TWO.BMP", False)
-    choose_by_keys(d, assign, "Command3", "Text3", "README.DOC", True)
+    rows_by_keys(d, assign)
     d.wait_focus(assign, "OK")  # after the last target
     d.key(RETURN)
     check_settings(d)

@@ -30,8 +30,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_drive  # noqa: E402
 import converter_drive  # noqa: E402
 from atspi_drive import (ASSIGN, DOWN, ESCAPE, FINISHING, MAIN, PLACEMENT, RETURN, RIGHT, SCREEN,  # noqa: E402
-                         SHORT, SIZING, TAB, UP, Drive, Failure, check_settings, choose_by_keys, name_and_title,
-                         size_by_keys, steps)
+                         SHORT, TAB, UP, Drive, Failure, check_settings, first_image_by_keys, name_and_title,
+                         rows_by_keys, steps)
 
 LEFT, HOME, END, F1 = 0xFF51, 0xFF50, 0xFF57, 0xFFBE
 SKIPPED = 77  # what CTest counts as a skip
@@ -93,24 +93,14 @@ def assign_by_keys(d):
     assign = d.window(ASSIGN)
     d.wait_focus(assign, "Text1")
     d.key(TAB)
-    choose_by_keys(d, assign, "Command1", "Text1", "ONE.BMP", False)
-    choose_by_keys(d, assign, "Command2", "Text2", "NOTES.TXT", True)
-    choose_by_keys(d, assign, "Command4", "Text4", "TWO.BMP", False)
-    choose_by_keys(d, assign, "Command3", "Text3", "README.DOC", True)
+    rows_by_keys(d, assign)
     d.tab_to(assign, "Command10")
     d.key(RETURN)
     check_settings(d)
 
 
 def size_by_keys_both(d):
-    sizing = d.window(SIZING % 1)
-    if size_by_keys(d, sizing, 4, 3, by_tab=True) != (176, 175):  # from 173 x 173, as the mouse run sizes them
-        raise Failure("the picture is not 176 x 175")
-    name_and_title(d, sizing, "first", "Lake View")
-    next_image = d.by_description(sizing, "SSCommand1")
-    d.until("the focus on Next Image", lambda: d.focused(next_image))
-    d.key(RETURN)
-    d.window(SIZING % 2)
+    sizing = first_image_by_keys(d, by_tab=True)  # as the mouse run sizes them
     d.until("the name box emptied", lambda: d.text(d.by_description(sizing, "Text1")) == "")
     d.tab_to(sizing, "HScroll1")
     name_and_title(d, sizing, "second", "Documents")
