@@ -25,6 +25,7 @@ setting written), with a generous deadline, never for a fixed time.
 
 import os
 import shutil
+import signal
 import sqlite3
 import struct
 import subprocess
@@ -146,10 +147,48 @@ class Drive:
         self.program = subprocess.Popen(self.command, cwd=self.install, env=self.env)
 
     def close(self):
+        """Ends the program and what it left running on this data folder (tiles, Support), and
+        removes the folder."""
         if self.program.poll() is None:
             self.program.terminate()
             self.program.wait()
+        self.program_ended_as_asked = True
+        try:
+            self.end_ours()
+        except Failure as e:
+            print("atspi_drive: %s" % e, file=sys.stderr)
         shutil.rmtree(self.data_home, ignore_errors=True)
+
+    def ours(self):
+        """The processes started on this data folder but the program itself (tiles, Support, the
+        targets they open), by pid."""
+        found = []
+        marker = ("XDG_DATA_HOME=" + self.data_home).encode()
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit() or int(pid) == self.program.pid:
+                continue
+            try:
+                with open("/proc/%s/environ" % pid, "rb") as f:
+                    if marker in f.read().split(b"\0"):
+                        found.append(int(pid))
+            except OSError:
+                pass
+        return found
+
+    def end_ours(self):
+        for pid in self.ours():
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except OSError:
+                pass
+        self.until("the tiles and Support ended", lambda: not self.ours())
+
+    def startup_folder(self):
+        return os.path.join(os.path.dirname(self.install), "WINDOWS", "Start Menu", "Programs", "StartUp")
+
+    def startup_links(self):
+        """The shortcuts in the Startup folder, by name."""
+        return sorted(n for n in os.listdir(self.startup_folder()) if n.endswith(".lnk"))
 
     def wait_for(self, what, find, seconds=DEADLINE, poll=POLL):
         """Looks at find() until it gives something, and returns that. While the program is meant to
@@ -270,6 +309,13 @@ class Drive:
         """The shown control of that control name."""
         return self.wait_for(name, lambda: self.search(root, lambda a: a.description == name and self.showing(a)))
 
+    def grab_focus(self, acc):
+        """Gives the control the focus through the accessibility interface, waits until it has it, and
+        returns it."""
+        acc.queryComponent().grabFocus()
+        self.until("the focus on " + acc.description, lambda: self.focused(acc))
+        return acc
+
     def click_into(self, box):
         """Clicks into a text box and waits until it has the focus: the window manager holds a click
         on a window until it has looked at it, and keys typed meanwhile go to the control focused
@@ -321,12 +367,38 @@ class Drive:
     def key(self, sym):
         self.pyatspi.Registry.generateKeyboardEvent(sym, None, self.pyatspi.KEY_SYM)
 
-    def alt_f4(self):
+    def modified(self, modifier, sym):
+        """The key with a modifier held (Atspi.ModifierType's name: "SHIFT", "ALT")."""
         from gi.repository import Atspi
-        alt = 1 << int(Atspi.ModifierType.ALT)
-        Atspi.generate_keyboard_event(alt, None, Atspi.KeySynthType.LOCKMODIFIERS)
-        self.key(F4)
-        Atspi.generate_keyboard_event(alt, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
+        mask = 1 << int(getattr(Atspi.ModifierType, modifier))
+        Atspi.generate_keyboard_event(mask, None, Atspi.KeySynthType.LOCKMODIFIERS)
+        self.key(sym)
+        Atspi.generate_keyboard_event(mask, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
+
+    def alt_f4(self):
+        self.modified("ALT", F4)
+
+    def tab_until(self, root, what, test, limit=60):
+        """Presses Tab until a control for which test() holds has the focus, and returns it."""
+        def there():
+            return self.search(root, lambda a: test(a) and self.focused(a))
+
+        def focus_path():
+            a = self.search(root, lambda a: self.focused(a) and a.getRoleName() != "list item")
+            return a.path if a is not None else None
+        for _ in range(limit):
+            found = there()
+            if found is not None:
+                return found
+            before = focus_path()
+            self.key(TAB)
+            self.wait_for("the focus to move on towards " + what,
+                          lambda: True if there() is not None or focus_path() != before else None)
+        raise Failure("Tab does not reach " + what)
+
+    def tab_to(self, root, name):
+        """Presses Tab until the control of that control name (or name) has the focus."""
+        return self.tab_until(root, name, lambda a: a.description == name or a.name == name)
 
     def wait_focus(self, root, name):
         """Waits until the control of that name (or caption) has the focus. A list's entry may go on
@@ -367,6 +439,11 @@ EXPECTED = {"image1": "C:\\PICS\\ONE.BMP", "oper1": "C:\\PICS\\NOTES.TXT", "imag
 MAIN = "Welcome to the VASTO-TILE Installation Program"
 ASSIGN = "Assignment of preferences"
 PLACEMENT = "VASTO-TILE placement"  # a window without a caption, named by what it is for
+# The image-sizing window's caption for slot n, and the finishing window's.
+SIZING = "Processing your images for VASTO-TILE     Image:  %d"
+FINISHING = "Processing your Preferences.............."
+# A slot's Startup shortcut as the settings name it.
+SHORT = "C:\\WINDOWS\\start menu\\programs\\startup\\Vasto%d.exe.lnk"
 
 
 def check_settings(d, expected=EXPECTED):
@@ -386,9 +463,7 @@ def two_slots_assigned(d):
     """From the main window: 2 VASTO-TILEs, "Proceed", and both rows of the assignment browsed by
     mouse. Returns the assignment, its OK not yet pressed."""
     main = d.window(MAIN)
-    combo = d.by_description(main, "Combo1")
-    combo.queryComponent().grabFocus()
-    d.until("the focus on Combo1", lambda: d.focused(combo))
+    combo = d.grab_focus(d.by_description(main, "Combo1"))
     for n in ("1", "2"):  # "0" -> "2"
         d.key_until(DOWN, "Combo1 at " + n, lambda: d.text(combo) == n)
     d.press(d.button(main, "Proceed"))
@@ -441,9 +516,7 @@ def size_by_keys(d, sizing, rights, downs, by_tab=False):
     if by_tab:
         hbar = d.tab_to(sizing, "HScroll1")
     else:
-        hbar = d.by_description(sizing, "HScroll1")
-        hbar.queryComponent().grabFocus()
-        d.until("the focus on HScroll1", lambda: d.focused(hbar))
+        hbar = d.grab_focus(d.by_description(sizing, "HScroll1"))
     for _ in range(rights):
         before = d.value(hbar)
         d.key_until(RIGHT, "HScroll1 past %d" % before, lambda: d.value(hbar) == before + 1)
@@ -466,16 +539,23 @@ def name_and_title(d, sizing, name, title):
     d.key(RETURN)
 
 
-def size_images(d):
-    """The image sizing, by keyboard alone."""
-    sizing = d.window("Processing your images for VASTO-TILE     Image:  1")
-    if size_by_keys(d, sizing, 4, 3) != (176, 175):  # from 173 x 173; the first Down moves to the bar
+def first_image_by_keys(d, by_tab=False):
+    """Slot 1 of the image sizing by keyboard (the bar's focus as size_by_keys gets it): sized, named
+    and titled, then Next Image. Returns the window, now on slot 2."""
+    sizing = d.window(SIZING % 1)
+    if size_by_keys(d, sizing, 4, 3, by_tab) != (176, 175):  # from 173 x 173; the first Down moves to the bar
         raise Failure("the picture is not 176 x 175")
     name_and_title(d, sizing, "first", "Lake View")
     next_image = d.by_description(sizing, "SSCommand1")
     d.until("the focus on Next Image", lambda: d.focused(next_image))
     d.key(RETURN)
-    d.window("Processing your images for VASTO-TILE     Image:  2")
+    d.window(SIZING % 2)
+    return sizing
+
+
+def size_images(d):
+    """The image sizing, by keyboard alone."""
+    sizing = first_image_by_keys(d)
     # The second picture starts at the size of the first.
     d.until("a bar with the focus", lambda: any(d.focused(d.by_description(sizing, b))
                                                 for b in ("HScroll1", "VScroll1")))
@@ -554,7 +634,7 @@ def finish_installation(d, sizing):
     place_block(d, placement, 2, 700, 150, "All Images Set")
     d.press(d.button(placement, "QUIT"))
 
-    finishing = d.window("Processing your Preferences..............")
+    finishing = d.window(FINISHING)
     d.press(d.button(finishing, "Save your setting(s) to disk?"))
     d.button(finishing, "FILE SAVED")
     with open(os.path.join(d.install, "Settings.txt"), "rb") as f:
@@ -564,14 +644,13 @@ def finish_installation(d, sizing):
     d.press(d.button(finishing, "QUIT"))
     d.wait_for_end("QUIT in the finishing window")
 
-    startup = os.path.join(os.path.dirname(d.install), "WINDOWS", "Start Menu", "Programs", "StartUp")
+    startup = d.startup_folder()
     for name in ("Vasto1.exe.lnk", "Vasto2.exe.lnk"):
         if not os.path.isfile(os.path.join(startup, name)):
             raise Failure("no %s in the Startup folder: %r" % (name, os.listdir(startup)))
-    short = "C:\\WINDOWS\\start menu\\programs\\startup\\Vasto%d.exe.lnk"
     check_settings(d, {"ifc1": "16777215", "ibc1": "16711680", "ifc2": "16711680", "ibc2": "16776960",
                        "x1": "4500", "y1": "3000", "x2": "10500", "y2": "2250",
-                       "short1": short % 1, "short2": short % 2,
+                       "short1": SHORT % 1, "short2": SHORT % 2,
                        "oper1": "C:\\PICS\\NOTES.TXT", "oper2": "C:\\PICS\\README.DOC"})
 
 
@@ -599,7 +678,7 @@ def add_slot_three(d, on_chooser=lambda chooser: None, on_placement=lambda place
     browse_by_mouse(d, assign, "Command5", "Text5", "README.DOC", True)
     d.press(d.button(assign, "OK"))
 
-    sizing = d.window("Processing your images for VASTO-TILE     Image:  3")
+    sizing = d.window(SIZING % 3)
     size_by_keys(d, sizing, 2, 1)
     name_and_title(d, sizing, "third", "Third")
     done = d.by_description(sizing, "Command1")
@@ -612,7 +691,7 @@ def add_slot_three(d, on_chooser=lambda chooser: None, on_placement=lambda place
     on_placement(placement)
     place_block(d, placement, 3, 400, 400, "All Images Set")
     d.press(d.button(placement, "QUIT"))
-    d.press(d.button(d.window("Processing your Preferences.............."), "QUIT"))
+    d.press(d.button(d.window(FINISHING), "QUIT"))
     d.wait_for_end("QUIT in the finishing window")
 
 
@@ -627,9 +706,8 @@ def add_one_slot(d):
         raise Failure("adding slot 3 changed %r" % sorted(changed))
     check_settings(d, {"image3": "C:\\VASTO\\THIRD.VTI", "tit3": "Third", "oper3": "C:\\PICS\\README.DOC",
                        "x3": "6000", "y3": "6000",
-                       "short3": "C:\\WINDOWS\\start menu\\programs\\startup\\Vasto3.exe.lnk"})
-    startup = os.path.join(os.path.dirname(d.install), "WINDOWS", "Start Menu", "Programs", "StartUp")
-    links = sorted(n for n in os.listdir(startup) if n.endswith(".lnk"))
+                       "short3": SHORT % 3})
+    links = d.startup_links()
     if links != ["Vasto1.exe.lnk", "Vasto2.exe.lnk", "Vasto3.exe.lnk"]:
         raise Failure("the Startup folder holds %r" % links)
 
@@ -686,13 +764,19 @@ def choose_by_keys(d, assign, button, box, file_name, is_target):
     d.until(file_name + " in " + box, lambda: d.text(field) == "C:\\PICS\\" + file_name)
 
 
+def rows_by_keys(d, assign):
+    """Both rows of the assignment by keyboard, from row 1's picture Browse: picture, target, picture,
+    target."""
+    for button, box, file_name, is_target in (("Command1", "Text1", "ONE.BMP", False),
+                                              ("Command2", "Text2", "NOTES.TXT", True),
+                                              ("Command4", "Text4", "TWO.BMP", False),
+                                              ("Command3", "Text3", "README.DOC", True)):
+        choose_by_keys(d, assign, button, box, file_name, is_target)
+
+
 def by_keyboard(d):
     _, assign = assignment_by_keys(d, 2)
-
-    choose_by_keys(d, assign, "Command1", "Text1", "ONE.BMP", False)
-    choose_by_keys(d, assign, "Command2", "Text2", "NOTES.TXT", True)
-    choose_by_keys(d, assign, "Command4", "Text4", "TWO.BMP", False)
-    choose_by_keys(d, assign, "Command3", "Text3", "README.DOC", True)
+    rows_by_keys(d, assign)
     d.wait_focus(assign, "OK")  # after the last target
     d.key(RETURN)
     check_settings(d)
@@ -810,6 +894,11 @@ def run_drives(name, runs):
             d.close()
     print("%s: %d passed, %d failed" % (name, passed, failed))
     return 0 if failed == 0 else 1
+
+
+def steps(*each):
+    """A run of several steps on one drive, one after another."""
+    return lambda d: [step(d) for step in each]
 
 
 def main(script, usage, inner_run, xvfb_options=WEAVE):

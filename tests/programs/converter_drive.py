@@ -138,12 +138,6 @@ class Converter(Drive):
             f.write(cursor_file())
         super().start()
 
-    def text_of(self, acc):
-        return acc.queryText().getText(0, -1)
-
-    def by_name(self, root, name):
-        return self.wait_for(name, lambda: self.search(root, lambda a: a.description == name and self.showing(a)))
-
     def inside(self, acc, width, height):
         """The screen place of the drawing area's top-left pixel, once the picture box has the size of
         a picture of width x height inside its sunken border."""
@@ -166,7 +160,7 @@ SAVE_LOCATION = "Select WHERE you want to save your Icon"
 
 def save_icon(d, main, name, programmers_icon):
     """Types the name, presses "Save Icon" and answers the save-location dialog in C:\\VASTO."""
-    box = d.by_name(main, "Text2")
+    box = d.by_description(main, "Text2")
     d.click_into(box)
     d.type_text(box, name)
     d.press(d.button(main, "Save Icon"))
@@ -177,7 +171,7 @@ def save_icon(d, main, name, programmers_icon):
         d.press(d.button(dialog, "OK"))
         dialog = d.window(SAVE_LOCATION, fresh=True)
     if programmers_icon:
-        kinds = d.by_name(dialog, "Combo1")
+        kinds = d.by_description(dialog, "Combo1")
         field = d.wait_for("the kind's field", lambda: d.search(kinds, lambda a: a.getRoleName() == "text"))
         d.click_into(field)
         d.key(DOWN)
@@ -189,8 +183,8 @@ def save_icon(d, main, name, programmers_icon):
 
 def load(d, main, name):
     d.pick(main, name, name + " in the file list")
-    d.wait_for(name + " loaded", lambda: True if d.text_of(d.by_name(main, "Text1")) == name else None)
-    d.inside(d.by_name(main, "Picture1"), WIDTH, HEIGHT)
+    d.wait_for(name + " loaded", lambda: True if d.text(d.by_description(main, "Text1")) == name else None)
+    d.inside(d.by_description(main, "Picture1"), WIDTH, HEIGHT)
 
 
 def alert_with(d, text):
@@ -209,14 +203,14 @@ def cut_short(d, main):
     """A truncated bitmap: Convert tells the bad picture, and no icon file can come of it, not even by
     Enter in the name box."""
     d.pick(main, "CUT.BMP", "CUT.BMP in the file list")
-    d.wait_for("CUT.BMP chosen", lambda: True if d.text_of(d.by_name(main, "Text1")) == "CUT.BMP" else None)
+    d.wait_for("CUT.BMP chosen", lambda: True if d.text(d.by_description(main, "Text1")) == "CUT.BMP" else None)
     d.press(d.button(main, "Convert"))
     alert_with(d, "You're inputting a bad BMP file")
     if d.search(main, lambda a: a.name == "Icon OK" and d.showing(a)) is not None:
         raise Failure("the empty view was converted to an icon")
     if d.enabled(d.button(main, "Save Icon")):
         raise Failure("Save Icon is enabled after a bad picture")
-    box = d.by_name(main, "Text2")
+    box = d.by_description(main, "Text2")
     d.click_into(box)
     d.type_text(box, "grey")
     d.key(RETURN)
@@ -249,7 +243,7 @@ def drive(d):
     load(d, main, "SECOND.BMP")
     d.press(d.button(main, "Invisible Mask"))
     selector = d.window("Masked Color Selector")
-    box = d.by_name(selector, "Picture1").queryComponent().getExtents(d.pyatspi.DESKTOP_COORDS)
+    box = d.by_description(selector, "Picture1").queryComponent().getExtents(d.pyatspi.DESKTOP_COORDS)
     # The middle of the red bar, 48 x 16 pixels at (12, 12) of the picture, whatever the box's border.
     d.pyatspi.Registry.generateMouseEvent(box.x + 38, box.y + 22, "b1c")
     d.wait_for("Preview enabled", lambda: True if d.button(selector, "Preview").getState().contains(
@@ -265,7 +259,7 @@ def drive(d):
     d.press(d.button(main, "CHOP"))
     crop = d.window("Tobrin's Hack and Chop Shop")
     d.pick(crop, "FIRST.BMP", "FIRST.BMP in the crop tool")
-    left, top = d.inside(d.by_name(crop, "Picture1"), WIDTH, HEIGHT)
+    left, top = d.inside(d.by_description(crop, "Picture1"), WIDTH, HEIGHT)
     # "Hide Control" from the Return button's popup menu, chosen with the real mouse; "Put on
     # Clipboard" leaves the tool all the same.
     ret = d.button(crop, "Return")
@@ -293,7 +287,7 @@ def drive(d):
             lambda: "the result is %r" % (d.extents(result()) if result() else "not shown",))
     d.press(d.button(crop, "Put on Clipboard"))
     d.window_gone("Tobrin's Hack and Chop Shop")
-    d.inside(d.by_name(main, "Picture1"), 32, 32)
+    d.inside(d.by_description(main, "Picture1"), 32, 32)
     d.press(d.button(main, "Convert"))
     compare("the chopped icon", read_icon(save_icon(d, main, "chopped", True)),
             lambda x, y: None if pixel(x0 + x, y0 + y) == BLACK else pixel(x0 + x, y0 + y))
@@ -303,7 +297,7 @@ def drive(d):
     tool = d.window("Tobrin's Cursor or Icon Converter")
     d.pick(tool, "POINTER.CUR", "POINTER.CUR in the cursor converter")
     d.press(d.button(tool, "Convert to BMP"))
-    name = d.by_name(tool, "Text3")
+    name = d.by_description(tool, "Text3")
     d.click_into(name)
     d.type_text(name, "pointer")
     d.press(d.button(tool, "SAVE as BMP"))
@@ -322,18 +316,9 @@ def drive(d):
 
 
 def inner(build_dir):
-    d = Converter(build_dir, "converter/Picsmith")
-    try:
-        drive(d)
-        print("converter_drive: 1 passed, 0 failed")
-        return 0
-    except Failure as e:
-        print("converter_drive: FAILED: %s" % e, file=sys.stderr)
-        atspi_drive.dump(d.pyatspi.Registry.getDesktop(0), 0)
-        print("converter_drive: 0 passed, 1 failed")
-        return 1
-    finally:
-        d.close()
+    return atspi_drive.run_drives("converter_drive", [
+        ("Picsmith converts, chops, saves and turns a cursor into a bitmap",
+         lambda: Converter(build_dir, "converter/Picsmith"), drive)])
 
 
 if __name__ == "__main__":

@@ -29,56 +29,24 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_drive  # noqa: E402
 import converter_drive  # noqa: E402
-from atspi_drive import (ASSIGN, DOWN, ESCAPE, MAIN, PLACEMENT, RETURN, RIGHT, SCREEN, TAB, UP,  # noqa: E402
-                         Drive, Failure, check_settings, choose_by_keys, name_and_title, size_by_keys)
+from atspi_drive import (ASSIGN, DOWN, ESCAPE, FINISHING, MAIN, PLACEMENT, RETURN, RIGHT, SCREEN,  # noqa: E402
+                         SHORT, TAB, UP, Drive, Failure, check_settings, first_image_by_keys, name_and_title,
+                         rows_by_keys, steps)
 
 LEFT, HOME, END, F1 = 0xFF51, 0xFF50, 0xFF57, 0xFFBE
-# The image-sizing window's caption for slot n.
-SIZING = "Processing your images for VASTO-TILE     Image:  %d"
-FINISHING = "Processing your Preferences.............."
 SKIPPED = 77  # what CTest counts as a skip
 
 
 class Keys(Drive):
     """A drive whose user has a keyboard only."""
 
-    def shifted(self, sym):
-        """The key with Shift held."""
-        from gi.repository import Atspi
-        shift = 1 << int(Atspi.ModifierType.SHIFT)
-        Atspi.generate_keyboard_event(shift, None, Atspi.KeySynthType.LOCKMODIFIERS)
-        self.key(sym)
-        Atspi.generate_keyboard_event(shift, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
-
     def steps(self, pixels, less, more):
         """Arrow keys for a move of that many pixels: ten at a time with Shift, then one at a time."""
         sym = less if pixels < 0 else more
         for _ in range(abs(pixels) // 10):
-            self.shifted(sym)
+            self.modified("SHIFT", sym)
         for _ in range(abs(pixels) % 10):
             self.key(sym)
-
-    def tab_until(self, root, what, test, limit=60):
-        """Presses Tab until a control for which test() holds has the focus, and returns it."""
-        def there():
-            return self.search(root, lambda a: test(a) and self.focused(a))
-
-        def focus_path():
-            a = self.search(root, lambda a: self.focused(a) and a.getRoleName() != "list item")
-            return a.path if a is not None else None
-        for _ in range(limit):
-            found = there()
-            if found is not None:
-                return found
-            before = focus_path()
-            self.key(TAB)
-            self.wait_for("the focus to move on towards " + what,
-                          lambda: True if there() is not None or focus_path() != before else None)
-        raise Failure("Tab does not reach " + what)
-
-    def tab_to(self, root, name):
-        """Presses Tab until the control of that control name (or name) has the focus."""
-        return self.tab_until(root, name, lambda a: a.description == name or a.name == name)
 
     def help_beside(self, window, title, heading):
         """F1 in the window: the help opens beside it, wholly on the screen, with the topic's heading at
@@ -125,24 +93,14 @@ def assign_by_keys(d):
     assign = d.window(ASSIGN)
     d.wait_focus(assign, "Text1")
     d.key(TAB)
-    choose_by_keys(d, assign, "Command1", "Text1", "ONE.BMP", False)
-    choose_by_keys(d, assign, "Command2", "Text2", "NOTES.TXT", True)
-    choose_by_keys(d, assign, "Command4", "Text4", "TWO.BMP", False)
-    choose_by_keys(d, assign, "Command3", "Text3", "README.DOC", True)
+    rows_by_keys(d, assign)
     d.tab_to(assign, "Command10")
     d.key(RETURN)
     check_settings(d)
 
 
 def size_by_keys_both(d):
-    sizing = d.window(SIZING % 1)
-    if size_by_keys(d, sizing, 4, 3, by_tab=True) != (176, 175):  # from 173 x 173, as the mouse run sizes them
-        raise Failure("the picture is not 176 x 175")
-    name_and_title(d, sizing, "first", "Lake View")
-    next_image = d.by_description(sizing, "SSCommand1")
-    d.until("the focus on Next Image", lambda: d.focused(next_image))
-    d.key(RETURN)
-    d.window(SIZING % 2)
+    sizing = first_image_by_keys(d, by_tab=True)  # as the mouse run sizes them
     d.until("the name box emptied", lambda: d.text(d.by_description(sizing, "Text1")) == "")
     d.tab_to(sizing, "HScroll1")
     name_and_title(d, sizing, "second", "Documents")
@@ -190,19 +148,15 @@ def place_by_keys(d, placement, n, x, y, then):
 def tiles_running(d):
     """The tile programs started from the install folder, by their names: slot -> pid."""
     found = {}
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
+    for pid in d.ours():
         try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
                 argv = f.read().split(b"\0")
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                env = f.read().split(b"\0")
         except OSError:
             continue
         name = os.path.basename(argv[0].decode(errors="replace"))
-        if name in ("Vasto1.exe", "Vasto2.exe") and ("XDG_DATA_HOME=" + d.data_home).encode() in env:
-            found[int(name[5])] = int(pid)
+        if name in ("Vasto1.exe", "Vasto2.exe"):
+            found[int(name[5])] = pid
     return found
 
 
@@ -244,16 +198,14 @@ def install(d):
             head = f.read(54)
         if head[:2] != b"BM" or struct.unpack("<iiHH", head[18:30]) != (176, 175, 1, 24):
             raise Failure(name + " is no 176 x 175 bitmap of 24 bits")
-    startup = os.path.join(os.path.dirname(d.install), "WINDOWS", "Start Menu", "Programs", "StartUp")
-    links = sorted(n for n in os.listdir(startup) if n.endswith(".lnk"))
+    links = d.startup_links()
     if links != ["Vasto1.exe.lnk", "Vasto2.exe.lnk"]:
         raise Failure("the Startup folder holds %r" % links)
-    short = "C:\\WINDOWS\\start menu\\programs\\startup\\Vasto%d.exe.lnk"
     check_settings(d, {"image1": "C:\\VASTO\\FIRST.VTI", "tit1": "Lake View", "hh1": "176", "vh1": "175",
                        "image2": "C:\\VASTO\\SECOND.VTI", "tit2": "Documents", "hh2": "176", "vh2": "175",
                        "ifc1": "16777215", "ibc1": "16711680", "ifc2": "16711680", "ibc2": "16776960",
                        "x1": "4500", "y1": "3000", "x2": "10500", "y2": "2250",
-                       "short1": short % 1, "short2": short % 2,
+                       "short1": SHORT % 1, "short2": SHORT % 2,
                        "oper1": "C:\\PICS\\NOTES.TXT", "oper2": "C:\\PICS\\README.DOC"})
     # The installer has ended: its tiles are looked for by themselves.
     end = time.time() + atspi_drive.DEADLINE
@@ -262,7 +214,6 @@ def install(d):
     tiles = tiles_running(d)
     if len(tiles) != 2:
         raise Failure("the tiles running are %r" % tiles)
-    return tiles
 
 
 def change_title(d):
@@ -276,7 +227,7 @@ def change_title(d):
     d.help_beside(editor, "VASTO-TILE Support Help", "Change your Icon Preferences")
     d.wait_focus(editor, "Text3")
     d.key(HOME)
-    d.shifted(END)
+    d.modified("SHIFT", END)
     d.pyatspi.Registry.generateKeyboardEvent(0, "Lakeside", d.pyatspi.KEY_STRING)
     d.until("the new title typed", lambda: d.text(title) == "Lakeside")
     d.tab_to(editor, "Command2")
@@ -297,8 +248,8 @@ def load_by_keys(d, main, name):
     files = d.tab_to(main, "File1")
     d.until("the pictures listed", lambda: d.search(files, lambda a: a.name == name))
     d.key_until_selected(files, DOWN, name)
-    d.until(name + " loaded", lambda: d.text(d.by_name(main, "Text1")) == name)
-    d.inside(d.by_name(main, "Picture1"), converter_drive.WIDTH, converter_drive.HEIGHT)
+    d.until(name + " loaded", lambda: d.text(d.by_description(main, "Text1")) == name)
+    d.inside(d.by_description(main, "Picture1"), converter_drive.WIDTH, converter_drive.HEIGHT)
 
 
 def save_by_keys(d, main, name, programmers_icon, check_help=False):
@@ -370,45 +321,13 @@ def inner(build_dir):
         # Without a window manager the keyboard goes where the pointer is, and nobody moves it.
         print("keyboard_drive: skipped: no window manager", file=sys.stderr)
         return SKIPPED
-    passed = failed = 0
-    tiles = {}
-    d = Keys(build_dir, "installer/VastoInstall")
-    for what, run in (("installer to the tiles", lambda: tiles.update(install(d))),
-                      ("Support changes a title", lambda: change_title(d))):
-        try:
-            run()
-            passed += 1
-            print("keyboard_drive: ok: " + what)
-        except Failure as e:
-            failed += 1
-            print("keyboard_drive: FAILED: %s: %s" % (what, e), file=sys.stderr)
-            atspi_drive.dump(d.pyatspi.Registry.getDesktop(0), 0)
-            break
-    for pid in tiles.values():
-        try:
-            os.kill(pid, 15)
-        except OSError:
-            pass
-    d.close()
-    p = Picsmith(build_dir, "converter/Picsmith")
-    try:
-        icons_by_keys(p)
-        passed += 1
-        print("keyboard_drive: ok: Picsmith makes the display icon and the masked icon")
-    except Failure as e:
-        failed += 1
-        print("keyboard_drive: FAILED: Picsmith: %s" % e, file=sys.stderr)
-        atspi_drive.dump(p.pyatspi.Registry.getDesktop(0), 0)
-    finally:
-        p.close()
-    print("keyboard_drive: %d passed, %d failed" % (passed, failed))
-    return 0 if failed == 0 else 1
+    # Support changes a title of the tiles the installer started; the drive's close ends them.
+    return atspi_drive.run_drives("keyboard_drive", [
+        ("installer to the tiles, then Support changes a title", lambda: Keys(build_dir, "installer/VastoInstall"),
+         steps(install, change_title)),
+        ("Picsmith makes the display icon and the masked icon", lambda: Picsmith(build_dir, "converter/Picsmith"),
+         icons_by_keys)])
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    if os.environ.get(atspi_drive.INNER):
-        sys.exit(inner(sys.argv[1]))
-    sys.exit(atspi_drive.outer(sys.argv[1], __file__))
+    atspi_drive.main(__file__, __doc__, inner)

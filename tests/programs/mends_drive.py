@@ -28,11 +28,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_drive  # noqa: E402
-from atspi_drive import (Drive, Failure, MAIN, DEADLINE, add_slot_three, bmp, check_settings,  # noqa: E402
-                         name_and_title, size_by_keys, two_slots_assigned)
+from atspi_drive import (Drive, Failure, FINISHING, MAIN, DEADLINE, SHORT, SIZING, add_slot_three, bmp,  # noqa: E402
+                         check_settings, name_and_title, size_by_keys, steps, two_slots_assigned)
 
-STARTUP = ("WINDOWS", "Start Menu", "Programs", "StartUp")
-SHORT = "C:\\WINDOWS\\start menu\\programs\\startup\\Vasto%d.exe.lnk"
 # The tiles the backup file holds: slot, title, place in pixels, size, colour.
 TILES = ((1, "One", (40, 40), (120, 90), (200, 40, 40)),
          (2, "Two", (300, 40), (100, 80), (40, 160, 40)),
@@ -55,40 +53,6 @@ class Mends(Drive):
         if not os.path.lexists(support):
             os.symlink(os.path.join(self.build_dir, "support", "Support"), support)
         super().start()
-
-    def startup_links(self):
-        folder = os.path.join(os.path.dirname(self.install), *STARTUP)
-        return sorted(n for n in os.listdir(folder) if n.endswith(".lnk"))
-
-    def ours(self):
-        """The processes started on this data folder (tiles, Support, target programs), by pid."""
-        found = []
-        marker = ("XDG_DATA_HOME=" + self.data_home).encode()
-        for pid in os.listdir("/proc"):
-            if not pid.isdigit() or int(pid) == self.program.pid:
-                continue
-            try:
-                with open("/proc/%s/environ" % pid, "rb") as f:
-                    if marker in f.read().split(b"\0"):
-                        found.append(int(pid))
-            except OSError:
-                pass
-        return found
-
-    def end_ours(self):
-        for pid in self.ours():
-            try:
-                os.kill(pid, signal.SIGTERM)
-            except OSError:
-                pass
-        self.until("the tiles and Support ended", lambda: not self.ours())
-
-    def close(self):
-        try:
-            self.end_ours()
-        except Failure:
-            pass
-        super().close()
 
     def apps_named(self, window_title):
         """The accessible applications that show a window of that title."""
@@ -146,7 +110,7 @@ def two_slots_to_sizing(d):
     ok = d.button(assign, "OK")
     d.until("the focus on OK after the last target", lambda: d.focused(ok))
     d.press(ok)
-    return d.window("Processing your images for VASTO-TILE     Image:  1")
+    return d.window(SIZING % 1)
 
 
 def done_too_early(d):
@@ -169,10 +133,9 @@ def done_too_early(d):
         raise Failure("the installation ended")
     # The user goes on to slot 2 and finishes it: then Done leads on.
     d.press(d.by_description(sizing, "SSCommand1"))
-    d.window("Processing your images for VASTO-TILE     Image:  2")
+    d.window(SIZING % 2)
     d.until("the name box emptied", lambda: d.text(d.by_description(sizing, "Text1")) == "")
-    d.by_description(sizing, "HScroll1").queryComponent().grabFocus()
-    d.until("the focus on HScroll1", lambda: d.focused(d.by_description(sizing, "HScroll1")))
+    d.grab_focus(d.by_description(sizing, "HScroll1"))
     name_and_title(d, sizing, "second", "Documents")
     d.button(sizing, "FINISHED")
     d.press(done)
@@ -222,7 +185,7 @@ def restore_with_a_gap(d):
     d.click_first_menu(main, "Input Settings from Disk")  # of "Special services"
     well = d.window("WELL?", fresh=True)
     d.press(d.button(well, "Yes"))
-    finishing = d.window("Processing your Preferences..............")
+    finishing = d.window(FINISHING)
     show_me = d.button(finishing, "2. Show me my VASTO-TILE's NOW")
     d.until("the shortcuts made", lambda: d.enabled(show_me))
     links = d.startup_links()
@@ -317,9 +280,6 @@ def inner(build_dir):
     if not os.environ.get(atspi_drive.WITH_WM):
         print("mends_drive: no window manager: nothing to drive", file=sys.stderr)
         return 1
-
-    def steps(*each):
-        return lambda d: [step(d) for step in each]
     return atspi_drive.run_drives("mends_drive", [
         ("Done with a slot not processed", lambda: Mends(build_dir), steps(done_too_early)),
         ("a restore with a gap, its tiles and their menu, an entry switched off", lambda: Mends(build_dir),

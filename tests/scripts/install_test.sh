@@ -21,18 +21,12 @@ cleanup() {
 trap cleanup EXIT
 prefix=$work/usr
 
-failed=0
-check() { # check WHAT CONDITION...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
-}
-has_line() { grep -qxF -- "$1" <<<"$2"; }
+source "$(dirname "$0")/check.sh"
 
 if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
     cat "$work/install.log"
-    echo "install: 0 passed, 1 failed"
-    exit 1
+    failed=1
+    finish install
 fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
@@ -129,5 +123,4 @@ for n in 1 2 3 4; do
 done
 check "the log-on entry starts the moved vasto-startup" grep -qxF "TryExec=$moved/bin/vasto-startup" "$autostart"
 
-[ "$failed" -eq 0 ] && echo "install: 1 passed, 0 failed" || echo "install: 0 passed, 1 failed"
-exit "$failed"
+finish install

@@ -14,14 +14,8 @@ out=$(unshare --mount bash -c 'mount -t tmpfs tmpfs /dev/pts && exec "$@"' hide-
     "$tests" --gtest_filter=Batch.FolderModeShowsItsProgressOnATerminal 2>&1)
 status=$?
 echo "$out"
-failed=0
-check() { # check WHAT CONDITION...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
-}
+source "$(dirname "$0")/check.sh"
 check "the run passes" test "$status" -eq 0
 check "the test is skipped" grep -q '\[  SKIPPED \] Batch.FolderModeShowsItsProgressOnATerminal' <<<"$out"
 check "naming why" grep -q 'no pseudo-terminal can be opened here: [A-Za-z]' <<<"$out"
-[ "$failed" -eq 0 ] && echo "no_terminal: 1 passed, 0 failed" || echo "no_terminal: 0 passed, 1 failed"
-exit "$failed"
+finish no_terminal

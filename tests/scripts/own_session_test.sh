@@ -12,12 +12,7 @@ echo "[Desktop Entry]" >"$caller/.config/autostart/someone-elses.desktop"
 run() { env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_RUNTIME_DIR HOME="$caller" \
     TMPDIR="$work" "$own_session" "$@"; }
 
-failed=0
-check() { # check WHAT CONDITION...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
-}
+source "$(dirname "$0")/check.sh"
 
 # What the test sees: its folders, each a folder, none the caller's.
 seen=$(run bash -c 'for v in HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR; do
@@ -45,5 +40,4 @@ done
 out=$(run bash -c 'echo Hidden=true >>"$1"' change "$caller/.config/autostart/someone-elses.desktop" 2>&1)
 check "a changed entry fails the test" test $? -ne 0
 
-[ "$failed" -eq 0 ] && echo "own_session: 1 passed, 0 failed" || echo "own_session: 0 passed, 1 failed"
-exit "$failed"
+finish own_session

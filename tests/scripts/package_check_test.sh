@@ -17,12 +17,7 @@ FAKE
 chmod +x "$work/bin/apt-get"
 PATH="$work/bin:$PATH"
 
-failed=0
-check() { # check WHAT CONDITION...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
-}
+source "$(dirname "$0")/check.sh"
 
 # Every package of the project's own list that this machine has, with a comment and a blank line.
 {
@@ -58,5 +53,4 @@ else
     check "and the step stops" test "$status" -ne 0
 fi
 
-[ "$failed" -eq 0 ] && echo "package_check: 1 passed, 0 failed" || echo "package_check: 0 passed, 1 failed"
-exit "$failed"
+finish package_check

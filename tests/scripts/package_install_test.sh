@@ -27,16 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failed=0
-check() { # check WHAT CONDITION...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
-}
-finish() {
-    [ "$failed" -eq 0 ] && echo "package_install: 1 passed, 0 failed" || echo "package_install: 0 passed, 1 failed"
-    exit "$failed"
-}
+source "$(dirname "$0")/check.sh"
 # bounded SECONDS WHAT COMMAND...: runs COMMAND, its output in the log; a failure or a time-out is told
 # with the end of the log, and ends the test.
 bounded() {
@@ -52,7 +43,7 @@ bounded() {
         echo "FAILED: $what (status $status)"
     fi
     failed=1
-    finish
+    finish package_install
 }
 
 # ---- The package
@@ -60,7 +51,7 @@ bounded 600 "scripts/package" "$source/scripts/package" --from "$build" --out "$
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb=$work/out/vasto-tile_${version}_$(dpkg --print-architecture).deb
 check "the package is named vasto-tile_VERSION_ARCH.deb" test -f "$deb"
-[ -f "$deb" ] || finish
+[ -f "$deb" ] || finish package_install
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 check "its dependencies are found from the programs: Qt and SQLite among them" \
@@ -122,4 +113,4 @@ check "the first start made the installer's shortcuts" test -f "$install_folder/
 check "Vasto1.exe is the installed tile program" test "$(readlink "$install_folder/Vasto1.exe")" = /usr/bin/vasto-tile
 check "Support.exe is the installed Support" test "$(readlink "$install_folder/Support.exe")" = /usr/bin/vasto-support
 [ "$failed" -eq 0 ] || cat "$work/installer.log"
-finish
+finish package_install

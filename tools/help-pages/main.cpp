@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
     man << ".TH " << roff(upper(name)) << " 1 \"\" \"VASTO-TILE " << version << "\" \"VASTO-TILE\"\n"
         << ".SH NAME\n"
         << roff(name) << " \\- " << roff(summary) << "\n";
+    // The synopsis's further lines are indented to follow "Usage: ".
+    const std::string usage = "Usage: ";
     bool inSynopsis = false, sectionOpen = false, paragraphOpen = false;
-    int synopsisIndent = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (line.empty()) {
@@ -105,14 +106,13 @@ int main(int argc, char** argv) {
             paragraphOpen = false;
             continue;
         }
-        if (line.rfind("Usage: ", 0) == 0) {
-            man << ".SH SYNOPSIS\n.nf\n" << roff(line.substr(7)) << "\n";
+        if (line.rfind(usage, 0) == 0) {
+            man << ".SH SYNOPSIS\n.nf\n" << roff(line.substr(usage.size())) << "\n";
             inSynopsis = true;
-            synopsisIndent = 7;
             continue;
         }
         if (inSynopsis) {
-            man << roff(line.substr(std::min<size_t>(line.size(), size_t(synopsisIndent)))) << "\n";
+            man << roff(line.substr(std::min(line.size(), usage.size()))) << "\n";
             continue;
         }
         if (isHeading(line)) {
