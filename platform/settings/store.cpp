@@ -24,9 +24,6 @@ namespace platform::settings {
 
 namespace {
 
-// Several programs share the file; a writer waits this long in all for the transactions ahead of it.
-constexpr int busyTimeoutMs = 10000;
-
 // One row per value. The folded columns carry the identity; the plain ones keep the case of the
 // first write.
 constexpr const char* schema = "CREATE TABLE IF NOT EXISTS entry ("
@@ -51,8 +48,8 @@ QString systemText(int errnoValue) {
     return QString::fromLocal8Bit(std::strerror(errnoValue));
 }
 
-QString busyReason() {
-    return u"another program kept it locked for %1 seconds"_s.arg(busyTimeoutMs / 1000);
+QString busyReason(std::chrono::milliseconds wait) {
+    return u"another program kept it locked for %1 seconds"_s.arg(double(wait.count()) / 1000.0);
 }
 
 // Between two looks at a lock held by another program: short, because while a writer waits with its
@@ -87,7 +84,7 @@ public:
         for (int attempt = 0; ::flock(store.turnFd_, LOCK_EX | LOCK_NB) != 0; ++attempt) {
             if (errno == EINTR) continue;
             if (errno != EWOULDBLOCK) return;
-            if (store.waitLimit_.hasExpired()) throw Failure{SQLITE_BUSY, busyReason()};
+            if (store.waitLimit_.hasExpired()) throw Failure{SQLITE_BUSY, busyReason(store.busyWait_)};
             lookAgainLater(attempt);
         }
         held_ = true;
@@ -141,7 +138,8 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-Store::Store(const QString& databaseFile) : file_(databaseFile) {
+Store::Store(const QString& databaseFile, std::chrono::milliseconds busyWait)
+    : file_(databaseFile), busyWait_(busyWait) {
     // Nothing is made in a folder that this user may not write to: SQLite would need its journal
     // files there for every write.
     const QString folder = QFileInfo(file_).absolutePath();
@@ -249,7 +247,7 @@ Store::~Store() {
 }
 
 void Store::startWaiting() const {
-    waitLimit_.setRemainingTime(busyTimeoutMs);
+    waitLimit_.setRemainingTime(busyWait_);
 }
 
 // SQLite's busy handler: look again soon, until the operation's wait is used up.
@@ -325,7 +323,7 @@ void Store::fail() const {
         break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        reason = busyReason();
+        reason = busyReason(busyWait_);
         break;
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:

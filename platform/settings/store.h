@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QString>
+#include <chrono>
 #include <vector>
 
 struct sqlite3;
@@ -40,7 +41,9 @@ public:
     // refused here, before anything is read or written. A new store appears whole or not at all (a
     // full disk leaves nothing); of programs that create it at the same moment, all open the one made
     // first.
-    explicit Store(const QString& databaseFile);
+    // Several programs share the file; a writer waits `busyWait` in all for the transactions ahead of it.
+    explicit Store(const QString& databaseFile,
+                   std::chrono::milliseconds busyWait = std::chrono::seconds(10));
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -82,7 +85,8 @@ private:
 
     QString file_;
     sqlite3* db_ = nullptr;
-    int turnFd_ = -1;                  // the folder, locked while this store waits for the write lock
+    int turnFd_ = -1; // the folder, locked while this store waits for the write lock
+    std::chrono::milliseconds busyWait_;
     mutable QDeadlineTimer waitLimit_; // the current operation gives up waiting then
 };
 

@@ -73,12 +73,14 @@ TEST_F(StoreTurns, AWaitingWriterGoesBeforeTheOneAheadOfItWritesAgain) {
     EXPECT_EQ(Store(file).read("Vasto", "Vasto.ini", "Title", "Z").toStdString(), "again");
 }
 
-TEST_F(StoreTurns, WritersKeptOutForTenSecondsSaySoAndChangeNothing) {
-    const QString locked = u"another program kept it locked for 10 seconds"_s;
+TEST_F(StoreTurns, WritersKeptOutForTheirWholeWaitSaySoAndChangeNothing) {
+    // The programs wait ten seconds; a quarter of a second shows the same.
+    const std::chrono::milliseconds wait(250);
+    const QString locked = u"another program kept it locked for 0.25 seconds"_s;
     const QString name = QDir::toNativeSeparators(file);
     std::unique_ptr<Store> ahead = std::make_unique<Store>(file);
     ahead->write("Vasto", "Vasto.ini", "Title", "before");
-    Store writer(file), deleter(file);
+    Store writer(file, wait), deleter(file, wait);
 
     struct Waiter {
         const char* what;
@@ -90,7 +92,7 @@ TEST_F(StoreTurns, WritersKeptOutForTenSecondsSaySoAndChangeNothing) {
          u"Cannot save to the settings file %1: %2"_s.arg(name, locked)},
         {"a deletion", [&] { deleter.deleteSection("Vasto", "Vasto.ini"); },
          u"Cannot save to the settings file %1: %2"_s.arg(name, locked)},
-        {"a program starting", [&] { Store opening(file); },
+        {"a program starting", [&] { Store opening(file, wait); },
          u"Cannot open the settings file %1: %2"_s.arg(name, locked)},
     };
     std::vector<Outcome> outcomes(waiters.size());
