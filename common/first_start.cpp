@@ -2,14 +2,10 @@
 
 #include "platform/core/error.h"
 #include "platform/files/files.h"
+#include "platform/files/host_links.h"
+#include "platform/system/program_search.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
-
-#include <cerrno>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -17,23 +13,12 @@ namespace common {
 
 namespace {
 
-QString systemReason() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// The host file `link` as a link to `target`, unless something that works is there already.
 void keepLinked(const QString& link, const QString& target, QStringList& failures) {
-    const QFileInfo info(link);
-    if (info.exists()) return; // a file, or a link to one: kept as it is
-    if (info.isSymLink()) {    // a link that points nowhere
-        if (!QFile::remove(link)) {
-            failures << u"%1 cannot be replaced: %2"_s.arg(QDir::toNativeSeparators(link), systemReason());
-            return;
-        }
+    try {
+        platform::files::keepLinked(link, target);
+    } catch (const platform::PlatformError& e) {
+        failures << e.text();
     }
-    errno = 0;
-    if (!QFile::link(target, link))
-        failures << u"%1 cannot be made: %2"_s.arg(QDir::toNativeSeparators(link), systemReason());
 }
 
 } // namespace
@@ -78,12 +63,12 @@ QStringList PrepareInstallFolder(platform::files::Files& files, const SuiteFiles
 
 void LinkPaintProgram(const platform::files::Files& files) {
     const QString paint = files.toHost(u"C:\\WINDOWS\\PBRUSH.EXE"_s);
-    if (QFileInfo(paint).isExecutable()) return;
+    if (platform::system::isRunnable(paint)) return;
     for (const QString& name : {u"kolourpaint"_s, u"pinta"_s, u"mtpaint"_s, u"gimp"_s}) {
-        const QString found = QStandardPaths::findExecutable(name);
+        const QString found = platform::system::findProgram(name);
         if (found.isEmpty()) continue;
-        QFile::remove(paint); // a link to a program that is gone
-        QFile::link(found, paint);
+        // in place of a link to a program that is gone; without it, the button is not shown
+        platform::skipOnError([&] { platform::files::relink(paint, found); });
         return;
     }
 }
