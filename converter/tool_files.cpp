@@ -33,10 +33,9 @@ void ForceFolderKeyPress(forms::TextBox& box, forms::FolderList& folders, int& a
     ascii = 0;
     const QString typed = box.text();
     if (typed.isEmpty()) return;
-    try {
+    platform::skipOnError([&] {
         folders.setPath(typed.endsWith(QLatin1Char('/')) ? typed.toUpper() : typed.toUpper() + u"\\"_s);
-    } catch (const platform::PlatformError&) {
-    }
+    });
     folders.refresh();
     box.setText(QString());
 }

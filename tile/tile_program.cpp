@@ -29,13 +29,12 @@ TileProgram::~TileProgram() = default;
 void TileProgram::start() {
     // The tile works in its install folder, wherever it was started from (at log-on, the home
     // folder): what it starts, Support among them, starts there, beside the prepared images.
-    try {
+    // A folder that cannot be entered leaves the tile where it was started.
+    platform::skipOnError([this] {
         files.chDir(installFolder);
         if (installFolder.size() >= 2 && installFolder[1] == QLatin1Char(':'))
             files.chDrive(installFolder[0]);
-    } catch (const platform::PlatformError&) {
-        // A folder that cannot be entered leaves the tile where it was started.
-    }
+    });
     desktop.dispatch([this] {
         frmTile& form = tile();
         if (desktop.ended()) return;
