@@ -8,12 +8,16 @@ namespace platform {
 
 // The classic numbers that the windows test for.
 namespace err {
+inline constexpr int InvalidCall = 5;
 inline constexpr int OutOfMemory = 7;
 inline constexpr int FileNotFound = 53;
 inline constexpr int DeviceUnavailable = 68;
 inline constexpr int PathFileAccess = 75;
 inline constexpr int PathNotFound = 76;
+inline constexpr int InvalidPropertyValue = 380;
+inline constexpr int ReadOnlyText = 383;
 inline constexpr int InvalidPicture = 481;
+inline constexpr int ClipboardUnavailable = 521;
 } // namespace err
 
 class PlatformError : public std::runtime_error {

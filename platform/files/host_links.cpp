@@ -17,10 +17,9 @@ namespace platform::files {
 namespace {
 
 [[noreturn]] void refuse(const QString& link, const char* what, int errnoValue) {
-    throw PlatformError(err::PathFileAccess, u"%1 cannot be %2: %3"_s.arg(QDir::toNativeSeparators(link),
-                                                                          QLatin1StringView(what),
-                                                                          QString::fromLocal8Bit(
-                                                                              std::strerror(errnoValue))));
+    throw PlatformError(err::PathFileAccess,
+                        u"%1 cannot be %2: %3"_s.arg(QDir::toNativeSeparators(link), QLatin1StringView(what),
+                                                     QString::fromLocal8Bit(std::strerror(errnoValue))));
 }
 
 void makeLink(const QString& link, const QString& target) {
@@ -33,7 +32,7 @@ void makeLink(const QString& link, const QString& target) {
 void keepLinked(const QString& link, const QString& target) {
     const QByteArray name = QFile::encodeName(link);
     struct stat info {};
-    if (::stat(name.constData(), &info) == 0) return; // a file, or a link to one
+    if (::stat(name.constData(), &info) == 0) return;                             // a file, or a link to one
     if (::lstat(name.constData(), &info) == 0 && ::unlink(name.constData()) != 0) // a link to nothing
         refuse(link, "replaced", errno);
     makeLink(link, target);

@@ -546,7 +546,8 @@ void ComboBox::addItem(const QString& item, int at) {
 
 void ComboBox::removeItem(int at) {
     auto* w = static_cast<QComboBox*>(qtWidget());
-    if (at < 0 || at >= w->count()) throw PlatformError(5, u"Invalid procedure call or argument"_s);
+    if (at < 0 || at >= w->count())
+        throw PlatformError(err::InvalidCall, u"Invalid procedure call or argument"_s);
     const QString keep = text();
     QSignalBlocker block(w);
     w->removeItem(at);
@@ -577,7 +578,8 @@ int ComboBox::listIndex() const {
 
 void ComboBox::setListIndex(int i) {
     auto* w = static_cast<QComboBox*>(qtWidget());
-    if (i < -1 || i >= w->count()) throw PlatformError(380, u"Invalid property value"_s);
+    if (i < -1 || i >= w->count())
+        throw PlatformError(err::InvalidPropertyValue, u"Invalid property value"_s);
     {
         QSignalBlocker block(w);
         w->setCurrentIndex(i);
@@ -597,7 +599,7 @@ void ComboBox::setText(const QString& t) {
     auto* w = static_cast<QComboBox*>(qtWidget());
     const int match = w->findText(t, Qt::MatchFixedString);
     if (!w->isEditable()) {
-        if (match < 0) throw PlatformError(383, u"'Text' property is read-only"_s);
+        if (match < 0) throw PlatformError(err::ReadOnlyText, u"'Text' property is read-only"_s);
         setListIndex(match);
         return;
     }
@@ -701,7 +703,8 @@ void ListBox::addItem(const QString& item, int at) {
 
 void ListBox::removeItem(int at) {
     auto* w = static_cast<QListWidget*>(qtWidget());
-    if (at < 0 || at >= w->count()) throw PlatformError(5, u"Invalid procedure call or argument"_s);
+    if (at < 0 || at >= w->count())
+        throw PlatformError(err::InvalidCall, u"Invalid procedure call or argument"_s);
     QSignalBlocker block(w);
     delete w->takeItem(at);
     lastIndex_ = shiftedIndex(lastIndex_, at, -1);
@@ -729,7 +732,8 @@ int ListBox::listIndex() const {
 
 void ListBox::setListIndex(int i) {
     auto* w = static_cast<QListWidget*>(qtWidget());
-    if (i < -1 || i >= w->count()) throw PlatformError(380, u"Invalid property value"_s);
+    if (i < -1 || i >= w->count())
+        throw PlatformError(err::InvalidPropertyValue, u"Invalid property value"_s);
     {
         QSignalBlocker block(w);
         w->setCurrentRow(i);

@@ -92,7 +92,8 @@ void DriveList::setDrive(const QString& drive) {
 }
 
 void DriveList::setListIndex(int i) {
-    if (i < 0 || i >= listCount()) throw PlatformError(380, u"Invalid property value"_s);
+    if (i < 0 || i >= listCount())
+        throw PlatformError(err::InvalidPropertyValue, u"Invalid property value"_s);
     {
         QSignalBlocker block(qtWidget());
         static_cast<QComboBox*>(qtWidget())->setCurrentIndex(i);
@@ -171,7 +172,7 @@ void FolderList::setPath(const QString& path) {
 
 void FolderList::setListIndex(int i) {
     if (i < -int(ancestors_.size()) || i >= listCount())
-        throw PlatformError(380, u"Invalid property value"_s);
+        throw PlatformError(err::InvalidPropertyValue, u"Invalid property value"_s);
     {
         QSignalBlocker block(qtWidget());
         static_cast<QListWidget*>(qtWidget())->setCurrentRow(rowOf(i));
@@ -261,7 +262,8 @@ QString FileList::list(int i) const {
 }
 
 void FileList::setListIndex(int i) {
-    if (i < -1 || i >= listCount()) throw PlatformError(380, u"Invalid property value"_s);
+    if (i < -1 || i >= listCount())
+        throw PlatformError(err::InvalidPropertyValue, u"Invalid property value"_s);
     {
         QSignalBlocker block(qtWidget());
         static_cast<QListWidget*>(qtWidget())->setCurrentRow(i);

@@ -14,7 +14,7 @@ namespace {
 
 QClipboard& clipboard() {
     QClipboard* board = qGuiApp ? QGuiApplication::clipboard() : nullptr;
-    if (!board) throw PlatformError(521, u"Can't open Clipboard"_s);
+    if (!board) throw PlatformError(err::ClipboardUnavailable, u"Can't open Clipboard"_s);
     return *board;
 }
 

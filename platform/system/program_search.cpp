@@ -15,7 +15,8 @@ QString findProgram(const QString& name) {
 bool isRunnable(const QString& hostPath) {
     const QByteArray name = QFile::encodeName(hostPath);
     struct stat info {};
-    return ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::access(name.constData(), X_OK) == 0;
+    return ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(name.constData(), X_OK) == 0;
 }
 
 } // namespace platform::system
