@@ -8,6 +8,11 @@ using namespace Qt::StringLiterals;
 
 namespace common {
 
+platform::shell_links::AutostartEntry StartupEntry() {
+    return {u"vasto-tile-startup.desktop"_s, u"VASTO-TILE Startup folder"_s,
+            u"Starts the shortcuts of the VASTO-TILE Startup folder at log-on"_s};
+}
+
 SuiteFiles SuiteFiles::installedIn(const QString& binFolder) {
     const QDir bin(binFolder);
     return {bin.filePath(u"vasto-tile"_s), bin.filePath(u"vasto-support"_s), bin.filePath(u"vasto-startup"_s),

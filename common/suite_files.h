@@ -3,6 +3,8 @@
 // with the help files and the sample pictures. An installed suite has them beside the running program
 // (bin/ and share/vasto-tile); a build tree has them where it builds them.
 
+#include "platform/shell_links/startup_bridge.h"
+
 #include <QString>
 
 namespace common {
@@ -18,5 +20,8 @@ struct SuiteFiles {
     // The installed suite whose programs lie in binFolder.
     static SuiteFiles installedIn(const QString& binFolder);
 };
+
+// The desktop's autostart entry that starts the suite's Startup runner at log-on.
+platform::shell_links::AutostartEntry StartupEntry();
 
 } // namespace common

@@ -29,12 +29,9 @@ int main(int argc, char** argv) {
             // Shortcuts in the Startup folder start at log-on through the desktop's autostart entry,
             // which names this suite's runner again when the one it named was moved away.
             const platform::shell_links::StartupBridge bridge(
-                platform::shell_links::StartupBridge::defaultAutostartFolder(), suite.startupRunner);
-            try {
-                bridge.repair(files);
-            } catch (const platform::PlatformError&) {
-                // Told when the installer next writes the entry.
-            }
+                common::StartupEntry(), platform::shell_links::StartupBridge::defaultAutostartFolder(),
+                suite.startupRunner);
+            platform::skipOnError([&] { bridge.repair(files); }); // told when the installer next writes it
             platform::shell_links::ShellLinks shellLinks(files, bridge);
             installer::Installer app(desktop, files, store, shellLinks);
             app.start();

@@ -85,8 +85,8 @@ std::vector<StartupShortcut> startupShortcuts(const files::Files& files, QString
     return found;
 }
 
-StartupBridge::StartupBridge(QString autostartFolder, QString runner)
-    : folder_(std::move(autostartFolder)), runner_(std::move(runner)) {}
+StartupBridge::StartupBridge(AutostartEntry entry, QString autostartFolder, QString runner)
+    : entry_(std::move(entry)), folder_(std::move(autostartFolder)), runner_(std::move(runner)) {}
 
 QString StartupBridge::defaultAutostartFolder() {
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -95,18 +95,14 @@ QString StartupBridge::defaultAutostartFolder() {
 }
 
 QString StartupBridge::entryFile() const {
-    return QDir(folder_).filePath(entryName());
+    return QDir(folder_).filePath(entry_.fileName);
 }
 
 QString StartupBridge::entryText(const QString& dataFolder) const {
     const QString exec = execArgument(runner_) + QLatin1Char(' ') + execArgument(dataFolder);
-    return u"[Desktop Entry]\n"
-           "Type=Application\n"
-           "Version=1.0\n"
-           "Name=VASTO-TILE Startup folder\n"
-           "Comment=Starts the shortcuts of the VASTO-TILE Startup folder at log-on\n"
-           "TryExec="_s +
-           entryValue(runner_) + u"\nExec="_s + entryValue(exec) + u"\nTerminal=false\n"_s;
+    return u"[Desktop Entry]\nType=Application\nVersion=1.0\nName="_s + entryValue(entry_.name) +
+           u"\nComment="_s + entryValue(entry_.comment) + u"\nTryExec="_s + entryValue(runner_) +
+           u"\nExec="_s + entryValue(exec) + u"\nTerminal=false\n"_s;
 }
 
 void StartupBridge::sync(const files::Files& files) const {

@@ -23,15 +23,21 @@ struct StartupShortcut {
 // with what is wrong with it: "Big.lnk is too large for a shortcut: ...".
 std::vector<StartupShortcut> startupShortcuts(const files::Files& files, QStringList* refused = nullptr);
 
+// What the desktop's list of startup applications shows of the entry, and its file name there.
+struct AutostartEntry {
+    QString fileName; // "program-startup.desktop"
+    QString name;
+    QString comment;
+};
+
 class StartupBridge {
 public:
     // autostartFolder: the host folder of the desktop's autostart entries. runner: the host path of
     // the Startup runner, which the entry starts with the data folder as its one argument.
-    StartupBridge(QString autostartFolder, QString runner);
+    StartupBridge(AutostartEntry entry, QString autostartFolder, QString runner);
 
     // $XDG_CONFIG_HOME/autostart, or ~/.config/autostart when that is not set.
     static QString defaultAutostartFolder();
-    static QString entryName() { return QStringLiteral("vasto-tile-startup.desktop"); }
     QString entryFile() const;
     QString runner() const { return runner_; }
 
@@ -47,6 +53,7 @@ public:
     void repair(const files::Files& files) const;
 
 private:
+    AutostartEntry entry_;
     QString folder_;
     QString runner_;
 };

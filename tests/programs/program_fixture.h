@@ -1,6 +1,7 @@
 #pragma once
 // A fresh program on a temporary data folder, driven by the scripted user on the scripted desktop.
 
+#include "common/suite_files.h"
 #include "installer/installer.h"
 #include "platform/forms/file_lists.h"
 #include "platform/settings/store.h"
@@ -118,7 +119,8 @@ protected:
     QString autostartEntry() const { return data.path() + u"/autostart/vasto-tile-startup.desktop"_s; }
     platform::shell_links::ShellLinks links{
         data.files(),
-        platform::shell_links::StartupBridge(data.path() + u"/autostart"_s, u"/opt/vasto/vasto-startup"_s)};
+        platform::shell_links::StartupBridge(common::StartupEntry(), data.path() + u"/autostart"_s,
+                                             u"/opt/vasto/vasto-startup"_s)};
     std::unique_ptr<installer::Installer> app;
 };
 

@@ -2,6 +2,7 @@
 // window manager was asked to do with them, how they follow their settings, and how the Startup
 // folder's autostart entry brings them back.
 
+#include "common/suite_files.h"
 #include "installer/finishing_window.h"
 #include "installer/installer.h"
 #include "platform/files/files.h"
@@ -233,8 +234,8 @@ TEST_F(RealTiles, TheAutostartEntryBringsTheTilesBack) {
     install(4, {500, 40}, {80, 50}, "Four");
     // The finishing step's shortcuts in the Startup folder; the bridge makes the entry.
     const QString autostart = home.filePath("config/autostart");
-    platform::shell_links::ShellLinks links(*files,
-                                            platform::shell_links::StartupBridge(autostart, StartupRunner));
+    platform::shell_links::ShellLinks links(
+        *files, platform::shell_links::StartupBridge(common::StartupEntry(), autostart, StartupRunner));
     for (int n : {1, 4})
         ASSERT_NE(links.fCreateShellLink("startup", u"Vasto%1.exe"_s.arg(n),
                                          u"C:\\VASTO\\Vasto%1.exe"_s.arg(n), ""),
