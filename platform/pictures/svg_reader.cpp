@@ -1,0 +1,139 @@
+#include "platform/pictures/svg_reader.h"
+
+#include "platform/core/error.h"
+#include "platform/pictures/decoders.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <memory>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace platform::pictures {
+
+namespace {
+
+[[noreturn]] void invalid() {
+    throw PlatformError(err::InvalidPicture, standardErrorText(err::InvalidPicture));
+}
+
+bool runsOrReachesOut(QStringView element) {
+    return element == u"script" || element == u"handler" || element == u"foreignObject";
+}
+
+// A reference kept: to a part of this document, or to data written in it.
+bool staysInside(QStringView value) {
+    const QStringView v = value.trimmed();
+    return v.startsWith(u'#') || v.startsWith(u"data:", Qt::CaseInsensitive);
+}
+
+// The renderer of a cleaned document, shared by the picture's image and its later renderings.
+struct Drawing {
+    QSvgRenderer renderer;
+    std::mutex mutex; // a renderer draws one picture at a time
+};
+
+std::shared_ptr<Drawing> parse(const QByteArray& bytes) {
+    if (bytes.size() > maxSvgFileBytes)
+        refuseTooLarge(u"%1 MB, and an SVG file is read up to %2 MB"_s.arg((bytes.size() + (1 << 20) - 1) >> 20)
+                           .arg(maxSvgFileBytes >> 20));
+    const QByteArray clean = svgWithoutOutsideReferences(bytes);
+    if (clean.isEmpty()) invalid();
+    auto drawing = std::make_shared<Drawing>();
+    if (!drawing->renderer.load(clean) || !drawing->renderer.isValid()) invalid();
+    const QSize size = drawing->renderer.defaultSize();
+    if (size.isEmpty()) invalid();
+    checkPictureSize(size.width(), size.height());
+    return drawing;
+}
+
+QImage draw(Drawing& drawing, QSize size) {
+    if (size.isEmpty() || !withinPictureLimits(size.width(), size.height())) return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return {};
+    image.fill(Qt::transparent);
+    {
+        const std::lock_guard lock(drawing.mutex);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawing.renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    return std::move(image).convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+QByteArray svgWithoutOutsideReferences(const QByteArray& bytes) {
+    QXmlStreamReader in(bytes);
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    int skipping = 0; // depth inside an element taken out
+    while (!in.atEnd()) {
+        switch (in.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            writer.writeStartDocument();
+            break;
+        case QXmlStreamReader::StartElement: {
+            if (skipping || runsOrReachesOut(in.name())) {
+                ++skipping;
+                break;
+            }
+            writer.writeStartElement(in.qualifiedName().toString());
+            for (const QXmlStreamNamespaceDeclaration& ns : in.namespaceDeclarations())
+                writer.writeAttribute(ns.prefix().isEmpty() ? u"xmlns"_s : u"xmlns:"_s + ns.prefix().toString(),
+                                      ns.namespaceUri().toString());
+            for (const QXmlStreamAttribute& a : in.attributes()) {
+                if (a.name().startsWith(u"on", Qt::CaseInsensitive)) continue;
+                if (a.name() == u"href" && !staysInside(a.value())) continue;
+                writer.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (skipping)
+                --skipping;
+            else
+                writer.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            if (skipping) break;
+            if (in.isCDATA())
+                writer.writeCDATA(in.text().toString());
+            else
+                writer.writeCharacters(in.text().toString());
+            break;
+        case QXmlStreamReader::EndDocument:
+            writer.writeEndDocument();
+            break;
+        default: // comments, processing instructions, the document type, unresolved entities
+            break;
+        }
+    }
+    if (in.hasError()) return {};
+    return out;
+}
+
+Picture decodeSvg(const QByteArray& bytes) {
+    const std::shared_ptr<Drawing> drawing = parse(bytes);
+    const QSize size = drawing->renderer.defaultSize();
+    QImage image = draw(*drawing, size);
+    if (image.isNull()) refuseForMemory();
+    Picture p{std::move(image), Picture::Kind::Bitmap, {}};
+    p.render = [drawing](QSize asked) { return draw(*drawing, asked); };
+    return p;
+}
+
+SvgDrawing openSvg(const QByteArray& bytes) {
+    const std::shared_ptr<Drawing> drawing = parse(bytes);
+    return {drawing->renderer.defaultSize(), [drawing](QSize asked) { return draw(*drawing, asked); }};
+}
+
+QSize svgSize(const QByteArray& bytes) {
+    return parse(bytes)->renderer.defaultSize();
+}
+
+} // namespace platform::pictures

@@ -1,0 +1,376 @@
+// Today's pictures, as every window and the batch tool take them: PNG of every kind, WebP (an animation's
+// first frame), TIFF, HEIC and AVIF through libheif, SVG drawn at the size asked for; upright by the
+// orientation they carry, in sRGB from the profile they embed, bounded like every picture.
+
+#include "platform/core/error.h"
+#include "platform/pictures/decoders.h"
+#include "platform/pictures/loader.h"
+#include "platform/pictures/picture_file.h"
+#include "platform/pictures/svg_reader.h"
+#include "tests/harness/error_of.h"
+#include "tests/pictures/batch_runner.h"
+#include "tests/pictures/gui_application.h"
+#include "tests/pictures/today_fixtures.h"
+
+#include <QColorSpace>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+
+using namespace platform::pictures;
+using harness::errorOf;
+
+namespace {
+
+const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255), yellow = qRgb(255, 255, 0);
+
+// The text a call fails with, or "" when it does not fail.
+template <typename F> std::string failureOf(F&& f) {
+    try {
+        f();
+    } catch (const platform::PlatformError& e) {
+        return std::to_string(e.number()) + " " + e.text().toStdString();
+    }
+    return "";
+}
+
+bool near(QRgb a, QRgb b, int tolerance) {
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+std::string rgbText(QRgb c) {
+    return "(" + std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," + std::to_string(qBlue(c)) +
+           "," + std::to_string(qAlpha(c)) + ")";
+}
+
+// The colours at the centres of the four quadrants of `image`: top-left, top-right, bottom-left,
+// bottom-right.
+void expectCorners(const QImage& image, QRgb tl, QRgb tr, QRgb bl, QRgb br, int tolerance) {
+    const int w = image.width(), h = image.height();
+    const QPoint at[] = {{w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}};
+    const QRgb want[] = {tl, tr, bl, br};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(near(image.pixel(at[i]), want[i], tolerance))
+            << "corner " << i << ": " << rgbText(image.pixel(at[i])) << " for " << rgbText(want[i]);
+}
+
+class TodayFormats : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureGuiApplication();
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_EQ(f.write(bytes), bytes.size());
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+// An interlaced (Adam7) 8-bit RGBA PNG, which Qt's writer does not make.
+QByteArray interlacedPng(const QImage& source) {
+    const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* memory = open_memstream(&buffer, &size);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, memory);
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < image.height(); ++y)
+            png_write_row(png, image.constScanLine(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(memory);
+    QByteArray bytes(buffer, qsizetype(size));
+    std::free(buffer);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(TodayFormats, EveryKindOfPngWebpAndTiffLoadsWithItsPixelsByDefault) {
+    const QImage rgb = fixtures::quadrants();
+    QImage soft = fixtures::quadrants(true);
+    for (int x = 0; x < 64; ++x)
+        soft.setPixel(x, 0, qRgba(255, 0, 0, 128) & 0xFFFFFFFF); // a half-transparent top row
+    soft.setPixel(0, 31, qRgba(0, 0, 0, 0));
+    QImage palette = rgb.convertToFormat(QImage::Format_Indexed8);
+    QImage grey(64, 32, QImage::Format_Grayscale8);
+    grey.fill(0);
+    for (int y = 16; y < 32; ++y)
+        std::fill_n(grey.scanLine(y), 64, uchar(200));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        PictureFormat format;
+        bool lossy;
+    };
+    const Case cases[] = {
+        {"palette.png", fixtures::encoded(palette, "png"), PictureFormat::Png, false},
+        {"sixteen.png", fixtures::encoded(rgb.convertToFormat(QImage::Format_RGBA64), "png"), PictureFormat::Png,
+         false},
+        {"interlaced.png", interlacedPng(soft), PictureFormat::Png, false},
+        {"alpha.png", fixtures::encoded(soft, "png"), PictureFormat::Png, false},
+        {"lossless.webp", fixtures::encoded(soft, "webp", 100), PictureFormat::Webp, false},
+        {"lossy.webp", fixtures::encoded(rgb, "webp", 90), PictureFormat::Webp, true},
+        {"picture.tif", fixtures::encoded(soft, "tiff"), PictureFormat::Tiff, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        EXPECT_EQ(detectFormat(c.bytes), c.format);
+        const Picture p = loadPicture(write(QString::fromLatin1(c.name), c.bytes));
+        EXPECT_EQ(p.kind, Picture::Kind::Bitmap);
+        ASSERT_EQ(p.image.size(), QSize(64, 32));
+        EXPECT_EQ(p.image.format(), QImage::Format_ARGB32);
+        expectCorners(p.image, red, green, blue, yellow, c.lossy ? 24 : 0);
+        if (QByteArray(c.name).startsWith("alpha") || QByteArray(c.name).startsWith("interlaced") ||
+            QByteArray(c.name).startsWith("lossless") || QByteArray(c.name).startsWith("picture")) {
+            EXPECT_EQ(qAlpha(p.image.pixel(10, 0)), 128);
+            EXPECT_EQ(qAlpha(p.image.pixel(0, 31)), 0);
+            EXPECT_EQ(qAlpha(p.image.pixel(10, 10)), 255);
+        }
+    }
+    // Grey stays grey, of its own levels.
+    const QImage g = loadPicture(write("grey.png", fixtures::encoded(grey, "png"))).image;
+    EXPECT_EQ(g.pixel(5, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(g.pixel(5, 20), qRgb(200, 200, 200));
+}
+
+TEST_F(TodayFormats, TheSuitesOwnSetStillRefusesTodaysFormatsWhenAskedFor) {
+    const QString png = write("a.png", fixtures::encoded(fixtures::quadrants(), "png"));
+    EXPECT_EQ(failureOf([&] { loadPicture(png, FormatSet::Suite); }), "481 unsupported format (PNG)");
+    EXPECT_EQ(loadPicture(png).image.size(), QSize(64, 32));
+    // A format we do not read is told by name, whatever set.
+    const QByteArray psd = QByteArray("8BPS\0\1", 6) + QByteArray(40, '\0');
+    EXPECT_EQ(failureOf([&] { loadPictureData(psd); }), "481 unsupported format (PSD)");
+}
+
+TEST_F(TodayFormats, AnAnimatedWebpGivesItsFirstFrame) {
+    QImage first(16, 8, QImage::Format_ARGB32), second(16, 8, QImage::Format_ARGB32);
+    first.fill(qRgb(0, 128, 0));
+    second.fill(qRgb(255, 255, 0));
+    const QByteArray anim = fixtures::animatedWebp({first, second});
+    EXPECT_EQ(detectFormat(anim), PictureFormat::Webp);
+    const QImage p = loadPicture(write("anim.webp", anim)).image;
+    ASSERT_EQ(p.size(), QSize(16, 8));
+    EXPECT_EQ(p.pixel(8, 4), qRgb(0, 128, 0));
+}
+
+TEST_F(TodayFormats, HeicAndAvifLoadThroughLibheifWithTheirAlpha) {
+    QImage source = fixtures::quadrants(true);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 8; ++x)
+            source.setPixel(x, y, qRgba(0, 0, 0, 0)); // a transparent left edge
+    struct Case {
+        const char* name;
+        heif_compression_format compression;
+        PictureFormat format;
+    };
+    for (const Case& c : {Case{"photo.heic", heif_compression_HEVC, PictureFormat::Heif},
+                          Case{"photo.avif", heif_compression_AV1, PictureFormat::Avif}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = fixtures::heifEncoded(source, c.compression);
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_EQ(detectFormat(bytes), c.format);
+        const QString path = write(QString::fromLatin1(c.name), bytes);
+        const Picture p = loadPicture(path);
+        ASSERT_EQ(p.image.size(), QSize(64, 32));
+        expectCorners(p.image, red, green, blue, yellow, 40);
+        EXPECT_LT(qAlpha(p.image.pixel(2, 10)), 16);
+        EXPECT_GT(qAlpha(p.image.pixel(20, 10)), 240);
+        EXPECT_EQ(PictureFile::open(path, FormatSet::WithTodays).headerSize(), QSize(64, 32));
+
+        // A file cut short is damaged, never half a picture.
+        EXPECT_EQ(errorOf([&] { loadPicture(write(QStringLiteral("cut") + QString::fromLatin1(c.name), bytes.left(bytes.size() / 2))); }),
+                  481);
+    }
+}
+
+// The eight orientations, each as the picture shows: stored red, green / blue, yellow (64 x 32).
+struct Oriented {
+    int orientation;
+    QRgb tl, tr, bl, br;
+    bool turned; // shown 32 x 64
+};
+const Oriented orientations[] = {
+    {1, red, green, blue, yellow, false},   {2, green, red, yellow, blue, false},
+    {3, yellow, blue, green, red, false},   {4, blue, yellow, red, green, false},
+    {5, red, blue, green, yellow, true},    {6, blue, red, yellow, green, true},
+    {7, yellow, green, blue, red, true},    {8, green, yellow, red, blue, true},
+};
+
+void expectOriented(const QImage& image, const Oriented& o, int tolerance) {
+    ASSERT_EQ(image.size(), o.turned ? QSize(32, 64) : QSize(64, 32));
+    expectCorners(image, o.tl, o.tr, o.bl, o.br, tolerance);
+}
+
+TEST_F(TodayFormats, EveryOrientationIsShownUprightInEveryFormatThatCarriesOne) {
+    const QImage source = fixtures::quadrants();
+    const QByteArray jpeg = fixtures::encoded(source, "jpeg", 95);
+    const QByteArray png = fixtures::encoded(source, "png");
+    // Qt's TIFF writer stores the orientation that undoes the transformation it is given.
+    const QImageIOHandler::Transformations tiffTags[] = {
+        QImageIOHandler::TransformationNone,         QImageIOHandler::TransformationMirror,
+        QImageIOHandler::TransformationRotate180,    QImageIOHandler::TransformationFlip,
+        QImageIOHandler::TransformationFlipAndRotate90, QImageIOHandler::TransformationRotate90,
+        QImageIOHandler::TransformationMirrorAndRotate90, QImageIOHandler::TransformationRotate270};
+    const heif_orientation heifTags[] = {heif_orientation_normal,
+                                         heif_orientation_flip_horizontally,
+                                         heif_orientation_rotate_180,
+                                         heif_orientation_flip_vertically,
+                                         heif_orientation_rotate_90_cw_then_flip_horizontally,
+                                         heif_orientation_rotate_90_cw,
+                                         heif_orientation_rotate_90_cw_then_flip_vertically,
+                                         heif_orientation_rotate_270_cw};
+    for (const Oriented& o : orientations) {
+        SCOPED_TRACE("orientation " + std::to_string(o.orientation));
+        const QString n = QString::number(o.orientation);
+        const QString jpegPath = write(n + QStringLiteral(".jpg"), fixtures::jpegWithExif(jpeg, o.orientation));
+        {
+            SCOPED_TRACE("JPEG");
+            expectOriented(loadPicture(jpegPath).image, o, 30);
+        }
+        struct Shown {
+            const char* what;
+            QString path;
+            int tolerance;
+        };
+        const Shown shown[] = {
+            {"PNG", write(n + QStringLiteral(".png"), fixtures::pngWithExif(png, o.orientation)), 0},
+            {"WebP", write(n + QStringLiteral(".webp"), fixtures::webpWithExif(source, o.orientation)), 0},
+            {"TIFF", write(n + QStringLiteral(".tif"), fixtures::encoded(source, "tiff", -1, tiffTags[o.orientation - 1])),
+             0},
+            {"HEIC",
+             write(n + QStringLiteral(".heic"),
+                   fixtures::heifEncoded(source, heif_compression_HEVC, heifTags[o.orientation - 1])),
+             40},
+        };
+        for (const Shown& s : shown) {
+            SCOPED_TRACE(s.what);
+            expectOriented(loadPicture(s.path).image, o, s.tolerance);
+            // Its size as shown, from the header alone.
+            EXPECT_EQ(PictureFile::open(s.path, FormatSet::WithTodays).headerSize(),
+                      o.turned ? QSize(32, 64) : QSize(64, 32));
+        }
+    }
+}
+
+TEST_F(TodayFormats, EmbeddedProfilesAreConvertedToSrgb) {
+    // sRGB's pure red is (234, 51, 35) in Display P3 and (219, 0, 0) in Adobe RGB: each such picture,
+    // converted, shows sRGB red.
+    struct Profile {
+        const char* name;
+        QColorSpace space;
+        QRgb stored;
+    };
+    const Profile profiles[] = {
+        {"P3", QColorSpace(QColorSpace::DisplayP3), qRgb(234, 51, 35)},
+        {"Adobe RGB", QColorSpace(QColorSpace::AdobeRgb), qRgb(219, 0, 0)},
+    };
+    for (const Profile& pr : profiles) {
+        SCOPED_TRACE(pr.name);
+        QImage image(32, 32, QImage::Format_RGB32);
+        image.fill(pr.stored);
+        image.setColorSpace(pr.space);
+        const QByteArray icc = pr.space.iccProfile();
+        ASSERT_FALSE(icc.isEmpty());
+        struct File {
+            const char* what;
+            QByteArray bytes;
+            int tolerance;
+        };
+        const File files[] = {
+            {"JPEG", fixtures::encoded(image, "jpeg", 100), 6},
+            {"PNG", fixtures::encoded(image, "png"), 3},
+            {"WebP", fixtures::encoded(image, "webp", 100), 3},
+            {"TIFF", fixtures::encoded(image, "tiff"), 3},
+            {"HEIC", fixtures::heifEncoded(image, heif_compression_HEVC, heif_orientation_normal, icc, 95), 10},
+        };
+        for (const File& f : files) {
+            SCOPED_TRACE(f.what);
+            ASSERT_FALSE(f.bytes.isEmpty());
+            const QImage p = loadPictureData(f.bytes).image;
+            EXPECT_TRUE(near(p.pixel(16, 16), red, f.tolerance)) << rgbText(p.pixel(16, 16));
+        }
+    }
+    // Without a profile the colours are taken as sRGB, as they are.
+    QImage plain(8, 8, QImage::Format_RGB32);
+    plain.fill(qRgb(234, 51, 35));
+    EXPECT_EQ(loadPictureData(fixtures::encoded(plain, "png")).image.pixel(4, 4), qRgb(234, 51, 35));
+}
+
+namespace {
+
+// A checkerboard of 16 x 16 squares, declared 4 x 4: any picture scaled up from that size blurs it.
+const QByteArray checkerboard = [] {
+    QByteArray svg = "<?xml version=\"1.0\"?>\n<!-- a board -->\n"
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\" viewBox=\"0 0 16 16\">"
+                     "<rect width=\"16\" height=\"16\" fill=\"#ffffff\"/>";
+    for (int y = 0; y < 16; ++y)
+        for (int x = (y & 1); x < 16; x += 2)
+            svg += QByteArray("<rect x=\"") + QByteArray::number(x) + "\" y=\"" + QByteArray::number(y) +
+                   "\" width=\"1\" height=\"1\" fill=\"#000000\"/>";
+    return svg + "</svg>";
+}();
+
+} // namespace
+
+TEST_F(TodayFormats, AnSvgIsDrawnAtTheSizeAskedForNeverScaledFromASmallRaster) {
+    EXPECT_EQ(detectFormat(checkerboard), PictureFormat::Svg);
+    const Picture p = loadPicture(write("board.svg", checkerboard));
+    EXPECT_EQ(p.image.size(), QSize(4, 4));
+    ASSERT_TRUE(p.render);
+    const QImage icon = p.render(QSize(16, 16));
+    ASSERT_EQ(icon.size(), QSize(16, 16));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(icon.pixel(x, y), (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << x << "," << y;
+    EXPECT_EQ(PictureFile::open(dir.filePath("board.svg"), FormatSet::WithTodays).headerSize(), QSize(4, 4));
+    // A rendering beyond the picture limits is not made.
+    EXPECT_TRUE(p.render(QSize(100000, 100000)).isNull());
+}
+
+TEST_F(TodayFormats, AnSvgGetsNothingFromOutsideItAndItsDeclaredSizeIsBounded) {
+    // A red PNG beside it, that the SVG names by path and by file URL; a green one written in it as data.
+    QImage redSquare(10, 10, QImage::Format_RGB32);
+    redSquare.fill(red);
+    const QString outside = write("outside.png", fixtures::encoded(redSquare, "png"));
+    QImage greenSquare(10, 10, QImage::Format_RGB32);
+    greenSquare.fill(green);
+    const QByteArray inside = fixtures::encoded(greenSquare, "png").toBase64();
+    const QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"30\" "
+        "height=\"10\" onload=\"alert(1)\"><script>document.write('x')</script>"
+        "<image x=\"0\" width=\"10\" height=\"10\" xlink:href=\"" +
+        outside.toUtf8() + "\"/><image x=\"10\" width=\"10\" height=\"10\" href=\"file://" + outside.toUtf8() +
+        "\"/><image x=\"20\" width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," + inside + "\"/></svg>";
+    const QImage p = loadPicture(write("refers.svg", svg)).image;
+    ASSERT_EQ(p.size(), QSize(30, 10));
+    EXPECT_EQ(qAlpha(p.pixel(5, 5)), 0);
+    EXPECT_EQ(qAlpha(p.pixel(15, 5)), 0);
+    EXPECT_EQ(p.pixel(25, 5), green);
+    const QByteArray kept = svgWithoutOutsideReferences(svg);
+    EXPECT_FALSE(kept.contains("script"));
+    EXPECT_FALSE(kept.contains("onload"));
+
+    const QByteArray huge = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\"/>";
+    EXPECT_EQ(failureOf([&] { loadPictureData(huge); }).rfind("481 too large: ", 0), 0u);
+    // Not well-formed: damaged, told.
+    EXPECT_EQ(errorOf([&] { loadPictureData("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\"><rect"); }),
+              481);
+}
