@@ -104,7 +104,8 @@ QSize deviceHeaderSize(QIODevice& device, PictureFormat format) {
         QImageReader reader(&window, name);
         reader.setAutoTransform(false);
         size = reader.size();
-        if (format == PictureFormat::Tiff && reader.transformation() & QImageIOHandler::TransformationRotate90)
+        if (format == PictureFormat::Tiff &&
+            reader.transformation() & QImageIOHandler::TransformationRotate90)
             orientation = 6;
     }
     if (!size.isValid()) invalid();

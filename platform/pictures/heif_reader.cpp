@@ -89,8 +89,9 @@ QColorSpace nclxSpace(const heif_image_handle* handle) {
         nclx->color_primaries == heif_color_primaries_unspecified)
         return {};
     const QColorSpace::TransferFunction transfer =
-        nclx->transfer_characteristics == heif_transfer_characteristic_linear ? QColorSpace::TransferFunction::Linear
-                                                                              : QColorSpace::TransferFunction::SRgb;
+        nclx->transfer_characteristics == heif_transfer_characteristic_linear
+            ? QColorSpace::TransferFunction::Linear
+            : QColorSpace::TransferFunction::SRgb;
     return QColorSpace(QPointF(nclx->color_primary_white_x, nclx->color_primary_white_y),
                        QPointF(nclx->color_primary_red_x, nclx->color_primary_red_y),
                        QPointF(nclx->color_primary_green_x, nclx->color_primary_green_y),
@@ -102,7 +103,8 @@ QColorSpace nclxSpace(const heif_image_handle* handle) {
 QSize heifSize(QIODevice& device) {
     Opened o{Reader{device}};
     openPrimary(o);
-    const QSize size(heif_image_handle_get_width(o.handle.get()), heif_image_handle_get_height(o.handle.get()));
+    const QSize size(heif_image_handle_get_width(o.handle.get()),
+                     heif_image_handle_get_height(o.handle.get()));
     device.seek(0);
     return size;
 }
@@ -123,18 +125,21 @@ Picture decodeHeif(QIODevice& device) {
     const int height = heif_image_get_height(decoded, heif_channel_interleaved);
     if (!pixels || width <= 0 || height <= 0) invalid();
     checkPictureSize(width, height);
-    const QImage::Format format = !alpha                                          ? QImage::Format_RGB888
-                                  : heif_image_handle_is_premultiplied_alpha(handle) ? QImage::Format_RGBA8888_Premultiplied
-                                                                                      : QImage::Format_RGBA8888;
+    const QImage::Format format = !alpha ? QImage::Format_RGB888
+                                  : heif_image_handle_is_premultiplied_alpha(handle)
+                                      ? QImage::Format_RGBA8888_Premultiplied
+                                      : QImage::Format_RGBA8888;
     // A view of libheif's pixels, copied once as it is converted.
     const QImage view(pixels, width, height, stride, format);
     QImage out = view.convertToFormat(QImage::Format_ARGB32);
     if (out.isNull()) refuseForMemory();
 
     QByteArray profile;
-    if (const size_t size = heif_image_handle_get_raw_color_profile_size(handle); size > 0 && size < (16u << 20)) {
+    if (const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+        size > 0 && size < (16u << 20)) {
         profile.resize(qsizetype(size));
-        if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok) profile.clear();
+        if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
+            profile.clear();
     }
     if (profile.isEmpty()) {
         const QColorSpace space = nclxSpace(handle);

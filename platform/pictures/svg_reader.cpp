@@ -39,8 +39,9 @@ struct Drawing {
 
 std::shared_ptr<Drawing> parse(const QByteArray& bytes) {
     if (bytes.size() > maxSvgFileBytes)
-        refuseTooLarge(u"%1 MB, and an SVG file is read up to %2 MB"_s.arg((bytes.size() + (1 << 20) - 1) >> 20)
-                           .arg(maxSvgFileBytes >> 20));
+        refuseTooLarge(
+            u"%1 MB, and an SVG file is read up to %2 MB"_s.arg((bytes.size() + (1 << 20) - 1) >> 20)
+                .arg(maxSvgFileBytes >> 20));
     const QByteArray clean = svgWithoutOutsideReferences(bytes);
     if (clean.isEmpty()) invalid();
     auto drawing = std::make_shared<Drawing>();
@@ -84,7 +85,8 @@ QByteArray svgWithoutOutsideReferences(const QByteArray& bytes) {
             }
             writer.writeStartElement(in.qualifiedName().toString());
             for (const QXmlStreamNamespaceDeclaration& ns : in.namespaceDeclarations())
-                writer.writeAttribute(ns.prefix().isEmpty() ? u"xmlns"_s : u"xmlns:"_s + ns.prefix().toString(),
+                writer.writeAttribute(ns.prefix().isEmpty() ? u"xmlns"_s
+                                                            : u"xmlns:"_s + ns.prefix().toString(),
                                       ns.namespaceUri().toString());
             for (const QXmlStreamAttribute& a : in.attributes()) {
                 if (a.name().startsWith(u"on", Qt::CaseInsensitive)) continue;

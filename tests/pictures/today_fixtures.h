@@ -39,15 +39,17 @@ inline QImage quadrants(bool withAlpha = false) {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x) {
             const bool right = x >= 32, bottom = y >= 16;
-            image.setPixel(x, y, !bottom ? (right ? qRgb(0, 255, 0) : qRgb(255, 0, 0))
-                                         : (right ? qRgb(255, 255, 0) : qRgb(0, 0, 255)));
+            image.setPixel(x, y,
+                           !bottom ? (right ? qRgb(0, 255, 0) : qRgb(255, 0, 0))
+                                   : (right ? qRgb(255, 255, 0) : qRgb(0, 0, 255)));
         }
     return image;
 }
 
 // Through Qt's writer of `format`; quality 100 makes a lossless WebP.
-inline QByteArray encoded(const QImage& image, const char* format, int quality = -1,
-                          QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone) {
+inline QByteArray
+encoded(const QImage& image, const char* format, int quality = -1,
+        QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -128,15 +130,16 @@ inline QByteArray animatedWebp(const QList<QImage>& frames) {
 // A HEIC (HEVC) or AVIF (AV1) of `image` through libheif's encoders, from 4:2:0 planes as a camera writes
 // them; its alpha kept, `orientation` written as rotation and mirror boxes, `icc` as its colour profile.
 inline QByteArray heifEncoded(const QImage& source, heif_compression_format format,
-                              heif_orientation orientation = heif_orientation_normal, const QByteArray& icc = {},
-                              int quality = 90) {
+                              heif_orientation orientation = heif_orientation_normal,
+                              const QByteArray& icc = {}, int quality = 90) {
     static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
     (void)initialised;
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
     const int w = image.width(), h = image.height();
     const bool alpha = source.hasAlphaChannel();
     heif_image* raw = nullptr;
-    if (heif_image_create(w, h, heif_colorspace_YCbCr, heif_chroma_420, &raw).code != heif_error_Ok) return {};
+    if (heif_image_create(w, h, heif_colorspace_YCbCr, heif_chroma_420, &raw).code != heif_error_Ok)
+        return {};
     const std::unique_ptr<heif_image, decltype(&heif_image_release)> picture(raw, heif_image_release);
     heif_image_add_plane(raw, heif_channel_Y, w, h, 8);
     heif_image_add_plane(raw, heif_channel_Cb, (w + 1) / 2, (h + 1) / 2, 8);

@@ -121,8 +121,8 @@ TEST_F(TodayFormats, EveryKindOfPngWebpAndTiffLoadsWithItsPixelsByDefault) {
     };
     const Case cases[] = {
         {"palette.png", fixtures::encoded(palette, "png"), PictureFormat::Png, false},
-        {"sixteen.png", fixtures::encoded(rgb.convertToFormat(QImage::Format_RGBA64), "png"), PictureFormat::Png,
-         false},
+        {"sixteen.png", fixtures::encoded(rgb.convertToFormat(QImage::Format_RGBA64), "png"),
+         PictureFormat::Png, false},
         {"interlaced.png", interlacedPng(soft), PictureFormat::Png, false},
         {"alpha.png", fixtures::encoded(soft, "png"), PictureFormat::Png, false},
         {"lossless.webp", fixtures::encoded(soft, "webp", 100), PictureFormat::Webp, false},
@@ -196,7 +196,10 @@ TEST_F(TodayFormats, HeicAndAvifLoadThroughLibheifWithTheirAlpha) {
         EXPECT_EQ(PictureFile::open(path, FormatSet::WithTodays).headerSize(), QSize(64, 32));
 
         // A file cut short is damaged, never half a picture.
-        EXPECT_EQ(errorOf([&] { loadPicture(write(QStringLiteral("cut") + QString::fromLatin1(c.name), bytes.left(bytes.size() / 2))); }),
+        EXPECT_EQ(errorOf([&] {
+                      loadPicture(write(QStringLiteral("cut") + QString::fromLatin1(c.name),
+                                        bytes.left(bytes.size() / 2)));
+                  }),
                   481);
     }
 }
@@ -208,10 +211,10 @@ struct Oriented {
     bool turned; // shown 32 x 64
 };
 const Oriented orientations[] = {
-    {1, red, green, blue, yellow, false},   {2, green, red, yellow, blue, false},
-    {3, yellow, blue, green, red, false},   {4, blue, yellow, red, green, false},
-    {5, red, blue, green, yellow, true},    {6, blue, red, yellow, green, true},
-    {7, yellow, green, blue, red, true},    {8, green, yellow, red, blue, true},
+    {1, red, green, blue, yellow, false}, {2, green, red, yellow, blue, false},
+    {3, yellow, blue, green, red, false}, {4, blue, yellow, red, green, false},
+    {5, red, blue, green, yellow, true},  {6, blue, red, yellow, green, true},
+    {7, yellow, green, blue, red, true},  {8, green, yellow, red, blue, true},
 };
 
 void expectOriented(const QImage& image, const Oriented& o, int tolerance) {
@@ -224,11 +227,14 @@ TEST_F(TodayFormats, EveryOrientationIsShownUprightInEveryFormatThatCarriesOne) 
     const QByteArray jpeg = fixtures::encoded(source, "jpeg", 95);
     const QByteArray png = fixtures::encoded(source, "png");
     // Qt's TIFF writer stores the orientation that undoes the transformation it is given.
-    const QImageIOHandler::Transformations tiffTags[] = {
-        QImageIOHandler::TransformationNone,         QImageIOHandler::TransformationMirror,
-        QImageIOHandler::TransformationRotate180,    QImageIOHandler::TransformationFlip,
-        QImageIOHandler::TransformationFlipAndRotate90, QImageIOHandler::TransformationRotate90,
-        QImageIOHandler::TransformationMirrorAndRotate90, QImageIOHandler::TransformationRotate270};
+    const QImageIOHandler::Transformations tiffTags[] = {QImageIOHandler::TransformationNone,
+                                                         QImageIOHandler::TransformationMirror,
+                                                         QImageIOHandler::TransformationRotate180,
+                                                         QImageIOHandler::TransformationFlip,
+                                                         QImageIOHandler::TransformationFlipAndRotate90,
+                                                         QImageIOHandler::TransformationRotate90,
+                                                         QImageIOHandler::TransformationMirrorAndRotate90,
+                                                         QImageIOHandler::TransformationRotate270};
     const heif_orientation heifTags[] = {heif_orientation_normal,
                                          heif_orientation_flip_horizontally,
                                          heif_orientation_rotate_180,
@@ -240,7 +246,8 @@ TEST_F(TodayFormats, EveryOrientationIsShownUprightInEveryFormatThatCarriesOne) 
     for (const Oriented& o : orientations) {
         SCOPED_TRACE("orientation " + std::to_string(o.orientation));
         const QString n = QString::number(o.orientation);
-        const QString jpegPath = write(n + QStringLiteral(".jpg"), fixtures::jpegWithExif(jpeg, o.orientation));
+        const QString jpegPath =
+            write(n + QStringLiteral(".jpg"), fixtures::jpegWithExif(jpeg, o.orientation));
         {
             SCOPED_TRACE("JPEG");
             expectOriented(loadPicture(jpegPath).image, o, 30);
@@ -253,7 +260,9 @@ TEST_F(TodayFormats, EveryOrientationIsShownUprightInEveryFormatThatCarriesOne) 
         const Shown shown[] = {
             {"PNG", write(n + QStringLiteral(".png"), fixtures::pngWithExif(png, o.orientation)), 0},
             {"WebP", write(n + QStringLiteral(".webp"), fixtures::webpWithExif(source, o.orientation)), 0},
-            {"TIFF", write(n + QStringLiteral(".tif"), fixtures::encoded(source, "tiff", -1, tiffTags[o.orientation - 1])),
+            {"TIFF",
+             write(n + QStringLiteral(".tif"),
+                   fixtures::encoded(source, "tiff", -1, tiffTags[o.orientation - 1])),
              0},
             {"HEIC",
              write(n + QStringLiteral(".heic"),
@@ -299,7 +308,8 @@ TEST_F(TodayFormats, EmbeddedProfilesAreConvertedToSrgb) {
             {"PNG", fixtures::encoded(image, "png"), 3},
             {"WebP", fixtures::encoded(image, "webp", 100), 3},
             {"TIFF", fixtures::encoded(image, "tiff"), 3},
-            {"HEIC", fixtures::heifEncoded(image, heif_compression_HEVC, heif_orientation_normal, icc, 95), 10},
+            {"HEIC", fixtures::heifEncoded(image, heif_compression_HEVC, heif_orientation_normal, icc, 95),
+             10},
         };
         for (const File& f : files) {
             SCOPED_TRACE(f.what);
@@ -318,9 +328,10 @@ namespace {
 
 // A checkerboard of 16 x 16 squares, declared 4 x 4: any picture scaled up from that size blurs it.
 const QByteArray checkerboard = [] {
-    QByteArray svg = "<?xml version=\"1.0\"?>\n<!-- a board -->\n"
-                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\" viewBox=\"0 0 16 16\">"
-                     "<rect width=\"16\" height=\"16\" fill=\"#ffffff\"/>";
+    QByteArray svg =
+        "<?xml version=\"1.0\"?>\n<!-- a board -->\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\" viewBox=\"0 0 16 16\">"
+        "<rect width=\"16\" height=\"16\" fill=\"#ffffff\"/>";
     for (int y = 0; y < 16; ++y)
         for (int x = (y & 1); x < 16; x += 2)
             svg += QByteArray("<rect x=\"") + QByteArray::number(x) + "\" y=\"" + QByteArray::number(y) +
@@ -357,8 +368,10 @@ TEST_F(TodayFormats, AnSvgGetsNothingFromOutsideItAndItsDeclaredSizeIsBounded) {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"30\" "
         "height=\"10\" onload=\"alert(1)\"><script>document.write('x')</script>"
         "<image x=\"0\" width=\"10\" height=\"10\" xlink:href=\"" +
-        outside.toUtf8() + "\"/><image x=\"10\" width=\"10\" height=\"10\" href=\"file://" + outside.toUtf8() +
-        "\"/><image x=\"20\" width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," + inside + "\"/></svg>";
+        outside.toUtf8() + "\"/><image x=\"10\" width=\"10\" height=\"10\" href=\"file://" +
+        outside.toUtf8() +
+        "\"/><image x=\"20\" width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," + inside +
+        "\"/></svg>";
     const QImage p = loadPicture(write("refers.svg", svg)).image;
     ASSERT_EQ(p.size(), QSize(30, 10));
     EXPECT_EQ(qAlpha(p.pixel(5, 5)), 0);
@@ -371,6 +384,7 @@ TEST_F(TodayFormats, AnSvgGetsNothingFromOutsideItAndItsDeclaredSizeIsBounded) {
     const QByteArray huge = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\"/>";
     EXPECT_EQ(failureOf([&] { loadPictureData(huge); }).rfind("481 too large: ", 0), 0u);
     // Not well-formed: damaged, told.
-    EXPECT_EQ(errorOf([&] { loadPictureData("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\"><rect"); }),
-              481);
+    EXPECT_EQ(
+        errorOf([&] { loadPictureData("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\"><rect"); }),
+        481);
 }
