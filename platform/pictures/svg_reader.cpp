@@ -129,6 +129,10 @@ Picture decodeSvg(const QByteArray& bytes) {
     return p;
 }
 
+bool svgDrawsText(const QByteArray& bytes) {
+    return bytes.contains("<text") || bytes.contains(":text");
+}
+
 SvgDrawing openSvg(const QByteArray& bytes) {
     const std::shared_ptr<Drawing> drawing = parse(bytes);
     return {drawing->renderer.defaultSize(), [drawing](QSize asked) { return draw(*drawing, asked); }};

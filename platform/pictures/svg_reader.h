@@ -29,6 +29,10 @@ Picture decodeSvg(const QByteArray& bytes);
 // Its declared size: 481 and "too large" as above.
 QSize svgSize(const QByteArray& bytes);
 
+// Whether the document may draw text (a text element), which needs the fonts of Qt's GUI application; what
+// draws none is drawn without one.
+bool svgDrawsText(const QByteArray& bytes);
+
 // The document read but not yet drawn: its declared size and the way to draw it at any size, as above.
 struct SvgDrawing {
     QSize size;

@@ -17,8 +17,9 @@ namespace {
 
 // A checkerboard of 16 x 16 unit squares, declared 4 x 4, black where x + y is even.
 QByteArray checkerboardSvg() {
-    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\" viewBox=\"0 0 16 16\">"
-                     "<rect width=\"16\" height=\"16\" fill=\"#ffffff\"/>";
+    QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\" viewBox=\"0 0 16 16\">"
+        "<rect width=\"16\" height=\"16\" fill=\"#ffffff\"/>";
     for (int y = 0; y < 16; ++y)
         for (int x = (y & 1); x < 16; x += 2)
             svg += "<rect x=\"" + QByteArray::number(x) + "\" y=\"" + QByteArray::number(y) +
@@ -62,10 +63,10 @@ TEST_F(TodayBatch, InfoGivesTodaysFormatsAndTheirSizesAsShown) {
         {write("turned.png", fixtures::pngWithExif(fixtures::encoded(source, "png"), 6)), "PNG 32 x 64"},
         {write("mirrored.webp", fixtures::webpWithExif(source, 2)), "WebP 64 x 32"},
         {write("turned.webp", fixtures::webpWithExif(source, 8)), "WebP 32 x 64"},
-        {write("turned.tif",
-               fixtures::encoded(source, "tiff", -1, QImageIOHandler::TransformationRotate90)),
+        {write("turned.tif", fixtures::encoded(source, "tiff", -1, QImageIOHandler::TransformationRotate90)),
          "TIFF 32 x 64"},
-        {write("turned.heic", fixtures::heifEncoded(source, heif_compression_HEVC, heif_orientation_rotate_90_cw)),
+        {write("turned.heic",
+               fixtures::heifEncoded(source, heif_compression_HEVC, heif_orientation_rotate_90_cw)),
          "HEIF 32 x 64"},
         {write("photo.avif", fixtures::heifEncoded(source, heif_compression_AV1)), "AVIF 64 x 32"},
         {write("board.svg", checkerboardSvg()), "SVG 4 x 4"},
@@ -98,7 +99,8 @@ TEST_F(TodayBatch, EverySizeOfAnIconFromAHeicOrAnAvifKeepsItsAlpha) {
             SCOPED_TRACE(side);
             // Stretched to a square: the left quarter clear, red beside it, yellow at the bottom right.
             EXPECT_EQ(qAlpha(image.pixel(side / 16, side / 2)), 0);
-            const QRgb redPart = image.pixel(3 * side / 8, side / 4), yellowPart = image.pixel(7 * side / 8, 7 * side / 8);
+            const QRgb redPart = image.pixel(3 * side / 8, side / 4),
+                       yellowPart = image.pixel(7 * side / 8, 7 * side / 8);
             EXPECT_EQ(qAlpha(redPart), 255);
             EXPECT_GT(qRed(redPart), 200);
             EXPECT_LT(qGreen(redPart), 60);
@@ -124,6 +126,20 @@ TEST_F(TodayBatch, AnIconAndAPreparedImageFromAnSvgAreDrawnAtTheirOwnSize) {
     EXPECT_EQ(large.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(large.pixel(1, 1), qRgb(0, 0, 0));
     EXPECT_EQ(large.pixel(2, 0), qRgb(255, 255, 255));
+
+    // Text needs the fonts: an SVG that draws some is drawn as well.
+    const QString text =
+        write("text.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+                          "<rect width=\"64\" height=\"64\" fill=\"#fff\"/><text x=\"4\" y=\"60\" "
+                          "font-size=\"60\" fill=\"#000\">W</text></svg>");
+    const Outcome lettered = batch({"icon", "--sizes", "32", text, dir.filePath("text.ico")});
+    ASSERT_EQ(lettered.status, 0) << lettered.err.toStdString();
+    const QImage letter = extracted(dir.filePath("text.ico")).at(32);
+    int dark = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            dark += qGray(letter.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 20); // the letter is there
 
     const QString vti = dir.filePath("board.vti");
     const Outcome prepared = batch({"vti", "--size", "16x16", in, vti});

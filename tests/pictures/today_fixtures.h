@@ -131,7 +131,7 @@ inline QByteArray animatedWebp(const QList<QImage>& frames) {
 // them; its alpha kept, `orientation` written as rotation and mirror boxes, `icc` as its colour profile.
 inline QByteArray heifEncoded(const QImage& source, heif_compression_format format,
                               heif_orientation orientation = heif_orientation_normal,
-                              const QByteArray& icc = {}, int quality = 90) {
+                              const QByteArray& icc = {}, int quality = 90, bool quickly = false) {
     static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
     (void)initialised;
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
@@ -177,6 +177,12 @@ inline QByteArray heifEncoded(const QImage& source, heif_compression_format form
     heif_encoder* encoder = nullptr;
     if (heif_context_get_encoder_for_format(context.get(), format, &encoder).code != heif_error_Ok) return {};
     heif_encoder_set_lossy_quality(encoder, quality);
+    if (quickly) { // a large fixture made in seconds: the encoder's fastest settings
+        if (format == heif_compression_HEVC)
+            heif_encoder_set_parameter_string(encoder, "preset", "ultrafast");
+        else
+            heif_encoder_set_parameter_integer(encoder, "speed", 8);
+    }
     heif_encoding_options* options = heif_encoding_options_alloc();
     options->image_orientation = orientation;
     options->output_nclx_profile = nclx;

@@ -54,8 +54,8 @@ QByteArray blackPng(int width, int height) {
     png_infop info = png_create_info_struct(png);
     png_init_io(png, memory);
     png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     const std::vector<png_byte> row(size_t(width) * 3, 0);
     for (int y = 0; y < height; ++y)
@@ -72,8 +72,8 @@ QByteArray blackPng(int width, int height) {
 QByteArray iconOfPng(const QByteArray& png) {
     using fixtures::le16;
     using fixtures::le32;
-    return le16(0) + le16(1) + le16(1) + QByteArray(4, '\0') + le16(1) + le16(32) + le32(uint32_t(png.size())) +
-           le32(22) + png;
+    return le16(0) + le16(1) + le16(1) + QByteArray(4, '\0') + le16(1) + le16(32) +
+           le32(uint32_t(png.size())) + le32(22) + png;
 }
 
 class TodayHostile : public ::testing::Test {

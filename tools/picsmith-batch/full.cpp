@@ -183,16 +183,19 @@ pics::PictureFile openInput(const QString& in) {
                                 : pics::PictureFile::open(in, formats);
 }
 
-// Metafiles and SVG draw their text with the fonts, which need Qt's GUI application; it is made, on the main
-// thread, only for them.
-void startGuiIfMetafile(pics::PictureFormat format) {
-    if ((format != pics::PictureFormat::Wmf && format != pics::PictureFormat::Svg) ||
-        QCoreApplication::instance())
-        return;
+// Metafiles and SVG draw their text with the fonts, which need Qt's GUI application; it is made on the main
+// thread, and only for them.
+void startGui() {
+    if (QCoreApplication::instance()) return;
     static int argc = 3;
     static char name[] = "picsmith-batch", platformOption[] = "-platform", offscreen[] = "offscreen";
     static char* argv[] = {name, platformOption, offscreen, nullptr};
     new QGuiApplication(argc, argv); // pictures are drawn without a display
+}
+
+// Before the workers start: for any picture that may draw text.
+void startGuiIfMetafile(pics::PictureFormat format) {
+    if (format == pics::PictureFormat::Wmf || format == pics::PictureFormat::Svg) startGui();
 }
 
 // Each file's format and size, from its header alone.
@@ -246,7 +249,10 @@ QSize drawnSizeFor(QSize declared, int side, pics::Shape shape) {
 
 // Each image of an SVG's icon, drawn afresh at its own size.
 std::vector<pics::core::Image> svgIconImages(pics::PictureFile& picture, const pics::core::IconLook& look) {
-    const pics::SvgDrawing svg = pics::openSvg(picture.readNeeded());
+    const QByteArray bytes = picture.readNeeded();
+    // An SVG without text is drawn without the GUI application, which costs more than the drawing.
+    if (pics::svgDrawsText(bytes)) startGui();
+    const pics::SvgDrawing svg = pics::openSvg(bytes);
     const std::vector<int> sides = look.sizes.empty() ? std::vector<int>{32} : look.sizes;
     std::vector<pics::core::Image> made;
     for (const int side : sides) {
@@ -264,7 +270,7 @@ std::vector<pics::core::Image> svgIconImages(pics::PictureFile& picture, const p
 
 // The bytes of the icon of a picture.
 QByteArray iconBytes(pics::PictureFile picture, const Options& o) {
-    startGuiIfMetafile(picture.format());
+    if (picture.format() == pics::PictureFormat::Wmf) startGui();
     // Made as the tool's own path makes the icon of a JPEG or a bitmap, so that both give the same bytes.
     const pics::core::IconLook look{o.sizes, o.mask, o.background, o.shape};
     std::vector<pics::core::Image> made;
@@ -470,11 +476,15 @@ int vti(const Options& o) {
     QImage prepared;
     if (const auto failure = forOneInput(in, [&] {
             pics::PictureFile picture = openInput(in);
-            startGuiIfMetafile(picture.format());
+            if (picture.format() == pics::PictureFormat::Wmf) startGui();
             // An SVG is drawn at the size asked for, never stretched from a raster.
-            prepared = picture.format() == pics::PictureFormat::Svg
-                           ? pics::openSvg(picture.readNeeded()).render(*o.size)
-                           : pics::stretched(picture.load().image, *o.size, pics::StretchMode::Halftone);
+            if (picture.format() == pics::PictureFormat::Svg) {
+                const QByteArray bytes = picture.readNeeded();
+                if (pics::svgDrawsText(bytes)) startGui();
+                prepared = pics::openSvg(bytes).render(*o.size);
+            } else {
+                prepared = pics::stretched(picture.load().image, *o.size, pics::StretchMode::Halftone);
+            }
             if (prepared.isNull()) pics::refuseForMemory();
         }))
         return fail(*failure);
