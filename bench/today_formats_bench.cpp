@@ -36,7 +36,8 @@ const QByteArray batchProgram = QByteArrayLiteral(VASTO_TOOLS_DIR "/picsmith-bat
 
 // A logo as designers draw one: gradients, curves, strokes and transparency, no text.
 QByteArray logoSvg() {
-    QByteArray svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">
+    QByteArray svg =
+        R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">
 <defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#1e88e5"/>
 <stop offset="1" stop-color="#8e24aa"/></linearGradient>
 <radialGradient id="r" cx="0.5" cy="0.4" r="0.6"><stop offset="0" stop-color="#fff" stop-opacity="0.8"/>
@@ -47,7 +48,8 @@ QByteArray logoSvg() {
         const int a = i * 15;
         svg += "<path d=\"M256 256 L" + QByteArray::number(256 + (i % 7) * 20) + " " +
                QByteArray::number(80 + (i % 5) * 30) + " Q" + QByteArray::number(300 + i) + " " +
-               QByteArray::number(120 + i * 3) + " 256 256 Z\" fill=\"#ffffff\" fill-opacity=\"0.12\" "
+               QByteArray::number(120 + i * 3) +
+               " 256 256 Z\" fill=\"#ffffff\" fill-opacity=\"0.12\" "
                "stroke=\"#ffeb3b\" stroke-width=\"2\" transform=\"rotate(" +
                QByteArray::number(a) + " 256 256)\"/>";
     }
@@ -71,8 +73,10 @@ struct Fixture {
         heic = files.toHost(u"C:\\VASTO\\PHOTO.HEIC"_s);
         avif = files.toHost(u"C:\\VASTO\\PHOTO.AVIF"_s);
         svg = dir.filePath(u"logo.svg"_s);
-        if (!save(heic, fixtures::heifEncoded(picture, heif_compression_HEVC, heif_orientation_normal, {}, 85, true)) ||
-            !save(avif, fixtures::heifEncoded(picture, heif_compression_AV1, heif_orientation_normal, {}, 85, true)) ||
+        if (!save(heic, fixtures::heifEncoded(picture, heif_compression_HEVC, heif_orientation_normal, {}, 85,
+                                              true)) ||
+            !save(avif, fixtures::heifEncoded(picture, heif_compression_AV1, heif_orientation_normal, {}, 85,
+                                              true)) ||
             !save(svg, logoSvg()))
             std::abort();
     }

@@ -3,7 +3,7 @@
 #include <QColorSpace>
 
 #include <lcms2.h>
-#include <zlib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,12 +16,6 @@ namespace {
 
 // No real profile comes near this; more is refused rather than read.
 constexpr qint64 maxProfileBytes = 16 * 1024 * 1024;
-
-uint32_t be32(const QByteArray& b, qsizetype at) {
-    if (at + 4 > b.size()) return 0;
-    const auto* u = reinterpret_cast<const uchar*>(b.constData()) + at;
-    return uint32_t(u[0]) << 24 | uint32_t(u[1]) << 16 | uint32_t(u[2]) << 8 | uint32_t(u[3]);
-}
 
 uint32_t le32(const QByteArray& b, qsizetype at) {
     if (at + 4 > b.size()) return 0;
@@ -49,26 +43,14 @@ QImage convertWithLcms(const QImage& image, const QByteArray& profile) {
     return out;
 }
 
-// A zlib stream inflated, never past the largest profile; empty when it is damaged or larger.
-QByteArray inflated(const QByteArray& stream) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return {};
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.constData()));
-    z.avail_in = uInt(stream.size());
-    QByteArray out;
-    int status = Z_OK;
-    while (status == Z_OK) {
-        const qsizetype at = out.size();
-        if (at >= maxProfileBytes) break;
-        out.resize(at + 64 * 1024);
-        z.next_out = reinterpret_cast<Bytef*>(out.data() + at);
-        z.avail_out = 64 * 1024;
-        status = inflate(&z, Z_NO_FLUSH);
-        out.resize(out.size() - z.avail_out);
-    }
-    inflateEnd(&z);
-    return status == Z_STREAM_END ? out : QByteArray();
+// libpng reads the chunks before the pixels through the device; its errors end the reading.
+void readFromDevice(png_structp png, png_bytep data, png_size_t length) {
+    auto* device = static_cast<QIODevice*>(png_get_io_ptr(png));
+    if (device->read(reinterpret_cast<char*>(data), qint64(length)) != qint64(length))
+        png_error(png, "cut short");
 }
+
+void quietly(png_structp, png_const_charp) {}
 
 } // namespace
 
@@ -98,26 +80,23 @@ QByteArray jpegProfile(const QByteArray& bytes) {
 }
 
 QByteArray pngProfile(QIODevice& device) {
+    // libpng inflates the iCCP chunk within its own bound on what a chunk may take.
     QByteArray profile;
-    qint64 at = 8;
-    for (;;) {
-        if (!device.seek(at)) break;
-        const QByteArray header = device.read(8);
-        if (header.size() < 8) break;
-        const qint64 length = be32(header, 0);
-        const QByteArray type = header.mid(4, 4);
-        if (type == "IDAT" || type == "IEND") break; // the profile comes before the pixels
-        if (type == "iCCP") {
-            if (length > maxProfileBytes) break;
-            const QByteArray data = device.read(length);
-            // A name, a zero, the method (0, deflate), then the zlib stream.
-            const qsizetype zero = data.indexOf('\0');
-            if (zero < 0 || zero + 2 > data.size() || data[zero + 1] != 0) break;
-            profile = inflated(data.mid(zero + 2));
-            break;
-        }
-        at += 12 + length;
+    if (!device.seek(0)) return profile;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietly);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_set_read_fn(png, &device, readFromDevice);
+        png_set_chunk_malloc_max(png, png_alloc_size_t(maxProfileBytes));
+        png_read_info(png, info);
+        png_charp name = nullptr;
+        int compression = 0;
+        png_bytep data = nullptr;
+        png_uint_32 length = 0;
+        if (png_get_iCCP(png, info, &name, &compression, &data, &length) == PNG_INFO_iCCP)
+            profile = QByteArray(reinterpret_cast<const char*>(data), qsizetype(length));
     }
+    png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
     device.seek(0);
     return profile;
 }

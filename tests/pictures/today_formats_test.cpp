@@ -3,6 +3,7 @@
 // orientation they carry, in sRGB from the profile they embed, bounded like every picture.
 
 #include "platform/core/error.h"
+#include "platform/pictures/colour.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/loader.h"
 #include "platform/pictures/picture_file.h"
@@ -387,4 +388,53 @@ TEST_F(TodayFormats, AnSvgGetsNothingFromOutsideItAndItsDeclaredSizeIsBounded) {
     EXPECT_EQ(
         errorOf([&] { loadPictureData("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\"><rect"); }),
         481);
+}
+
+TEST_F(TodayFormats, AProfileQtCannotReadIsConvertedThroughLcms) {
+    // Display P3 whose header claims a few bytes more than it holds: Qt refuses it, lcms2 reads what is
+    // there.
+    QByteArray profile = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    const quint32 claimed = quint32(profile.size()) + 8;
+    profile[0] = char(claimed >> 24), profile[1] = char(claimed >> 16), profile[2] = char(claimed >> 8),
+    profile[3] = char(claimed);
+    ASSERT_FALSE(QColorSpace::fromIccProfile(profile).isValid());
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(qRgba(234, 51, 35, 200));
+    const QImage converted = inSrgb(image, profile);
+    EXPECT_TRUE(near(converted.pixel(4, 4), red, 3)) << rgbText(converted.pixel(4, 4));
+    EXPECT_EQ(qAlpha(converted.pixel(4, 4)), 200);
+    // Found in each format's own place for it.
+    QImage opaque(16, 16, QImage::Format_RGB32);
+    opaque.fill(qRgb(234, 51, 35));
+    const QByteArray jpeg = fixtures::encoded(opaque, "jpeg", 100);
+    const QByteArray app2 = QByteArray("ICC_PROFILE\0\1\1", 14) + profile;
+    const char marker[] = {char(0xFF), char(0xE2), char((app2.size() + 2) >> 8),
+                           char((app2.size() + 2) & 0xFF)};
+    const std::pair<const char*, QByteArray> files[] = {
+        {"JPEG", jpeg.left(2) + QByteArray(marker, 4) + app2 + jpeg.mid(2)},
+        {"WebP",
+         fixtures::riffWebp(fixtures::vp8x(0x20, opaque.size()) + fixtures::riffChunk("ICCP", profile) +
+                            fixtures::webpImageChunk(fixtures::encoded(opaque, "webp", 100)))},
+    };
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        const QImage p = loadPictureData(bytes).image;
+        EXPECT_TRUE(near(p.pixel(8, 8), red, 6)) << rgbText(p.pixel(8, 8));
+    }
+    // A PNG's profile is inflated by libpng, which checks it against its own header: a sound one is found.
+    const QByteArray sound = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    const QByteArray png = fixtures::encoded(opaque, "png");
+    QBuffer withProfile;
+    withProfile.setData(png.left(33) +
+                        fixtures::pngChunk("iCCP", QByteArray("P3\0\0", 4) + qCompress(sound).mid(4)) +
+                        png.mid(33));
+    withProfile.open(QIODevice::ReadOnly);
+    EXPECT_EQ(pngProfile(withProfile), sound);
+    QBuffer without;
+    without.setData(png);
+    without.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(pngProfile(without).isEmpty());
+    // A profile of no use (not of RGB colours, or no profile at all) leaves the colours as they are.
+    EXPECT_EQ(inSrgb(image, QByteArray("not a profile")).pixel(4, 4), image.pixel(4, 4));
+    EXPECT_EQ(inSrgb(image).pixel(4, 4), image.pixel(4, 4));
 }

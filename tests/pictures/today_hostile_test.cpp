@@ -88,7 +88,9 @@ protected:
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         EXPECT_EQ(f.write(bytes), bytes.size());
-        if (size >= 0) EXPECT_TRUE(f.resize(size));
+        if (size >= 0) {
+            EXPECT_TRUE(f.resize(size));
+        }
         return path;
     }
     QTemporaryDir dir;
