@@ -81,7 +81,10 @@ qint64 DeviceWindow::readData(char* data, qint64 maxSize) {
 }
 
 Picture decodeFromDevice(QIODevice& device, PictureFormat format) {
-    if (format == PictureFormat::Heif || format == PictureFormat::Avif) return decodeHeif(device);
+    if (format == PictureFormat::Heif || format == PictureFormat::Avif) {
+        DeviceWindow buffered(device, device.size()); // libheif reads a box at a time
+        return decodeHeif(buffered);
+    }
     const char* name = qtFormat(format);
     if (!name) invalid();
     DeviceWindow window(device, readableEnd(device, format));
