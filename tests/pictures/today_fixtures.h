@@ -131,7 +131,8 @@ inline QByteArray animatedWebp(const QList<QImage>& frames) {
 // them; its alpha kept, `orientation` written as rotation and mirror boxes, `icc` as its colour profile.
 inline QByteArray heifEncoded(const QImage& source, heif_compression_format format,
                               heif_orientation orientation = heif_orientation_normal,
-                              const QByteArray& icc = {}, int quality = 90, bool quickly = false) {
+                              const QByteArray& icc = {}, int quality = 90, bool quickly = false,
+                              heif_color_primaries primaries = heif_color_primaries_ITU_R_BT_709_5) {
     static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
     (void)initialised;
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
@@ -165,7 +166,7 @@ inline QByteArray heifEncoded(const QImage& source, heif_compression_format form
             cr[j * scr + i] = clamp(128 + 0.5 * qRed(p) - 0.418688 * qGreen(p) - 0.081312 * qBlue(p));
         }
     heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
-    nclx->color_primaries = heif_color_primaries_ITU_R_BT_709_5;
+    nclx->color_primaries = primaries;
     nclx->transfer_characteristics = heif_transfer_characteristic_IEC_61966_2_1;
     nclx->matrix_coefficients = heif_matrix_coefficients_ITU_R_BT_601_6;
     nclx->full_range_flag = 1;
@@ -186,6 +187,7 @@ inline QByteArray heifEncoded(const QImage& source, heif_compression_format form
     heif_encoding_options* options = heif_encoding_options_alloc();
     options->image_orientation = orientation;
     options->output_nclx_profile = nclx;
+    options->macOS_compatibility_workaround_no_nclx_profile = 0; // the colr box written as set
     const heif_error made = heif_context_encode_image(context.get(), raw, encoder, options, nullptr);
     heif_encoding_options_free(options);
     heif_encoder_release(encoder);
