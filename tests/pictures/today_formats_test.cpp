@@ -322,8 +322,8 @@ TEST_F(TodayFormats, EmbeddedProfilesAreConvertedToSrgb) {
     // A HEIC that names Display P3 by its primaries (an nclx box), not by an ICC profile.
     QImage p3(32, 32, QImage::Format_RGB32);
     p3.fill(qRgb(234, 51, 35));
-    const QByteArray nclx = fixtures::heifEncoded(p3, heif_compression_HEVC, heif_orientation_normal, {}, 95, false,
-                                                  heif_color_primaries_SMPTE_EG_432_1);
+    const QByteArray nclx = fixtures::heifEncoded(p3, heif_compression_HEVC, heif_orientation_normal, {}, 95,
+                                                  false, heif_color_primaries_SMPTE_EG_432_1);
     const QRgb shown = loadPictureData(nclx).image.pixel(16, 16);
     EXPECT_TRUE(near(shown, red, 10)) << rgbText(shown);
 
