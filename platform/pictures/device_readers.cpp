@@ -62,7 +62,8 @@ QByteArray ownProfile(QIODevice& device, PictureFormat format) {
 } // namespace
 
 DeviceWindow::DeviceWindow(QIODevice& base, qint64 end) : base_(base), end_(end) {
-    open(QIODevice::ReadOnly);
+    // Unbuffered for Qt: the window keeps its own block, so that its place is always the reader's.
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 bool DeviceWindow::seek(qint64 pos) {
@@ -72,12 +73,32 @@ bool DeviceWindow::seek(qint64 pos) {
 }
 
 qint64 DeviceWindow::readData(char* data, qint64 maxSize) {
+    // All that is asked for, up to the end: Qt's readers take a short read for the end of the file.
     const qint64 count = std::min(maxSize, end_ - at_);
-    if (count <= 0) return 0;
-    if (!base_.seek(at_)) return -1;
-    const qint64 got = base_.read(data, count);
-    if (got > 0) at_ += got;
-    return got;
+    qint64 done = 0;
+    while (done < count) {
+        const bool cached = at_ >= blockStart_ && at_ < blockStart_ + block_.size();
+        if (!cached && count - done >= blockBytes) { // a large read goes straight to the file
+            if (!base_.seek(at_)) return done ? done : -1;
+            const qint64 got = base_.read(data + done, count - done);
+            if (got <= 0) return done ? done : got;
+            at_ += got;
+            done += got;
+            continue;
+        }
+        if (!cached) {
+            if (!base_.seek(at_)) return done ? done : -1;
+            block_ = base_.read(std::min(blockBytes, end_ - at_));
+            blockStart_ = at_;
+            if (block_.isEmpty()) break; // the file has shrunk since: its reader finds it cut short
+        }
+        const qint64 offset = at_ - blockStart_;
+        const qint64 got = std::min(count - done, qint64(block_.size()) - offset);
+        std::copy_n(block_.constData() + offset, got, data + done);
+        at_ += got;
+        done += got;
+    }
+    return done;
 }
 
 Picture decodeFromDevice(QIODevice& device, PictureFormat format) {

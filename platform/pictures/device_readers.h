@@ -6,6 +6,7 @@
 #include "platform/pictures/loader.h"
 #include "platform/pictures/picture.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QSize>
 
@@ -19,7 +20,7 @@ Picture decodeFromDevice(QIODevice& device, PictureFormat format);
 // The size of that picture as it is shown (turned where its orientation says so), from its header alone.
 QSize deviceHeaderSize(QIODevice& device, PictureFormat format);
 
-// A window [0, end) onto a random-access device, read through a buffer; what the reader behind it asks
+// A window [0, end) onto a random-access device, read a block at a time; what the reader behind it asks
 // for past `end` is not there.
 class DeviceWindow final : public QIODevice {
 public:
@@ -33,9 +34,12 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    static constexpr qint64 blockBytes = 64 * 1024;
     QIODevice& base_;
     qint64 end_;
     qint64 at_ = 0;
+    QByteArray block_; // the bytes from blockStart_
+    qint64 blockStart_ = 0;
 };
 
 } // namespace platform::pictures

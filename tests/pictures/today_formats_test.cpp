@@ -5,6 +5,7 @@
 #include "platform/core/error.h"
 #include "platform/pictures/colour.h"
 #include "platform/pictures/decoders.h"
+#include "platform/pictures/device_readers.h"
 #include "platform/pictures/loader.h"
 #include "platform/pictures/picture_file.h"
 #include "platform/pictures/svg_reader.h"
@@ -445,4 +446,33 @@ TEST_F(TodayFormats, AProfileQtCannotReadIsConvertedThroughLcms) {
     // A profile of no use (not of RGB colours, or no profile at all) leaves the colours as they are.
     EXPECT_EQ(inSrgb(image, QByteArray("not a profile")).pixel(4, 4), image.pixel(4, 4));
     EXPECT_EQ(inSrgb(image).pixel(4, 4), image.pixel(4, 4));
+}
+
+TEST(DeviceWindowTest, ReadsGiveTheFilesBytesWhereverTheReaderSeeksAndNothingPastItsEnd) {
+    QByteArray bytes(200 * 1024, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7 + i / 251) & 0xFF);
+    QBuffer file;
+    file.setData(bytes);
+    file.open(QIODevice::ReadOnly);
+    const qint64 end = 150 * 1024 + 17;
+    DeviceWindow window(file, end);
+    EXPECT_EQ(window.size(), end);
+    // Small and large reads, forwards within a block, backwards, across blocks and up to the end.
+    const std::pair<qint64, qint64> reads[] = {{0, 8},         {8, 100},      {4, 10},         {65530, 20},
+                                               {70000, 70000}, {1000, 80000}, {end - 10, 100}, {end, 5}};
+    for (const auto& [at, count] : reads) {
+        SCOPED_TRACE(std::to_string(at) + " + " + std::to_string(count));
+        ASSERT_TRUE(window.seek(at));
+        EXPECT_EQ(window.peek(4), bytes.mid(at, std::min<qint64>(4, end - at)));
+        EXPECT_EQ(window.read(count), bytes.mid(at, std::min(count, end - at)));
+        EXPECT_EQ(window.pos(), std::min(at + count, end));
+    }
+    // Read on from where the last read stopped, in small steps, as a reader walking chunks does.
+    ASSERT_TRUE(window.seek(65536 - 3));
+    QByteArray walked;
+    for (int i = 0; i < 10; ++i)
+        walked += window.read(1);
+    EXPECT_EQ(walked, bytes.mid(65536 - 3, 10));
+    EXPECT_FALSE(window.seek(end + 1));
 }
