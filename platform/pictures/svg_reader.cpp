@@ -63,7 +63,15 @@ QImage draw(Drawing& drawing, QSize size) {
         painter.setRenderHint(QPainter::Antialiasing);
         drawing.renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     }
-    return std::move(image).convertToFormat(QImage::Format_ARGB32);
+    // Unpremultiplied in place, on this thread: Qt would hand a large image to its thread pool, whose start
+    // costs more than the work.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qUnpremultiply(line[x]);
+    }
+    image.reinterpretAsFormat(QImage::Format_ARGB32);
+    return image;
 }
 
 } // namespace
