@@ -476,3 +476,27 @@ TEST(DeviceWindowTest, ReadsGiveTheFilesBytesWhereverTheReaderSeeksAndNothingPas
     EXPECT_EQ(walked, bytes.mid(65536 - 3, 10));
     EXPECT_FALSE(window.seek(end + 1));
 }
+
+TEST_F(TodayFormats, AFileCutShortIsDamagedNeverHalfAPicture) {
+    QImage picture(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            picture.setPixel(x, y, qRgb(x & 0xFF, y, (x * y) & 0xFF));
+    const std::pair<const char*, QByteArray> files[] = {
+        {"PNG", fixtures::encoded(picture, "png")},
+        {"lossy WebP", fixtures::encoded(picture, "webp", 90)},
+        {"lossless WebP", fixtures::encoded(picture, "webp", 100)},
+        {"TIFF", fixtures::encoded(picture, "tiff")},
+        {"HEIC", fixtures::heifEncoded(picture, heif_compression_HEVC)},
+        {"SVG", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\"><rect width=\"30\" "
+                "height=\"20\" fill=\"red\"/><circle cx=\"10\" cy=\"10\" r=\"5\"/></svg>"},
+    };
+    for (const auto& [what, bytes] : files) {
+        for (const double kept : {0.3, 0.6, 0.95}) {
+            SCOPED_TRACE(std::string(what) + " cut at " + std::to_string(kept));
+            const QString path =
+                write(QStringLiteral("cut"), bytes.left(qsizetype(double(bytes.size()) * kept)));
+            EXPECT_EQ(errorOf([&] { loadPicture(path); }), 481);
+        }
+    }
+}
