@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 #include "platform/pictures/decoders.h"
+#include "platform/pictures/loader.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -25,10 +26,21 @@ bool runsOrReachesOut(QStringView element) {
     return element == u"script" || element == u"handler" || element == u"foreignObject";
 }
 
-// A reference kept: to a part of this document, or to data written in it.
+// A reference kept: to a part of this document, or to a raster picture written in it. A document written
+// in it is not kept: Qt would draw it without this cleaning, references and all.
 bool staysInside(QStringView value) {
     const QStringView v = value.trimmed();
-    return v.startsWith(u'#') || v.startsWith(u"data:", Qt::CaseInsensitive);
+    if (v.startsWith(u'#')) return true;
+    if (!v.startsWith(u"data:", Qt::CaseInsensitive)) return false;
+    const qsizetype comma = v.indexOf(u',');
+    if (comma < 0) return false;
+    const QByteArray data = v.mid(comma + 1).toLatin1();
+    const QByteArray head = v.left(comma).endsWith(u";base64", Qt::CaseInsensitive)
+                                ? QByteArray::fromBase64(data.left(64))
+                                : QByteArray::fromPercentEncoding(data.left(64));
+    const PictureFormat format = detectFormat(head);
+    return format == PictureFormat::Png || format == PictureFormat::Jpeg || format == PictureFormat::Gif ||
+           format == PictureFormat::Webp || format == PictureFormat::Bmp;
 }
 
 // The renderer of a cleaned document, shared by the picture's image and its later renderings.

@@ -367,26 +367,33 @@ TEST_F(TodayFormats, AnSvgIsDrawnAtTheSizeAskedForNeverScaledFromASmallRaster) {
 }
 
 TEST_F(TodayFormats, AnSvgGetsNothingFromOutsideItAndItsDeclaredSizeIsBounded) {
-    // A red PNG beside it, that the SVG names by path and by file URL; a green one written in it as data.
+    // A red PNG beside it, that the SVG names by path and by file URL, and that a document written in it
+    // names; a green one written in it as data.
     QImage redSquare(10, 10, QImage::Format_RGB32);
     redSquare.fill(red);
     const QString outside = write("outside.png", fixtures::encoded(redSquare, "png"));
     QImage greenSquare(10, 10, QImage::Format_RGB32);
     greenSquare.fill(green);
     const QByteArray inside = fixtures::encoded(greenSquare, "png").toBase64();
+    const QByteArray nested =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"10\" height=\"10\"><image width=\"10\" height=\"10\" xlink:href=\"" +
+        outside.toUtf8() + "\"/></svg>";
     const QByteArray svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"30\" "
-        "height=\"10\" onload=\"alert(1)\"><script>document.write('x')</script>"
+        "height=\"20\" onload=\"alert(1)\"><script>document.write('x')</script>"
         "<image x=\"0\" width=\"10\" height=\"10\" xlink:href=\"" +
         outside.toUtf8() + "\"/><image x=\"10\" width=\"10\" height=\"10\" href=\"file://" +
         outside.toUtf8() +
         "\"/><image x=\"20\" width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," + inside +
-        "\"/></svg>";
+        "\"/><image y=\"10\" width=\"10\" height=\"10\" xlink:href=\"data:image/svg+xml;base64," +
+        nested.toBase64() + "\"/></svg>";
     const QImage p = loadPicture(write("refers.svg", svg)).image;
-    ASSERT_EQ(p.size(), QSize(30, 10));
+    ASSERT_EQ(p.size(), QSize(30, 20));
     EXPECT_EQ(qAlpha(p.pixel(5, 5)), 0);
     EXPECT_EQ(qAlpha(p.pixel(15, 5)), 0);
     EXPECT_EQ(p.pixel(25, 5), green);
+    EXPECT_EQ(qAlpha(p.pixel(5, 15)), 0);
     const QByteArray kept = svgWithoutOutsideReferences(svg);
     EXPECT_FALSE(kept.contains("script"));
     EXPECT_FALSE(kept.contains("onload"));
