@@ -1,11 +1,14 @@
 #include "platform/pictures/decoders.h"
 
 #include "platform/core/error.h"
+#include "platform/pictures/colour.h"
 #include "platform/pictures/core/bitmap.h"
 #include "platform/pictures/core/jpeg.h"
 #include "platform/pictures/core_bridge.h"
+#include "platform/pictures/device_readers.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 
 #include <algorithm>
@@ -131,32 +134,48 @@ QImage decodeDibAt(const Bytes& b, qint64 headerOff, qint64 pixelOff, bool icon)
 }
 
 Picture bitmap(QImage image) {
-    if (image.isNull()) invalid();
-    // In place where the formats allow it: a large photo is not held twice.
-    Picture p{std::move(image).convertToFormat(QImage::Format_ARGB32), Picture::Kind::Bitmap};
-    if (p.image.isNull()) refuseForMemory();
-    return p;
+    return bitmapPicture(std::move(image));
 }
 
-// Qt's reader for one format, refusing absurd sizes before it allocates anything.
-QImage readWithQt(const QByteArray& bytes, const char* format) {
+QImage readBytesWithQt(const QByteArray& bytes, const char* format, bool upright = false) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAllocationLimit(int(maxPicturePixels * 4 / (1024 * 1024)));
-    reader.setAutoTransform(false);
-    if (!reader.canRead()) invalid();
-    const QSize size = reader.size();
-    if (size.isValid()) checkPictureSize(size.width(), size.height());
-    QImage image;
-    if (!reader.read(&image)) {
-        // A picture within the limits that Qt could not decode: for want of memory, or damaged.
-        if (size.isValid() && QImage(size, QImage::Format_ARGB32).isNull()) refuseForMemory();
-        invalid();
+    return readWithQt(buffer, format, upright);
+}
+
+// Scans in a progressive JPEG: real encoders write a dozen or so; libjpeg-turbo's own tools stop at 500.
+constexpr int maxJpegScans = 500;
+
+// Refuses a JPEG with more scans than any encoder writes, before any is decoded: each scan of a large
+// picture costs a pass over all its coefficients, so a small file of empty scans costs minutes.
+void checkJpegScans(const Bytes& b) {
+    qint64 at = 2;
+    int scans = 0;
+    while (at + 4 <= b.size) {
+        if (b.data[at] != 0xFF) return; // damaged: the decoder tells
+        const uint8_t marker = b.data[at + 1];
+        if (marker == 0xFF) { // fill
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9) return;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2;
+            continue;
+        }
+        const qint64 length = qint64(b.data[at + 2]) << 8 | b.data[at + 3];
+        at += 2 + length;
+        if (marker != 0xDA) continue;
+        if (++scans > maxJpegScans)
+            throw PlatformError(err::InvalidPicture,
+                                QStringLiteral("damaged picture: more than %1 scans, which no encoder writes")
+                                    .arg(maxJpegScans));
+        // The scan's coded data runs to the next marker that is neither a stuffed byte nor a restart.
+        while (at + 1 < b.size && !(b.data[at] == 0xFF && b.data[at + 1] != 0 &&
+                                    (b.data[at + 1] < 0xD0 || b.data[at + 1] > 0xD7)))
+            ++at;
     }
-    checkPictureSize(image.width(), image.height());
-    return image;
 }
 
 // True when the JPEG stream reaches its end-of-image marker after the first scan of the main picture.
@@ -181,6 +200,31 @@ bool gifFirstFrameComplete(const Bytes& b) {
 }
 
 } // namespace
+
+Picture bitmapPicture(QImage image) {
+    if (image.isNull()) invalid();
+    // In place where the formats allow it: a large photo is not held twice.
+    Picture p{std::move(image).convertToFormat(QImage::Format_ARGB32), Picture::Kind::Bitmap, {}};
+    if (p.image.isNull()) refuseForMemory();
+    return p;
+}
+
+QImage readWithQt(QIODevice& device, const char* format, bool upright) {
+    QImageReader reader(&device, format);
+    reader.setAllocationLimit(int(maxPicturePixels * 4 / (1024 * 1024)));
+    reader.setAutoTransform(upright);
+    if (!reader.canRead()) invalid();
+    const QSize size = reader.size();
+    if (size.isValid()) checkPictureSize(size.width(), size.height());
+    QImage image;
+    if (!reader.read(&image)) {
+        // A picture within the limits that Qt could not decode: for want of memory, or damaged.
+        if (size.isValid() && QImage(size, QImage::Format_ARGB32).isNull()) refuseForMemory();
+        invalid();
+    }
+    checkPictureSize(image.width(), image.height());
+    return image;
+}
 
 void checkPictureSize(qint64 width, qint64 height) {
     bridged([&] { core::checkPictureSize(width, height); });
@@ -209,7 +253,15 @@ BitmapExtent bitmapExtent(const QByteArray& head, qint64 fileSize, bool fileHead
 }
 
 Picture decodeWithQt(const QByteArray& bytes, const char* format) {
-    return bitmap(readWithQt(bytes, format));
+    const QByteArray name(format);
+    const PictureFormat which = name == "png"    ? PictureFormat::Png
+                                : name == "tiff" ? PictureFormat::Tiff
+                                : name == "webp" ? PictureFormat::Webp
+                                                 : PictureFormat::Unknown;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeFromDevice(buffer, which);
 }
 
 Picture decodeBmp(const QByteArray& bytes) {
@@ -249,7 +301,7 @@ Picture decodeGif(const QByteArray& bytes) {
     return bridged([&]() -> Picture {
         const bool gif = bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a");
         if (!gif || !gifFirstFrameComplete(bytesOf(bytes))) invalid();
-        return bitmap(readWithQt(bytes, "gif"));
+        return bitmap(readBytesWithQt(bytes, "gif"));
     });
 }
 
@@ -258,7 +310,11 @@ Picture decodeJpeg(const QByteArray& bytes) {
         const Bytes b = bytesOf(bytes);
         if (!b.has(0, 3) || b.data[0] != 0xFF || b.data[1] != 0xD8 || b.data[2] != 0xFF || !jpegComplete(b))
             invalid();
-        return bitmap(readWithQt(bytes, "jpeg"));
+        checkJpegScans(b);
+        // Qt's reader turns it upright by its Exif orientation.
+        QImage image = readBytesWithQt(bytes, "jpeg", true);
+        const QByteArray profile = image.colorSpace().isValid() ? QByteArray() : jpegProfile(bytes);
+        return bitmap(inSrgb(std::move(image), profile));
     });
 }
 
@@ -285,14 +341,14 @@ Picture decodeIco(const QByteArray& bytes) {
         if (!b.has(offset, 16)) invalid();
         const qint64 available = std::min<qint64>(length, b.size - offset);
         if (bytes.mid(offset, 8) == QByteArray("\x89PNG\r\n\x1a\n", 8)) {
-            Picture p = bitmap(readWithQt(bytes.mid(offset, available), "png"));
+            Picture p = bitmap(readBytesWithQt(bytes.mid(offset, available), "png"));
             p.kind = Picture::Kind::Icon;
             return p;
         }
         // The entry's own bytes bound the image, so a damaged length cannot reach the next one.
         const QByteArray entry = bytes.mid(offset, available);
         const Bytes eb = bytesOf(entry);
-        return Picture{decodeDibAt(eb, 0, 0, true), Picture::Kind::Icon};
+        return Picture{decodeDibAt(eb, 0, 0, true), Picture::Kind::Icon, {}};
     });
 }
 

@@ -98,11 +98,19 @@ template <typename Has, typename ByteAt> qint64 gifFirstFrameEnd(Has has, ByteAt
     return -1;
 }
 
-// A JPEG or JIF file, baseline or progressive; a file cut short is refused.
+// A JPEG or JIF file, baseline or progressive, upright by its Exif orientation and in sRGB; a file cut short
+// is refused, and so is one of more scans than any encoder writes.
 Picture decodeJpeg(const QByteArray& bytes);
 
-// A PNG, TIFF or WebP file through Qt's image readers ("png", "tiff", "webp").
+// A PNG, TIFF or WebP file through Qt's image readers ("png", "tiff", "webp"), upright and in sRGB.
 Picture decodeWithQt(const QByteArray& bytes, const char* format);
+
+// Qt's reader of one format (its plug-in alone) on `device`, refusing a size beyond the limits before it
+// allocates anything; `upright` lets it apply the orientation it reads (JPEG, TIFF).
+QImage readWithQt(QIODevice& device, const char* format, bool upright);
+
+// A bitmap picture of the image, as ARGB32: 481 for a null image, 7 where it cannot be converted.
+Picture bitmapPicture(QImage image);
 
 // An ICO or CUR file: its 32 x 32 image when it has one (the deepest of them), else its first image.
 // Pixels of the AND mask (or of alpha 0) come out transparent.

@@ -2,8 +2,16 @@
 
 #include "platform/core/error.h"
 #include "platform/pictures/decoders.h"
+#include "platform/pictures/device_readers.h"
 #include "platform/pictures/metafile.h"
 #include "platform/pictures/picture_file.h"
+#include "platform/pictures/svg_reader.h"
+
+#include <QBuffer>
+#include <QList>
+
+#include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +29,59 @@ bool isInfoHeaderSize(uint32_t size) {
     return size == 12 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
 }
 
+uint32_t be32(const QByteArray& b, qsizetype off) {
+    if (b.size() < off + 4) return 0;
+    const auto* p = reinterpret_cast<const uchar*>(b.constData()) + off;
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// An ISO media file names its kind in the brands of the "ftyp" box that starts it: HEIF or AVIF, the
+// still-picture brands shared by both decided by the brands listed beside them.
+PictureFormat isoMediaFormat(const QByteArray& bytes) {
+    if (bytes.mid(4, 4) != "ftyp") return PictureFormat::Unknown;
+    const QByteArray major = bytes.mid(8, 4);
+    QList<QByteArray> brands{major};
+    const qsizetype boxEnd = std::min<qsizetype>(be32(bytes, 0), bytes.size());
+    for (qsizetype at = 16; at + 4 <= boxEnd; at += 4)
+        brands << bytes.mid(at, 4);
+    static const QList<QByteArray> heif{"heic", "heix", "hevc", "hevx", "heim", "heis", "hevm", "hevs"};
+    if (major == "avif" || major == "avis") return PictureFormat::Avif;
+    if (heif.contains(major)) return PictureFormat::Heif;
+    if (major != "mif1" && major != "msf1") return PictureFormat::Unknown;
+    for (const QByteArray& b : brands)
+        if (b == "avif" || b == "avis") return PictureFormat::Avif;
+    return PictureFormat::Heif;
+}
+
+// An SVG document: after a byte order mark, the XML declaration, comments and a document type, its first
+// element is <svg>.
+bool isSvg(const QByteArray& bytes) {
+    qsizetype at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    auto skipTo = [&](const char* end) {
+        const qsizetype found = bytes.indexOf(end, at);
+        at = found < 0 ? bytes.size() : found + qsizetype(std::strlen(end));
+    };
+    while (at < bytes.size()) {
+        const char c = bytes[at];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++at;
+        } else if (bytes.mid(at, 2) == "<?") {
+            skipTo("?>");
+        } else if (bytes.mid(at, 4) == "<!--") {
+            skipTo("-->");
+        } else if (bytes.mid(at, 9) == "<!DOCTYPE") {
+            const qsizetype close = bytes.indexOf('>', at), open = bytes.indexOf('[', at);
+            if (open >= 0 && (close < 0 || open < close)) skipTo("]");
+            skipTo(">");
+        } else {
+            if (bytes.mid(at, 4) != "<svg" || at + 4 >= bytes.size()) return false;
+            const char next = bytes[at + 4];
+            return next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '>' || next == '/';
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool reads(FormatSet formats, PictureFormat format) {
@@ -30,6 +91,9 @@ bool reads(FormatSet formats, PictureFormat format) {
     case PictureFormat::Png:
     case PictureFormat::Tiff:
     case PictureFormat::Webp:
+    case PictureFormat::Heif:
+    case PictureFormat::Avif:
+    case PictureFormat::Svg:
         return formats == FormatSet::WithTodays;
     default:
         return true;
@@ -41,6 +105,7 @@ PictureFormat detectFormat(const QByteArray& bytes) {
     if (bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4)))
         return PictureFormat::Tiff;
     if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") return PictureFormat::Webp;
+    if (const PictureFormat iso = isoMediaFormat(bytes); iso != PictureFormat::Unknown) return iso;
     if (bytes.startsWith("BM") && bytes.size() >= 18) {
         const uint32_t header = le32(bytes, 14);
         const uint32_t compression = header >= 20 ? le32(bytes, 30) : 0;
@@ -52,6 +117,7 @@ PictureFormat detectFormat(const QByteArray& bytes) {
     if (bytes.startsWith(QByteArray("\0\0\2\0", 4))) return PictureFormat::Cur;
     if (isPlaceableMetafile(bytes)) return PictureFormat::Wmf;
     if (bytes.size() >= 16 && isInfoHeaderSize(le32(bytes, 0))) return PictureFormat::Dib;
+    if (isSvg(bytes)) return PictureFormat::Svg;
     return PictureFormat::Unknown;
 }
 
@@ -79,6 +145,12 @@ QString formatName(PictureFormat format) {
         return u"TIFF"_s;
     case PictureFormat::Webp:
         return u"WebP"_s;
+    case PictureFormat::Heif:
+        return u"HEIF"_s;
+    case PictureFormat::Avif:
+        return u"AVIF"_s;
+    case PictureFormat::Svg:
+        return u"SVG"_s;
     case PictureFormat::Unknown:
         break;
     }
@@ -89,10 +161,6 @@ QString otherFormatName(const QByteArray& bytes) {
     // ISO media files name their kind in the "ftyp" box that starts them.
     if (bytes.mid(4, 4) == "ftyp") {
         const QByteArray brand = bytes.mid(8, 4);
-        if (brand == "avif" || brand == "avis") return u"AVIF"_s;
-        if (brand == "heic" || brand == "heix" || brand == "hevc" || brand == "heim" || brand == "heis" ||
-            brand == "mif1" || brand == "msf1")
-            return u"HEIF"_s;
         if (brand == "jp2 " || brand == "jpx ") return u"JPEG 2000"_s;
         return {};
     }
@@ -123,9 +191,6 @@ QString otherFormatName(const QByteArray& bytes) {
     };
     for (const Signature& s : signatures)
         if (bytes.mid(s.at, s.bytes.size()) == s.bytes) return QString::fromLatin1(s.name);
-    const QByteArray start = bytes.left(256).trimmed();
-    if (start.startsWith("<svg") || (start.startsWith("<?xml") && bytes.left(1024).contains("<svg")))
-        return u"SVG"_s;
     return {};
 }
 
@@ -148,11 +213,17 @@ Picture loadPictureData(const QByteArray& bytes, FormatSet formats) {
     case PictureFormat::Wmf:
         return loadMetafile(bytes);
     case PictureFormat::Png:
-        return decodeWithQt(bytes, "png");
     case PictureFormat::Tiff:
-        return decodeWithQt(bytes, "tiff");
     case PictureFormat::Webp:
-        return decodeWithQt(bytes, "webp");
+    case PictureFormat::Heif:
+    case PictureFormat::Avif: {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return decodeFromDevice(buffer, format);
+    }
+    case PictureFormat::Svg:
+        return decodeSvg(bytes);
     case PictureFormat::Unknown:
         break;
     }
@@ -167,8 +238,7 @@ void refuseFormat(const QByteArray& head) {
 }
 
 Picture loadPicture(const QString& hostPath, FormatSet formats) {
-    PictureFile file = PictureFile::open(hostPath, formats);
-    return loadPictureData(file.readNeeded(), formats);
+    return PictureFile::open(hostPath, formats).load();
 }
 
 } // namespace platform::pictures

@@ -1,7 +1,9 @@
 #include "platform/pictures/picture_file.h"
 
 #include "platform/core/error.h"
+#include "platform/pictures/device_readers.h"
 #include "platform/pictures/metafile.h"
+#include "platform/pictures/svg_reader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -66,9 +68,10 @@ PictureFile::PictureFile(std::unique_ptr<QIODevice> device, qint64 size, FormatS
     device_->seek(0);
     format_ = detectFormat(head_);
     if (!reads(formats, format_)) refuseFormat(head_);
-    if (size_ > maxPictureFileBytes && !readsOnlyAPart(format_))
+    const qint64 limit = format_ == PictureFormat::Svg ? maxSvgFileBytes : maxPictureFileBytes;
+    if (size_ > limit && !readsOnlyAPart(format_))
         refuseTooLarge(u"%1, and a %2 file is read up to %3"_s.arg(megabytes(size_), formatName(format_),
-                                                                   megabytes(maxPictureFileBytes)));
+                                                                   megabytes(limit)));
 }
 
 PictureFile::PictureFile(PictureFile&&) noexcept = default;
@@ -201,6 +204,69 @@ QByteArray PictureFile::readNeeded() {
     }
 }
 
+QSize PictureFile::iconHeaderSize() {
+    // The entry decodeIco chooses: the 32 x 32 one of the most colours, else the first; its size is read
+    // from the entry's own header (a bitmap's info header, a PNG's IHDR), never by decoding it.
+    const qint64 count = le16(head_, 4), directoryEnd = 6 + 16 * count;
+    if (le16(head_, 0) != 0 || count == 0) invalid();
+    const QByteArray directory = directoryEnd <= head_.size() ? head_ : readFromStart(directoryEnd);
+    if (directory.size() < directoryEnd) invalid();
+    auto entryHead = [&](qint64 index) {
+        const qint64 at = le32(directory, 6 + 16 * index + 12);
+        if (at >= size_ || !device_->seek(at)) return QByteArray();
+        return device_->read(32);
+    };
+    auto isPng = [](const QByteArray& h) { return h.startsWith("\x89PNG\r\n\x1a\n"); };
+    qint64 chosen = 0;
+    int chosenDepth = -1;
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 e = 6 + 16 * i;
+        if (uchar(directory[e]) != 32 || uchar(directory[e + 1]) != 32) continue;
+        const QByteArray h = entryHead(i);
+        int depth = 0;
+        if (h.size() >= 16) depth = isPng(h) ? 32 : int(le16(h, 14));
+        if (depth > chosenDepth) chosen = i, chosenDepth = depth;
+    }
+    const QByteArray h = entryHead(chosen);
+    device_->seek(0);
+    if (h.size() < 16) invalid();
+    auto be32 = [&](qsizetype at) {
+        return quint32(uchar(h[at])) << 24 | quint32(uchar(h[at + 1])) << 16 |
+               quint32(uchar(h[at + 2])) << 8 | quint32(uchar(h[at + 3]));
+    };
+    qint64 width = 0, height = 0;
+    if (isPng(h)) {
+        if (h.size() < 24 || h.mid(12, 4) != "IHDR") invalid();
+        width = be32(16), height = be32(20);
+    } else {
+        // An icon's bitmap holds the image and its mask, one above the other.
+        if (le32(h, 0) == 12)
+            width = le16(h, 4), height = le16(h, 6) / 2;
+        else if (le32(h, 0) >= 16)
+            width = qint32(le32(h, 4)), height = qint32(le32(h, 8)) / 2;
+        else
+            invalid();
+    }
+    checkPictureSize(width, height);
+    return QSize(int(width), int(height));
+}
+
+Picture PictureFile::load() {
+    switch (format_) {
+    case PictureFormat::Png:
+    case PictureFormat::Tiff:
+    case PictureFormat::Webp:
+    case PictureFormat::Heif:
+    case PictureFormat::Avif: {
+        Picture p = decodeFromDevice(*device_, format_);
+        device_->seek(0);
+        return p;
+    }
+    default:
+        return loadPictureData(readNeeded(), FormatSet::WithTodays);
+    }
+}
+
 QSize PictureFile::headerSize() {
     switch (format_) {
     case PictureFormat::Bmp:
@@ -224,20 +290,18 @@ QSize PictureFile::headerSize() {
         return metafileSize(head_);
     case PictureFormat::Ico:
     case PictureFormat::Cur:
-        // Its chosen image decides, and an icon's images are small.
-        return decodeIco(readNeeded()).image.size();
+        return iconHeaderSize();
     case PictureFormat::Png:
     case PictureFormat::Tiff:
-    case PictureFormat::Webp: {
-        QImageReader reader(device_.get(), format_ == PictureFormat::Png    ? "png"
-                                           : format_ == PictureFormat::Tiff ? "tiff"
-                                                                            : "webp");
-        const QSize size = reader.size();
+    case PictureFormat::Webp:
+    case PictureFormat::Heif:
+    case PictureFormat::Avif: {
+        const QSize size = deviceHeaderSize(*device_, format_);
         device_->seek(0);
-        if (!size.isValid()) invalid();
-        checkPictureSize(size.width(), size.height());
         return size;
     }
+    case PictureFormat::Svg:
+        return svgSize(readNeeded());
     case PictureFormat::Unknown:
         break;
     }

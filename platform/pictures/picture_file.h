@@ -2,7 +2,7 @@
 // A picture file opened for reading. Only a regular file is read (a folder, a device or a pipe is refused at
 // once, by what it is); a file is refused for its size before it is read where its format cannot be that
 // large; and no more of it is read than its format needs: a bitmap up to its last row, a GIF up to the end
-// of its first frame, an icon up to its last image.
+// of its first frame, an icon up to its last image, today's compressed formats as their readers ask.
 
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/loader.h"
@@ -44,13 +44,18 @@ public:
     // header shows it damaged or too large, 75 when it cannot be read.
     QByteArray readNeeded();
 
-    // The picture's size from its header alone, as its decoder would give it (an icon's chosen image): 481
-    // for a damaged header, "too large" for a size beyond the limits.
+    // The picture's size from its header alone, as its decoder would give it (turned as its orientation
+    // says; an icon's chosen image): 481 for a damaged header, "too large" for a size beyond the limits.
     QSize headerSize();
+
+    // The picture, as loadPictureData gives it: a PNG, TIFF, WebP, HEIF or AVIF is read from the file as
+    // its reader asks, never whole; any other from the bytes readNeeded gives.
+    Picture load();
 
 private:
     PictureFile(std::unique_ptr<QIODevice> device, qint64 size, FormatSet formats);
     QByteArray readFromStart(qint64 count);
+    QSize iconHeaderSize();
 
     std::unique_ptr<QIODevice> device_;
     qint64 size_ = 0;

@@ -76,18 +76,19 @@ std::unique_ptr<PictureRows> openPictureRows(QIODevice& device, int least) {
     return imageRows(std::move(image));
 }
 
-std::unique_ptr<PictureRows> openPictureRows(PictureFile file, int least, FormatSet formats) {
+std::unique_ptr<PictureRows> openPictureRows(PictureFile file, int least,
+                                             [[maybe_unused]] FormatSet formats) {
     auto owned = std::make_unique<PictureFile>(std::move(file));
     if (auto rows = streamedRows(owned->device(), owned->format(), least))
         return std::make_unique<FileRows>(std::move(owned), std::move(rows));
     // Any other picture is loaded whole; its bytes are let go before its rows are read.
-    QImage image = loadPictureData(owned->readNeeded(), formats).image;
+    QImage image = owned->load().image;
     owned.reset();
     return imageRows(std::move(image));
 }
 
 std::unique_ptr<PictureRows> openPictureRows(const QString& hostPath, int least) {
-    return openPictureRows(PictureFile::open(hostPath, FormatSet::Suite), least, FormatSet::Suite);
+    return openPictureRows(PictureFile::open(hostPath, FormatSet::WithTodays), least, FormatSet::WithTodays);
 }
 
 } // namespace platform::pictures

@@ -57,7 +57,7 @@ std::unique_ptr<PictureRows> openPictureRows(PictureFile file, int least, Format
 // regular file).
 std::unique_ptr<PictureRows> openPictureRows(const QString& hostPath, int least);
 
-// The same from an open device, read from its current position, of the suite's formats.
+// The same from an open device, read from its current position.
 std::unique_ptr<PictureRows> openPictureRows(QIODevice& device, int least);
 
 } // namespace platform::pictures

@@ -113,7 +113,7 @@ TEST_F(HostileInputs, InfoTellsEachInputOnALineOfItsOwnFromItsHeader) {
         {path("bomb.bmp"), "RLE 16384 x 8192"},
         {path("tail.gif"), "GIF 40 x 30"},
         {path("layers.psd"), "unsupported format (PSD)"},
-        {path("photo.heic"), "unsupported format (HEIF)"},
+        {path("photo.heic"), "not a picture (Invalid picture)"},
         {path("good2.bmp"), "BMP 40 x 30"},
     };
     QStringList args{"info"}, expected;

@@ -16,7 +16,9 @@
 #include "platform/pictures/image_list.h"
 #include "platform/pictures/loader.h"
 #include "platform/pictures/picture_file.h"
+#include "platform/pictures/picture_rows.h"
 #include "platform/pictures/stretch.h"
+#include "platform/pictures/svg_reader.h"
 #include "platform/pictures/writers.h"
 
 #include <QColor>
@@ -181,14 +183,19 @@ pics::PictureFile openInput(const QString& in) {
                                 : pics::PictureFile::open(in, formats);
 }
 
-// Metafiles draw their text with the fonts, which need Qt's GUI application; it is made, on the main thread,
-// only for them.
-void startGuiIfMetafile(pics::PictureFormat format) {
-    if (format != pics::PictureFormat::Wmf || QCoreApplication::instance()) return;
+// Metafiles and SVG draw their text with the fonts, which need Qt's GUI application; it is made on the main
+// thread, and only for them.
+void startGui() {
+    if (QCoreApplication::instance()) return;
     static int argc = 3;
     static char name[] = "picsmith-batch", platformOption[] = "-platform", offscreen[] = "offscreen";
     static char* argv[] = {name, platformOption, offscreen, nullptr};
     new QGuiApplication(argc, argv); // pictures are drawn without a display
+}
+
+// Before the workers start: for any picture that may draw text.
+void startGuiIfMetafile(pics::PictureFormat format) {
+    if (format == pics::PictureFormat::Wmf || format == pics::PictureFormat::Svg) startGui();
 }
 
 // Each file's format and size, from its header alone.
@@ -231,15 +238,49 @@ void writeOutput(const QString& out, const QByteArray& bytes, pics::Durability d
                                       platform::standardErrorText(platform::err::PathFileAccess));
 }
 
+// The size an SVG is drawn at for an icon image of `side`: exactly the pixels the icon's shape takes of it,
+// so that its area average keeps them as drawn.
+QSize drawnSizeFor(QSize declared, int side, pics::Shape shape) {
+    if (shape == pics::Shape::Stretch) return {side, side};
+    QSize drawn = declared.scaled(
+        side, side, shape == pics::Shape::Fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+    return drawn.expandedTo({1, 1});
+}
+
+// Each image of an SVG's icon, drawn afresh at its own size.
+std::vector<pics::core::Image> svgIconImages(pics::PictureFile& picture, const pics::core::IconLook& look) {
+    const QByteArray bytes = picture.readNeeded();
+    // An SVG without text is drawn without the GUI application, which costs more than the drawing.
+    if (pics::svgDrawsText(bytes)) startGui();
+    const pics::SvgDrawing svg = pics::openSvg(bytes);
+    const std::vector<int> sides = look.sizes.empty() ? std::vector<int>{32} : look.sizes;
+    std::vector<pics::core::Image> made;
+    for (const int side : sides) {
+        const QImage drawn = svg.render(drawnSizeFor(svg.size, side, look.shape));
+        if (drawn.isNull()) pics::refuseForMemory();
+        pics::core::IconLook one = look;
+        if (!look.sizes.empty()) one.sizes = {side};
+        const auto rows = pics::imageRows(drawn);
+        auto images = pics::core::iconImages(one, rows->fullSize().width(), rows->fullSize().height(),
+                                             rows->scale(), [&](int& y) { return rows->next(y); });
+        made.push_back(std::move(images.front()));
+    }
+    return made;
+}
+
 // The bytes of the icon of a picture.
 QByteArray iconBytes(pics::PictureFile picture, const Options& o) {
-    startGuiIfMetafile(picture.format());
+    if (picture.format() == pics::PictureFormat::Wmf) startGui();
     // Made as the tool's own path makes the icon of a JPEG or a bitmap, so that both give the same bytes.
     const pics::core::IconLook look{o.sizes, o.mask, o.background, o.shape};
-    const auto rows = pics::openPictureRows(std::move(picture), pics::core::leastReadFor(look), formats);
-    const std::vector<pics::core::Image> made =
-        pics::core::iconImages(look, rows->fullSize().width(), rows->fullSize().height(), rows->scale(),
-                               [&](int& y) { return rows->next(y); });
+    std::vector<pics::core::Image> made;
+    if (picture.format() == pics::PictureFormat::Svg) {
+        made = svgIconImages(picture, look);
+    } else {
+        const auto rows = pics::openPictureRows(std::move(picture), pics::core::leastReadFor(look), formats);
+        made = pics::core::iconImages(look, rows->fullSize().width(), rows->fullSize().height(),
+                                      rows->scale(), [&](int& y) { return rows->next(y); });
+    }
     if (!o.sizes.empty()) {
         std::vector<QImage> images;
         for (const pics::core::Image& image : made)
@@ -435,9 +476,16 @@ int vti(const Options& o) {
     QImage prepared;
     if (const auto failure = forOneInput(in, [&] {
             pics::PictureFile picture = openInput(in);
-            startGuiIfMetafile(picture.format());
-            prepared = pics::stretched(pics::loadPictureData(picture.readNeeded(), formats).image, *o.size,
-                                       pics::StretchMode::Halftone);
+            if (picture.format() == pics::PictureFormat::Wmf) startGui();
+            // An SVG is drawn at the size asked for, never stretched from a raster.
+            if (picture.format() == pics::PictureFormat::Svg) {
+                const QByteArray bytes = picture.readNeeded();
+                if (pics::svgDrawsText(bytes)) startGui();
+                prepared = pics::openSvg(bytes).render(*o.size);
+            } else {
+                prepared = pics::stretched(picture.load().image, *o.size, pics::StretchMode::Halftone);
+            }
+            if (prepared.isNull()) pics::refuseForMemory();
         }))
         return fail(*failure);
     try {

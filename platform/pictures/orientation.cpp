@@ -1,0 +1,123 @@
+#include "platform/pictures/orientation.h"
+
+#include <QTransform>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace platform::pictures {
+
+namespace {
+
+// Exif orientation needs only the first directory: 64 KB holds it in any file we have seen.
+constexpr qint64 exifBytesRead = 64 * 1024;
+
+// The most chunks walked to find the Exif data: far more than any real file holds.
+constexpr int chunksWalked = 1 << 20;
+
+uint32_t be32(const char* p) {
+    const auto* u = reinterpret_cast<const uchar*>(p);
+    return uint32_t(u[0]) << 24 | uint32_t(u[1]) << 16 | uint32_t(u[2]) << 8 | uint32_t(u[3]);
+}
+
+uint32_t le32(const char* p) {
+    const auto* u = reinterpret_cast<const uchar*>(p);
+    return uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24;
+}
+
+// The start of a chunk's data that is Exif, read up to what the tag needs.
+QByteArray readExif(QIODevice& device, qint64 at, qint64 length) {
+    if (!device.seek(at)) return {};
+    return device.read(std::min(length, exifBytesRead));
+}
+
+} // namespace
+
+int exifOrientation(const QByteArray& exifData) {
+    const QByteArray exif = exifData.startsWith(QByteArray("Exif\0\0", 6)) ? exifData.mid(6) : exifData;
+    const qsizetype size = exif.size();
+    if (size < 8) return 1;
+    const bool little = exif.startsWith("II");
+    if (!little && !exif.startsWith("MM")) return 1;
+    auto u16 = [&](qsizetype at) -> uint32_t {
+        if (at < 0 || at + 2 > size) return 0;
+        const auto a = uchar(exif[at]), b = uchar(exif[at + 1]);
+        return little ? uint32_t(a | b << 8) : uint32_t(a << 8 | b);
+    };
+    auto u32 = [&](qsizetype at) -> uint32_t {
+        if (at < 0 || at + 4 > size) return 0;
+        return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
+    };
+    if (u16(2) != 42) return 1;
+    const qsizetype directory = u32(4);
+    const uint32_t entries = u16(directory);
+    for (uint32_t i = 0; i < entries; ++i) {
+        const qsizetype entry = directory + 2 + qsizetype(i) * 12;
+        if (entry + 12 > size) break;
+        if (u16(entry) != 0x0112) continue;
+        const uint32_t type = u16(entry + 2), value = u16(entry + 8);
+        return type == 3 && value >= 1 && value <= 8 ? int(value) : 1; // a SHORT
+    }
+    return 1;
+}
+
+int pngOrientation(QIODevice& device) {
+    int orientation = 1;
+    qint64 at = 8;
+    for (int chunk = 0; chunk < chunksWalked; ++chunk) {
+        if (!device.seek(at)) break;
+        const QByteArray header = device.read(8);
+        if (header.size() < 8) break;
+        const qint64 length = be32(header.constData());
+        const QByteArray type = header.mid(4, 4);
+        if (type == "eXIf") {
+            orientation = exifOrientation(readExif(device, at + 8, length));
+            break;
+        }
+        if (type == "IEND") break;
+        at += 12 + length;
+    }
+    device.seek(0);
+    return orientation;
+}
+
+int webpOrientation(QIODevice& device) {
+    int orientation = 1;
+    qint64 at = 12;
+    for (int chunk = 0; chunk < chunksWalked; ++chunk) {
+        if (!device.seek(at)) break;
+        const QByteArray header = device.read(8);
+        if (header.size() < 8) break;
+        const qint64 length = le32(header.constData() + 4);
+        if (header.startsWith("EXIF")) {
+            orientation = exifOrientation(readExif(device, at + 8, length));
+            break;
+        }
+        at += 8 + length + (length & 1);
+    }
+    device.seek(0);
+    return orientation;
+}
+
+QImage oriented(QImage image, int orientation) {
+    switch (orientation) {
+    case 2:
+        return std::move(image).mirrored(true, false);
+    case 3:
+        return std::move(image).mirrored(true, true);
+    case 4:
+        return std::move(image).mirrored(false, true);
+    case 5: // mirrored, then turned a quarter anticlockwise
+        return image.mirrored(true, false).transformed(QTransform().rotate(270));
+    case 6:
+        return image.transformed(QTransform().rotate(90));
+    case 7: // mirrored, then turned a quarter clockwise
+        return image.mirrored(true, false).transformed(QTransform().rotate(90));
+    case 8:
+        return image.transformed(QTransform().rotate(270));
+    default:
+        return image;
+    }
+}
+
+} // namespace platform::pictures
