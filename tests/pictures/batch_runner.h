@@ -19,9 +19,11 @@ struct Outcome {
 };
 
 inline Outcome run(const QString& program, const QStringList& args, const QByteArray& input = {},
-                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                   const QString& workingDirectory = {}) {
     QProcess p;
     p.setProcessEnvironment(environment);
+    if (!workingDirectory.isEmpty()) p.setWorkingDirectory(workingDirectory);
     p.start(program, args);
     if (!input.isNull()) {
         p.write(input);
@@ -37,6 +39,8 @@ inline Outcome run(const QString& program, const QStringList& args, const QByteA
 }
 
 inline const QString batchTool = QStringLiteral(VASTO_BUILD_DIR "/tools/picsmith-batch");
+// Its Qt part, which it loads from beside it.
+inline const QString batchModule = QStringLiteral(VASTO_BUILD_DIR "/tools/libpicsmith-batch-qt.so");
 
 inline Outcome batch(const QStringList& args, const QByteArray& input = {}) {
     return run(batchTool, args, input);
