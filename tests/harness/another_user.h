@@ -35,7 +35,8 @@ inline QString nobodyCan(const QString& option, const QString& path) {
     p.waitForFinished(60000);
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return {};
     const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-    return QStringLiteral("nobody fails test %1 %2%3").arg(option, path, said.isEmpty() ? QString() : ": " + said);
+    return QStringLiteral("nobody fails test %1 %2%3")
+        .arg(option, path, said.isEmpty() ? QString() : ": " + said);
 }
 
 // Copies of files in a temporary folder of their own that nobody can read and run; the folder goes with
@@ -66,7 +67,8 @@ public:
         for (const auto& [from, name] : files) {
             why_ = nobodyCan(QStringLiteral("-r"), path(name));
             if (!why_.isEmpty()) {
-                why_ += QStringLiteral(" (the temporary folder %1 is closed to that user)").arg(QDir::tempPath());
+                why_ +=
+                    QStringLiteral(" (the temporary folder %1 is closed to that user)").arg(QDir::tempPath());
                 return;
             }
         }
