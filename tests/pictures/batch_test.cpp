@@ -5,6 +5,7 @@
 #include "platform/pictures/loader.h"
 #include "platform/pictures/picture_rows.h"
 #include "platform/pictures/writers.h"
+#include "tests/harness/another_user.h"
 #include "tests/pictures/batch_runner.h"
 #include "tests/pictures/gui_application.h"
 
@@ -442,18 +443,30 @@ TEST_F(Batch, ForceReplacesWhatTheUserMayWriteAndKeepsItsMode) {
 }
 
 TEST_F(Batch, ForceKeepsTheRefusalForAUserWhoMayNotWriteTheFile) {
-    // Run as a user who is not root, in a folder that user may write.
-    QStringList runAs;
-    if (::geteuid() == 0) runAs = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    // Run as a user who is not root, in a folder that user may write; as root, the tool and its Qt part
+    // are copied where nobody can run them, wherever the build lies.
+    const bool root = ::geteuid() == 0;
+    std::optional<another_user::Carried> carried;
+    if (root) {
+        carried.emplace(std::vector<std::pair<QString, QString>>{
+            {batchTool, u"picsmith-batch"_s}, {batchModule, u"libpicsmith-batch-qt.so"_s}});
+        if (!carried->why().isEmpty()) GTEST_SKIP() << carried->why().toStdString();
+    }
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    if (root)
+        for (const auto& [option, what] : {std::pair{u"-w"_s, dir.path()}, {u"-r"_s, input}})
+            if (const QString why = another_user::nobodyCan(option, what); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
     const QString out = path("theirs.ico");
     writeFile(out, "theirs");
     ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), 0444), 0);
     const QStringList args{"icon", input, out, "--force"};
-    const Outcome r =
-        runAs.isEmpty() ? batch(args) : run(runAs[0], runAs.mid(1) + QStringList{batchTool} + args);
-    if (r.status == 126 || r.status == 127) GTEST_SKIP() << "picsmith-batch cannot run as another user here";
-    EXPECT_EQ(r.status, 1);
+    const Outcome r = root
+                          ? run(another_user::asNobody()[0],
+                                another_user::asNobody().mid(1) << carried->path(u"picsmith-batch"_s) << args,
+                                {}, QProcessEnvironment::systemEnvironment(), carried->folder())
+                          : batch(args);
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_EQ(r.err.trimmed(), "picsmith-batch: " + out + " is read-only; it is not replaced");
     EXPECT_EQ(fileBytes(out), "theirs");
     EXPECT_EQ(modeOf(out), 0444);

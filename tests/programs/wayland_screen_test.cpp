@@ -22,8 +22,9 @@ using namespace Qt::StringLiterals;
 using real_placement::Marker;
 
 TEST(WaylandScreen, ThePlacementSnapshotInASwaySessionComesFromThePortal) {
-    wayland_session::runHelper(u"sway"_s,
-                               u"WaylandScreen.DISABLED_TheSnapshotShowsTheDesktopWithoutTheWindow"_s);
+    // The portal's wlr backend takes the snapshot with grim.
+    wayland_session::runHelper(
+        u"sway"_s, u"WaylandScreen.DISABLED_TheSnapshotShowsTheDesktopWithoutTheWindow"_s, {}, {u"grim"_s});
 }
 
 // --- Inside the session. ---

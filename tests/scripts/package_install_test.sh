@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The Debian package as a new user gets it: scripts/package makes it from this build, apt-get installs it
-# on a fresh Debian 12 root (debootstrap minbase, from the mirror this machine's apt uses), and there the
-# programs answer and work, and the installer's first start prepares the install folder.
+# The Debian package as a new user gets it: the one package_make left in BUILD_DIR/package-test/ (made
+# by scripts/package), installed with apt-get on a fresh Debian 12 root (debootstrap minbase, from the
+# mirror this machine's apt uses). There every program answers, the tool works, and the installer's
+# first start prepares the install folder; the package installs again over itself, and a purge leaves
+# none of its files behind.
 #   package_install_test.sh SOURCE_DIR BUILD_DIR
 # Every step is bounded in time and says so when it runs out; the root is removed afterwards.
 set -uo pipefail
 source=$1
 build=$2
 skip=77
-for tool in debootstrap chroot dpkg-deb cpack; do
+for tool in debootstrap chroot dpkg-deb; do
     if ! command -v "$tool" >/dev/null; then
         echo "package_install_test: skipped: $tool is not installed"
         exit "$skip"
@@ -47,11 +49,10 @@ bounded() {
 }
 
 # ---- The package
-bounded 600 "scripts/package" "$source/scripts/package" --from "$build" --out "$work/out"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-deb=$work/out/vasto-tile_${version}_$(dpkg --print-architecture).deb
-check "the package is named vasto-tile_VERSION_ARCH.deb" test -f "$deb"
-[ -f "$deb" ] || finish package_install
+deb=$(ls "$build"/package-test/vasto-tile_*.deb 2>/dev/null | head -n 1)
+check "package_make left a package" test -n "$deb"
+[ -n "$deb" ] || finish package_install
+version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 check "its dependencies are found from the programs: Qt and SQLite among them" \
@@ -83,7 +84,10 @@ bounded 900 "apt-get install of the package" "${in_root[@]}" DEBIAN_FRONTEND=non
     apt-get install -y --no-install-recommends "/tmp/$(basename "$deb")"
 
 # ---- The installed suite on the new machine
-check "vasto-install --version answers" test "$(in_root vasto-install --version)" = "vasto-install (VASTO-TILE) $version"
+programs="picsmith picsmith-batch vasto-install vasto-startup vasto-support vasto-tile"
+for p in $programs; do
+    check "$p --version answers" test "$(in_root "$p" --version)" = "$p (VASTO-TILE) $version"
+done
 help=$(in_root picsmith-batch --help)
 check "picsmith-batch --help answers" grep -q '^Usage: picsmith-batch info FILE' <<<"$help"
 check "picsmith-batch icon makes an icon of a sample" \
@@ -96,7 +100,7 @@ else
     echo "(no WebP picture made: ImageMagick's convert is missing)"
 fi
 check "the menu entries are installed" test -f "$root/usr/share/applications/org.vastotile.VastoInstall.desktop"
-check "the manual pages are installed" test -f "$root/usr/share/man/man1/picsmith-batch.1"
+check "the manual pages are installed, compressed" test -f "$root/usr/share/man/man1/picsmith-batch.1.gz"
 
 # The installer's first start prepares C:\VASTO with links to the installed programs.
 install_folder=$root/root/.local/share/vasto-tile/drive_c/VASTO
@@ -113,4 +117,19 @@ check "the first start made the installer's shortcuts" test -f "$install_folder/
 check "Vasto1.exe is the installed tile program" test "$(readlink "$install_folder/Vasto1.exe")" = /usr/bin/vasto-tile
 check "Support.exe is the installed Support" test "$(readlink "$install_folder/Support.exe")" = /usr/bin/vasto-support
 [ "$failed" -eq 0 ] || cat "$work/installer.log"
+
+# ---- Installed again over itself, then purged: none of its files is left, nor its own folders.
+bounded 600 "apt-get install --reinstall of the package" "${in_root[@]}" DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --reinstall "/tmp/$(basename "$deb")"
+check "vasto-tile --version answers after the reinstall" \
+    test "$(in_root vasto-tile --version)" = "vasto-tile (VASTO-TILE) $version"
+bounded 600 "apt-get purge of the package" "${in_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get purge -y vasto-tile
+check "dpkg knows the package no more" test -z "$(in_root dpkg-query -W -f='${Status}' vasto-tile 2>/dev/null)"
+left=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print substr($6, 2) }' | while read -r file; do
+    [ -e "$root$file" ] || [ -L "$root$file" ] && echo "$file"
+done)
+check "none of its files is left${left:+: $left}" test -z "$left"
+for folder in /usr/share/vasto-tile /usr/lib/vasto-tile /usr/share/doc/vasto-tile; do
+    check "$folder is gone" test ! -e "$root$folder"
+done
 finish package_install

@@ -41,7 +41,8 @@ TEST(WaylandDesktop, ATileInAPlasmaSessionIsAtItsPlaceBelowTheOthers) {
 }
 
 TEST(WaylandDesktop, ATileInASwaySessionIsPutAtItsPlaceThroughSwaysIpc) {
-    wayland_session::runHelper(u"sway"_s, u"WaylandDesktop.DISABLED_SwayPutsATileAtItsPlace"_s);
+    wayland_session::runHelper(u"sway"_s, u"WaylandDesktop.DISABLED_SwayPutsATileAtItsPlace"_s,
+                               {u"tile/vasto-tile"_s});
 }
 
 // --- Inside the session. ---
@@ -53,7 +54,7 @@ public:
     InstalledTile() : files_(data()) {
         files_.makeFolder(u"C:\\VASTO"_s);
         EXPECT_TRUE(
-            QFile::link(QStringLiteral(VASTO_BUILD_DIR "/tile/vasto-tile"), install() + u"/Vasto2.exe"_s));
+            QFile::link(wayland_session::builtProgram(u"tile/vasto-tile"_s), install() + u"/Vasto2.exe"_s));
         QImage picture(160, 120, QImage::Format_RGB32);
         picture.fill(qRgb(40, 100, 200));
         platform::pictures::saveBmp(picture, install() + u"/TILE2.VTI"_s);

@@ -1,8 +1,8 @@
 // picsmith-batch. The icon of one JPEG or bitmap, the common case, is made here with the pictures' Qt-free
 // core, so that the process loads little more than libjpeg; everything else (other commands and formats,
 // folders, pipes, every message) is the work of the tool's Qt part, libpicsmith-batch-qt.so beside it (or
-// in ../lib/vasto-tile once installed), loaded only then. Whatever this path cannot do, or fails at, it
-// leaves to that part, which does it all again and tells what went wrong: the icons are the same bytes
+// in ../lib/vasto-tile/modules once installed), loaded only then. Whatever this path cannot do, or fails at,
+// it leaves to that part, which does it all again and tells what went wrong: the icons are the same bytes
 // either way, made by the same code.
 
 #include "platform/pictures/core/area_average.h"
@@ -172,7 +172,7 @@ FullTool loadFullTool() {
     std::string folder = length > 0 ? std::string(self, std::size_t(length)) : std::string();
     folder = folder.substr(0, folder.rfind('/') + 1);
     std::string why;
-    for (const char* place : {"", "../lib/vasto-tile/"}) {
+    for (const char* place : {"", "../lib/vasto-tile/modules/"}) {
         const std::string path = folder + place + "libpicsmith-batch-qt.so";
         if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
             if (void* entry = ::dlsym(module, "picsmithBatchFull")) return reinterpret_cast<FullTool>(entry);
