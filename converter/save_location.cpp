@@ -134,6 +134,7 @@ void Fsel::cmdOK_Click() {
     app.saveFolder = folder.endsWith(QLatin1Char('\\')) ? folder : folder + QLatin1Char('\\');
     skipOnError([&] { desktop().clipboardClear(); });
     app.saveInIconFormat = Combo1.listIndex() == 0 ? 0 : 1;
+    app.saveEverySize = Combo1.text() == EverySizeIcon ? 1 : 0;
     close();
 }
 
