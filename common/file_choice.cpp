@@ -21,8 +21,8 @@ QString NameEnding(const QString& fileName) {
 }
 
 QStringList TodaysPictureTypes() {
-    return {u"PNG Files (*.PNG)"_s,          u"WebP Files (*.WEBP)"_s, u"HEIC Files (*.HEIC;*.HEIF)"_s,
-            u"AVIF Files (*.AVIF)"_s,        u"TIFF Files (*.TIF;*.TIFF)"_s, u"SVG Files (*.SVG)"_s};
+    return {u"PNG Files (*.PNG)"_s,   u"WebP Files (*.WEBP)"_s,       u"HEIC Files (*.HEIC;*.HEIF)"_s,
+            u"AVIF Files (*.AVIF)"_s, u"TIFF Files (*.TIF;*.TIFF)"_s, u"SVG Files (*.SVG)"_s};
 }
 
 bool IsTodaysPictureName(const QString& fileName) {

@@ -772,17 +772,15 @@ void Form2::SSCommand2_Click() {
 
 void Form2::SaveIconFile() {
     if (app.saveEverySize == 1) {
-        if (!writeIconFile([&](const QString& host) {
-                platform::pictures::saveIcoImages(EverySizeImages(), host);
-            }))
+        if (!writeIconFile(
+                [&](const QString& host) { platform::pictures::saveIcoImages(EverySizeImages(), host); }))
             return;
     } else {
         if (Picture2.picture().kind != Picture::Kind::Icon) {
-            desktop().msgBox(
-                u"The preview holds no icon with a mask to save as a \"Programmers Icon\""_s + CrLf +
-                    u"or a \"Cursor Icon\". A Full Res preview can only be saved as a"_s + CrLf +
-                    u"\"32x32 Display Icon\". Nothing was saved."_s,
-                forms::mb::Exclamation);
+            desktop().msgBox(u"The preview holds no icon with a mask to save as a \"Programmers Icon\""_s +
+                                 CrLf + u"or a \"Cursor Icon\". A Full Res preview can only be saved as a"_s +
+                                 CrLf + u"\"32x32 Display Icon\". Nothing was saved."_s,
+                             forms::mb::Exclamation);
             return;
         }
         if (!writeIconFile(

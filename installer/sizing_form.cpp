@@ -262,7 +262,8 @@ bool SizingForm::SaveImage() {
     try {
         if (keepsShape)
             pictures::saveBmpKeepingAlpha(
-                pictures::imageAtSize(source, QSize(app.imageWidth, app.imageHeight)), app.files.toHost(file));
+                pictures::imageAtSize(source, QSize(app.imageWidth, app.imageHeight)),
+                app.files.toHost(file));
         else
             pictures::saveBmp(Picture2.image(), app.files.toHost(file));
     } catch (const platform::PlatformError& e) {

@@ -5,7 +5,6 @@
 
 #include <QPainter>
 
-
 using namespace Qt::StringLiterals;
 
 namespace platform::pictures {
@@ -60,7 +59,7 @@ Picture ImageList::extractIcon(int index) const {
         auto* line = reinterpret_cast<QRgb*>(icon.scanLine(y));
         for (int x = 0; x < icon.width(); ++x)
             line[x] = qAlpha(line[x]) < 128 || (line[x] & 0xFFFFFF) == mask ? qRgba(0, 0, 0, 0)
-                                                                             : (line[x] | 0xFF000000u);
+                                                                            : (line[x] | 0xFF000000u);
     }
     return Picture{icon, Picture::Kind::Icon};
 }

@@ -58,6 +58,9 @@ Picture withColorTransparent(const Picture& picture, quint32 classicColor) {
 }
 
 QImage withPictureOver(const QImage& area, const QImage& picture) {
+    // A picture that covers the whole area is all that shows: no copy of a large one is made.
+    if (!picture.isNull() && picture.size() == area.size())
+        return picture.convertToFormat(QImage::Format_ARGB32);
     QImage result = area.convertToFormat(QImage::Format_ARGB32);
     if (result.isNull() || picture.isNull()) return result;
     // Pixel by pixel, so a partly transparent pixel keeps its colour exactly.

@@ -61,7 +61,7 @@ QByteArray encodeBmpKeepingAlpha(const QImage& image) {
     for (quint32 mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
         put32(b, mask);
     put32(b, 0x73524742); // "sRGB"
-    b.append(48, '\0');  // end points and gamma, unused with sRGB
+    b.append(48, '\0');   // end points and gamma, unused with sRGB
     put32(b, 4);          // pictures' rendering intent
     put32(b, 0);          // no profile
     put32(b, 0);

@@ -3,8 +3,8 @@
 #include "platform/pictures/picture_sizes.h"
 #include "platform/pictures/writers.h"
 
-#include <QImageReader>
 #include <QBuffer>
+#include <QImageReader>
 #include <gtest/gtest.h>
 
 using namespace platform::pictures;
@@ -108,6 +108,11 @@ TEST(PictureSizes, ADrawingAreaTakesThePicturesOwnPixelsWhereItCoversIt) {
     EXPECT_EQ(shown.pixel(1, 2), qRgba(0, 200, 0, 60)); // its colour kept exactly
     EXPECT_EQ(shown.pixel(2, 0), qRgb(192, 192, 192));
     EXPECT_EQ(withPictureOver(area, QImage()).pixel(0, 0), qRgb(192, 192, 192));
+    // A picture that covers all of it is what shows, clear parts and all.
+    QImage whole(4, 3, QImage::Format_ARGB32);
+    whole.fill(qRgba(9, 8, 7, 0));
+    whole.setPixel(3, 2, qRgb(1, 2, 3));
+    EXPECT_EQ(withPictureOver(area, whole), whole);
 }
 
 TEST(PictureSizes, TheImageListMasksWhatIsLessThanHalfOpaqueAndTheMaskColour) {
@@ -166,8 +171,8 @@ TEST(BmpKeepingAlpha, TransparencyMakesAThirtyTwoBitBitmapThatReadersReadWithIts
     ASSERT_TRUE(bytes.startsWith("BM"));
     EXPECT_EQ(le32At(bytes, 2), quint32(bytes.size()));
     EXPECT_EQ(le32At(bytes, 10), 14u + 124u);
-    EXPECT_EQ(le32At(bytes, 14), 124u);            // version 5 header
-    EXPECT_EQ(qint32(le32At(bytes, 22)), 4);        // bottom-up
+    EXPECT_EQ(le32At(bytes, 14), 124u);      // version 5 header
+    EXPECT_EQ(qint32(le32At(bytes, 22)), 4); // bottom-up
     EXPECT_EQ(quint8(bytes[28]), 32);
     EXPECT_EQ(le32At(bytes, 30), 3u);               // bit fields
     EXPECT_EQ(le32At(bytes, 14 + 52), 0xFF000000u); // the alpha mask

@@ -39,7 +39,7 @@ TEST_F(ConverterMainWindow, StartUpLeavesTheWindowReadyToChooseAPicture) {
     EXPECT_EQ(w.Combo1.items(), QStringList({"All Files (*.*)", "BitMap Files (*.BMP)", "Icon Files (*.ICO)",
                                              "JPG Files (*.JPG)", "MetaFiles (*.WMF)", "JIF Files (*.JIF)",
                                              "DIB files (*.DIB)", "GIF Files (*.GIF)", "RLE Files (*.RLE)"}) +
-                                  TodaysPictureTypes);
+                                    TodaysPictureTypes);
     EXPECT_EQ(w.Combo1.listIndex(), 1);
     EXPECT_EQ(w.File1.pattern(), "*.BMP");
     EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false, false, false, false, true}));

@@ -52,8 +52,9 @@ std::vector<IconImage> iconImages(const QByteArray& b) {
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     const qint64 at = pixels + (qint64(h - 1 - y) * w + x) * 4;
-                    image.image.setPixel(x, y, qRgba(quint8(entry[at + 2]), quint8(entry[at + 1]),
-                                                     quint8(entry[at]), quint8(entry[at + 3])));
+                    image.image.setPixel(x, y,
+                                         qRgba(quint8(entry[at + 2]), quint8(entry[at + 1]),
+                                               quint8(entry[at]), quint8(entry[at + 3])));
                 }
         }
         images.push_back(image);
@@ -80,10 +81,11 @@ protected:
         makeFile(u"C:\\VASTO\\"_s + name, bitmap);
         start();
         if (tooBig)
-            desktop.answer(forms::mb::Yes,
-                           u"The imported image is too big to make a proper icon.\r\n\r\nAnswer YES below if you "
-                           "want to continue-\r\nOR NO to put image on clipboard and get to the CHOP section\r\n"
-                           "OR CANCEL to cancel input of image and start over?"_s);
+            desktop.answer(
+                forms::mb::Yes,
+                u"The imported image is too big to make a proper icon.\r\n\r\nAnswer YES below if you "
+                "want to continue-\r\nOR NO to put image on clipboard and get to the CHOP section\r\n"
+                "OR CANCEL to cancel input of image and start over?"_s);
         user.choose(main().File1, name);
         return main();
     }

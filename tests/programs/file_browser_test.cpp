@@ -122,15 +122,23 @@ TEST(FileBrowserClasses, TheLastThreeLettersDecide) {
         {"y.rle", false, false},   {"NOTES.TXT", false, true},   {"run.Exe", false, true},
         {"a.doc", false, true},    {"vasto.hlp", false, true},   {"TXT", false, true},
         {"ab", false, false},      {"", false, false},
-        // Today's pictures, by their own endings of three or four letters.
-        {"shot.png", true, false}, {"XPNG", true, false},        {"web.WEBP", true, false},
-        {"IMG_1.HEIC", true, false}, {"i.heif", true, false},    {"a.avif", true, false},
-        {"scan.tif", true, false}, {"scan.TIFF", true, false},   {"logo.svg", true, false},
-        {"art.psd", false, false}, {"x.webm", false, false},     {"EBP", false, false},
     };
     for (const NameClass& c : cases) {
         EXPECT_EQ(frmBrowse::isPictureName(c.name), c.picture) << c.name;
         EXPECT_EQ(frmBrowse::isTargetName(c.name), c.target) << c.name;
+    }
+}
+
+// Today's pictures, by their own endings of three or four letters, no dot looked for.
+TEST(FileBrowserClasses, TodaysPicturesAreKnownByTheirEndings) {
+    const std::pair<const char*, bool> cases[] = {
+        {"shot.png", true}, {"XPNG", true},     {"web.WEBP", true}, {"IMG_1.HEIC", true},
+        {"i.heif", true},   {"a.avif", true},   {"scan.tif", true}, {"scan.TIFF", true},
+        {"logo.svg", true}, {"art.psd", false}, {"x.webm", false},  {"EBP", false},
+    };
+    for (const auto& [name, picture] : cases) {
+        EXPECT_EQ(frmBrowse::isPictureName(name), picture) << name;
+        EXPECT_FALSE(frmBrowse::isTargetName(name)) << name;
     }
 }
 

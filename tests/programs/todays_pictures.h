@@ -58,7 +58,9 @@ inline QByteArray alphaBitmap(const QImage& picture) {
     for (int y = image.height() - 1; y >= 0; --y)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = image.pixel(x, y);
-            le(b, quint32(qBlue(p)) | quint32(qGreen(p)) << 8 | quint32(qRed(p)) << 16 | quint32(qAlpha(p)) << 24,
+            le(b,
+               quint32(qBlue(p)) | quint32(qGreen(p)) << 8 | quint32(qRed(p)) << 16 |
+                   quint32(qAlpha(p)) << 24,
                4);
         }
     return b;
