@@ -593,7 +593,12 @@ void Form2::RefuseEmptyView() const {
 
 Picture Form2::ViewPicture() const {
     RefuseEmptyView();
-    return Picture{platform::pictures::withPictureOver(Picture1.image(), Picture1.picture().image),
+    const QImage area = Picture1.image();
+    // A view that shows the whole loaded picture gives that picture, which may draw itself at the icon's
+    // size.
+    if (!loadedPicture.isNull() && !viewCut && loadedPicture.image.size() == area.size())
+        return loadedPicture;
+    return Picture{platform::pictures::withPictureOver(area, Picture1.picture().image),
                    Picture::Kind::Bitmap};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/pictures/image_list.h"
 
 #include "platform/core/error.h"
+#include "platform/pictures/picture_sizes.h"
 #include "platform/pictures/stretch.h"
 
 #include <QPainter>
@@ -36,9 +37,11 @@ int ImageList::add(const Picture& picture) {
     if (picture.image.isNull())
         throw PlatformError(err::InvalidPicture, standardErrorText(err::InvalidPicture));
     if (size_.isEmpty()) size_ = picture.image.size().boundedTo(QSize(1024, 1024));
-    // Nearest pixel, so a large photo costs only the pixels that are kept and colours stay exact.
-    const QImage image =
-        stretched(picture.image, size_, StretchMode::ColorOnColor).convertToFormat(QImage::Format_ARGB32);
+    // A picture that draws itself is drawn at the size; pixels by nearest pixel, so a large photo costs only
+    // the pixels that are kept and colours stay exact.
+    const QImage image = picture.render ? imageAtSize(picture, size_)
+                                        : stretched(picture.image, size_, StretchMode::ColorOnColor)
+                                              .convertToFormat(QImage::Format_ARGB32);
     images_.push_back(image);
     return count();
 }

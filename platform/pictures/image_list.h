@@ -23,8 +23,9 @@ public:
     quint32 maskColor() const { return maskColor_; }
     void setMaskColor(quint32 color) { maskColor_ = color & 0xFFFFFF; }
 
-    // Adds the picture scaled to the image size (nearest pixel, the aspect ratio not kept), with its
-    // transparency. Returns its index, counted from 1. An empty picture is error 481.
+    // Adds the picture scaled to the image size (nearest pixel, the aspect ratio not kept; one that draws
+    // itself drawn at that size), with its transparency. Returns its index, counted from 1. An empty picture
+    // is error 481.
     int add(const Picture& picture);
     int count() const { return int(images_.size()); }
     void clear() { images_.clear(); }

@@ -202,3 +202,23 @@ TEST(BmpKeepingAlpha, TransparencyMakesAThirtyTwoBitBitmapThatReadersReadWithIts
     EXPECT_EQ(qAlpha(other.pixel(5, 3)), 0);
     EXPECT_EQ(other.pixel(1, 2), qRgb(255, 0, 0));
 }
+
+TEST(PictureSizes, TheImageListDrawsAPictureThatDrawsItselfAtItsImageSize) {
+    Picture drawn{QImage(300, 300, QImage::Format_ARGB32), Picture::Kind::Bitmap};
+    drawn.image.fill(qRgb(255, 0, 0)); // what a scaled raster would give
+    QList<QSize> asked;
+    drawn.render = [&](QSize size) {
+        asked << size;
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(qRgba(0, 0, 0, 0));
+        image.setPixel(size.width() / 2, size.height() / 2, qRgb(0, 0, 255));
+        return image;
+    };
+    ImageList list;
+    list.setImageSize(QSize(32, 32));
+    list.add(drawn);
+    EXPECT_EQ(asked, QList<QSize>({QSize(32, 32)}));
+    const QImage icon = list.extractIcon(1).image;
+    EXPECT_EQ(icon.pixel(16, 16), qRgb(0, 0, 255));
+    EXPECT_EQ(qAlpha(icon.pixel(3, 3)), 0);
+}
