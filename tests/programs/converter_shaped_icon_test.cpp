@@ -3,6 +3,7 @@
 
 #include "converter/mask_selector.h"
 #include "converter/save_location.h"
+#include "converter/too_big_notice.h"
 #include "platform/pictures/loader.h"
 #include "tests/programs/converter_fixture.h"
 #include "tests/programs/todays_pictures.h"
@@ -217,6 +218,30 @@ TEST_F(ShapedIcons, TheIconOfEverySizeTakesTheColourOfInvisibleMask) {
         EXPECT_EQ(image.image.pixel(side / 4, side / 2), qRgb(255, 0, 0));
         EXPECT_EQ(qAlpha(image.image.pixel(side * 3 / 4, side / 2)), 0);
     }
+}
+
+// "Contain" cuts the view to its top-left part: the icon of every size is of that part, as the preview is.
+TEST_F(ShapedIcons, TheIconOfEverySizeOfAContainedPictureIsOfWhatTheViewKeeps) {
+    QImage picture(300, 300, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 0, 255));
+    for (int y = 0; y < 212; ++y)
+        for (int x = 0; x < 239; ++x)
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+    Form2& w = startWith(alphaBitmap(picture), u"large.bmp"_s, true);
+    desktop.onModal(u"TooBigNotice"_s, [this](forms::Form& f) {
+        user.click(static_cast<converter::TooBigNotice&>(f).SSCommand1); // "Contain it!"
+    });
+    user.click(w.SSCommand8);
+    ASSERT_LE(w.Picture1.image().width(), 239) << "the view is cut";
+    ASSERT_LE(w.Picture1.image().height(), 212);
+    user.click(w.SSCommand3);
+    EXPECT_EQ(w.Picture2.picture().image.pixel(31, 31), qRgb(255, 0, 0));
+    saveDialog(3);
+    saveAs(u"contained"_s);
+    const std::vector<IconImage> images = iconImages(written(u"contained.ico"_s));
+    ASSERT_EQ(images.size(), 7u);
+    EXPECT_EQ(images[6].image.pixel(255, 255), qRgb(255, 0, 0)) << "none of the cut-off blue";
+    EXPECT_EQ(images[6].image.pixel(0, 0), qRgb(255, 0, 0));
 }
 
 // A Convert after a load, with no "Invisible Mask": black in the picture is black in every size, although
