@@ -20,6 +20,17 @@ QString NameEnding(const QString& fileName) {
     return fileName.right(3).toUpper();
 }
 
+QStringList TodaysPictureTypes() {
+    return {u"PNG Files (*.PNG)"_s,   u"WebP Files (*.WEBP)"_s,       u"HEIC Files (*.HEIC;*.HEIF)"_s,
+            u"AVIF Files (*.AVIF)"_s, u"TIFF Files (*.TIF;*.TIFF)"_s, u"SVG Files (*.SVG)"_s};
+}
+
+bool IsTodaysPictureName(const QString& fileName) {
+    static const QStringList three = {u"PNG"_s, u"TIF"_s, u"SVG"_s};
+    static const QStringList four = {u"WEBP"_s, u"HEIC"_s, u"HEIF"_s, u"AVIF"_s, u"TIFF"_s};
+    return three.contains(NameEnding(fileName)) || four.contains(fileName.right(4).toUpper());
+}
+
 void ApplyFilter(forms::FileList& files, const QString& entry) {
     const qsizetype open = entry.indexOf(QLatin1Char('('));
     const qsizetype close = entry.indexOf(QLatin1Char(')'));

@@ -4,6 +4,7 @@
 // list follows.
 
 #include <QString>
+#include <QStringList>
 
 namespace platform::files {
 class Files;
@@ -21,6 +22,14 @@ QString inFolder(const QString& folder, const QString& name);
 
 // The last three characters of a file name, upper-cased; no dot is looked for, so "XBMP" ends in BMP.
 QString NameEnding(const QString& fileName);
+
+// The file types of today's pictures, in the order in which every list of picture types offers them after
+// its own: "PNG Files (*.PNG)" .. "SVG Files (*.SVG)".
+QStringList TodaysPictureTypes();
+
+// Whether a file name ends as a picture of today's formats: in PNG, TIF or SVG, or in WEBP, HEIC, HEIF, AVIF
+// or TIFF, in any letter case; as with the classic endings, no dot is looked for.
+bool IsTodaysPictureName(const QString& fileName);
 
 // Gives the file list the pattern of a filter entry: the text between its first "(" and its first
 // ")" ("BitMap Files (*.BMP)" gives "*.BMP"). An entry without one changes nothing.

@@ -102,6 +102,7 @@ public:
     QString saveFolder; // ends in "\"; empty when the save-location dialog was cancelled
     qint16 iconUnsaved = 0;
     qint16 saveInIconFormat = 0;
+    qint16 saveEverySize = 0; // the kind chosen is the icon of every size, from the picture itself
     qint16 pasteIntoChop = 0;
     qint16 maskChosen = 0;
     QString pictureFolder;

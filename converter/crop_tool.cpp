@@ -12,9 +12,11 @@ namespace converter {
 
 namespace {
 
-const QStringList FileTypes = {u"BitMap Files (*.BMP)"_s, u"Icon Files (*.ICO)"_s, u"MetaFiles (*.WMF)"_s,
-                               u"DIB files (*.DIB)"_s,    u"GIF Files (*.GIF)"_s,  u"RLE Files (*.RLE)"_s,
-                               u"JIF Files (*.JIF)"_s,    u"JPG Files (*.JPG)"_s,  u"All Files (*.*)"_s};
+const QStringList FileTypes =
+    QStringList{u"BitMap Files (*.BMP)"_s, u"Icon Files (*.ICO)"_s, u"MetaFiles (*.WMF)"_s,
+                u"DIB files (*.DIB)"_s,    u"GIF Files (*.GIF)"_s,  u"RLE Files (*.RLE)"_s,
+                u"JIF Files (*.JIF)"_s,    u"JPG Files (*.JPG)"_s,  u"All Files (*.*)"_s} +
+    common::TodaysPictureTypes();
 
 // The largest selection the main window takes in, and the largest picture beside which the result
 // still has room; a larger picture shows its result in the chopped-image window.

@@ -13,6 +13,7 @@
 #include "converter/too_big_notice.h"
 #include "platform/core/error.h"
 #include "platform/pictures/loader.h"
+#include "platform/pictures/picture_sizes.h"
 #include "platform/pictures/writers.h"
 
 using namespace Qt::StringLiterals;
@@ -26,9 +27,14 @@ using platform::pictures::Picture;
 const QString PlainCaption = u"Tobrin's Magic Converter"_s;
 const QString CrLf = u"\r\n"_s;
 
-const QStringList Filters = {u"All Files (*.*)"_s,   u"BitMap Files (*.BMP)"_s, u"Icon Files (*.ICO)"_s,
-                             u"JPG Files (*.JPG)"_s, u"MetaFiles (*.WMF)"_s,    u"JIF Files (*.JIF)"_s,
-                             u"DIB files (*.DIB)"_s, u"GIF Files (*.GIF)"_s,    u"RLE Files (*.RLE)"_s};
+const QStringList Filters =
+    QStringList{u"All Files (*.*)"_s,   u"BitMap Files (*.BMP)"_s, u"Icon Files (*.ICO)"_s,
+                u"JPG Files (*.JPG)"_s, u"MetaFiles (*.WMF)"_s,    u"JIF Files (*.JIF)"_s,
+                u"DIB files (*.DIB)"_s, u"GIF Files (*.GIF)"_s,    u"RLE Files (*.RLE)"_s} +
+    common::TodaysPictureTypes();
+
+// The sizes of the icon of every size, each a square.
+constexpr int EverySize[] = {16, 24, 32, 48, 64, 128, 256};
 
 } // namespace
 
@@ -293,6 +299,7 @@ void Form2::File1_Click() {
     Picture1.setAutoSize(true);
     Picture1.setAutoRedraw(true);
     ImageList1.setMaskColor(0);
+    invisibleMask.reset();
     ResizON();
     ImageList1.clear();
 
@@ -306,7 +313,27 @@ void Form2::File1_Click() {
     clearBox(Picture1);
 
     Picture1.setVisible(false);
-    skipOnError([&] { Picture1.setPicture(platform::pictures::loadPicture(app.files.toHost(path))); });
+    loadedPicture = Picture{};
+    viewCut = false;
+    try {
+        loadedPicture = platform::pictures::loadPicture(app.files.toHost(path));
+        Picture1.setPicture(loadedPicture);
+    } catch (const platform::PlatformError&) {
+        // A file that is no picture we read is told as it is chosen, in the words of a bad build, and
+        // nothing is built from it. With no file chosen the view is only emptied.
+        loadedPicture = Picture{};
+        if (File1.fileName().isEmpty()) {
+            EmptyView();
+            return;
+        }
+        desktop().msgBox(u"        You're inputting a bad BMP file"_s, forms::mb::OkOnly,
+                         u"Select another..OR Check it out!"_s);
+        SSCommand3.setEnabled(false);
+        SSCommand11.setEnabled(false);
+        Text1.setText(QString());
+        EmptyView();
+        return;
+    }
 
     int answer = forms::mb::Yes;
     if (Picture1.height() > 220 && Picture1.width() > 220)
@@ -342,6 +369,7 @@ void Form2::File1_Click() {
         }
         desktop().show(tool);
         clearBox(Picture1);
+        loadedPicture = Picture{};
         Picture1.setVisible(true);
     } else {
         EmptyView();
@@ -435,11 +463,13 @@ void Form2::ResetViews() {
         b->setEnabled(false);
     ResizOFF();
     ImageList1.setMaskColor(0);
+    invisibleMask.reset();
     app.iconUnsaved = 0;
 }
 
 void Form2::EmptyView() {
     clearBox(Picture1);
+    loadedPicture = Picture{};
     Picture1.setWidth(230);
     Picture1.setHeight(211);
     Picture1.setVisible(true);
@@ -479,6 +509,7 @@ void Form2::SSCommand8_Click() {
     Picture1.setAutoSize(false);
     Picture1.setWidth(239);
     Picture1.setHeight(212);
+    viewCut = true;
     Picture1.setVisible(true);
 }
 
@@ -490,6 +521,7 @@ void Form2::Command1_Click() {
 void Form2::SSCommand13_Click() {
     if (!ClipboardHoldsPicture(desktop())) return;
     Picture1.setPicture(desktop().clipboardImage());
+    loadedPicture = Picture{};
     SSCommand3.setEnabled(true);
     SSCommand11.setEnabled(true);
 }
@@ -499,6 +531,7 @@ void Form2::Picture1_Click() {
     ImageList1.clear();
     Picture1.setAutoSize(true);
     Picture1.setPicture(desktop().clipboardImage());
+    loadedPicture = Picture{};
     Picture1.setAutoSize(false);
     ResizON();
     app.iconUnsaved = 0;
@@ -560,7 +593,24 @@ void Form2::RefuseEmptyView() const {
 
 Picture Form2::ViewPicture() const {
     RefuseEmptyView();
-    return Picture{Picture1.image(), Picture::Kind::Bitmap};
+    const QImage area = Picture1.image();
+    // A view that shows the whole loaded picture gives that picture, which may draw itself at the icon's
+    // size.
+    if (!loadedPicture.isNull() && !viewCut && loadedPicture.image.size() == area.size())
+        return loadedPicture;
+    return Picture{platform::pictures::withPictureOver(area, Picture1.picture().image),
+                   Picture::Kind::Bitmap};
+}
+
+std::vector<QImage> Form2::EverySizeImages() const {
+    Picture source = !loadedPicture.isNull() && !viewCut ? loadedPicture : ViewPicture();
+    if (source.isNull() || Picture1.picture().isNull())
+        throw platform::PlatformError(platform::err::InvalidPicture, u"The view holds no picture"_s);
+    if (invisibleMask) source = platform::pictures::withColorTransparent(source, *invisibleMask);
+    std::vector<QImage> images;
+    for (const int size : EverySize)
+        images.push_back(platform::pictures::imageAtSize(source, QSize(size, size)));
+    return images;
 }
 
 void Form2::SSCommand3_Click() {
@@ -645,6 +695,7 @@ void Form2::SSCommand11_Click() {
             ImageList1.add(ViewPicture());
         });
         ImageList1.setMaskColor(quint32(app.maskColor));
+        invisibleMask = quint32(app.maskColor);
         step([&] {
             Picture2.setPicture(ImageList1.extractIcon(1));
             previewBuilt = true;
@@ -725,16 +776,22 @@ void Form2::SSCommand2_Click() {
 }
 
 void Form2::SaveIconFile() {
-    if (Picture2.picture().kind != Picture::Kind::Icon) {
-        desktop().msgBox(u"The preview holds no icon with a mask to save as a \"Programmers Icon\""_s + CrLf +
-                             u"or a \"Cursor Icon\". A Full Res preview can only be saved as a"_s + CrLf +
-                             u"\"32x32 Display Icon\". Nothing was saved."_s,
-                         forms::mb::Exclamation);
-        return;
+    if (app.saveEverySize == 1) {
+        if (!writeIconFile(
+                [&](const QString& host) { platform::pictures::saveIcoImages(EverySizeImages(), host); }))
+            return;
+    } else {
+        if (Picture2.picture().kind != Picture::Kind::Icon) {
+            desktop().msgBox(u"The preview holds no icon with a mask to save as a \"Programmers Icon\""_s +
+                                 CrLf + u"or a \"Cursor Icon\". A Full Res preview can only be saved as a"_s +
+                                 CrLf + u"\"32x32 Display Icon\". Nothing was saved."_s,
+                             forms::mb::Exclamation);
+            return;
+        }
+        if (!writeIconFile(
+                [&](const QString& host) { platform::pictures::saveIco(Picture2.picture().image, host); }))
+            return;
     }
-    if (!writeIconFile(
-            [&](const QString& host) { platform::pictures::saveIco(Picture2.picture().image, host); }))
-        return;
     ImageList1.clear();
     ResetAfterSave();
     Picture2.setAutoSize(true);

@@ -10,6 +10,9 @@
 #include "platform/forms/picture_box.h"
 #include "platform/pictures/image_list.h"
 
+#include <optional>
+#include <vector>
+
 namespace converter {
 
 using namespace Qt::StringLiterals;
@@ -128,8 +131,18 @@ private:
     // A view that holds no picture (one that could not be loaded) is an invalid picture to build
     // from, except for the silent first build of the start-up.
     void RefuseEmptyView() const;
-    // The view's drawing area, for a build.
+    // The view's drawing area, for a build: what shows, with the picture's own transparency.
     platform::pictures::Picture ViewPicture() const;
+    // The icon of every size, made from the picture itself at its full resolution (drawn afresh at each
+    // size where it can be), with its transparency and the colour of "Invisible Mask" where that was used.
+    std::vector<QImage> EverySizeImages() const;
+
+    // The picture as the loader gave it, at its full resolution, while the view shows all of it.
+    platform::pictures::Picture loadedPicture;
+    // "Contain" cut the view to a part of the picture.
+    bool viewCut = false;
+    // The colour that "Invisible Mask" made transparent in the image list, until a load or a reset.
+    std::optional<quint32> invisibleMask;
     // Writes iconPath through `write` (given its host path); a failure is told and changes nothing.
     template <typename Write> bool writeIconFile(Write&& write);
 };

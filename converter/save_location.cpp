@@ -17,7 +17,7 @@ Fsel::Fsel(Converter& app)
     setMaxButton(false);
     setShowInTaskbar(false);
     setScaleMode(forms::ScaleMode::Pixels);
-    setClientSize(500, 256);
+    setClientSize(548, 256);
     setKeyPreview(true);
     setFontBold(true);
 
@@ -32,22 +32,23 @@ Fsel::Fsel(Converter& app)
     txtFileName.setFontBold(true);
     txtFileName.setFontSize(9.75);
 
-    cmdOK.setBounds(324, 8, 164, 30);
+    cmdOK.setBounds(324, 8, 212, 30);
     cmdOK.setCaption(u"OK"_s);
     cmdOK.setBackColor(forms::rgb(0, 0, 255));
     cmdOK.setForeColor(forms::rgb(255, 255, 255));
     cmdOK.setFontBold(true);
-    cmdCancel.setBounds(324, 46, 164, 30);
+    cmdCancel.setBounds(324, 46, 212, 30);
     cmdCancel.setCaption(u"Cancel"_s);
     cmdCancel.setFontBold(true);
     cmdOK.setDefault(true);
     cmdCancel.setCancel(true);
-    Label3.setBounds(324, 100, 164, 20);
+    Label3.setBounds(324, 100, 212, 20);
     Label3.setCaption(u"Save Icon as....."_s);
     Label3.setForeColor(darkRed);
     Label3.setFontBold(true);
     Label3.setFontSize(12);
-    Combo1.setBounds(324, 124, 164, 22);
+    // Wide enough for the longest kind, the icon of every size.
+    Combo1.setBounds(324, 124, 212, 22);
 
     Label1.setBounds(12, 41, 36, 16);
     Label1.setCaption(u"Path:"_s);
@@ -134,6 +135,7 @@ void Fsel::cmdOK_Click() {
     app.saveFolder = folder.endsWith(QLatin1Char('\\')) ? folder : folder + QLatin1Char('\\');
     skipOnError([&] { desktop().clipboardClear(); });
     app.saveInIconFormat = Combo1.listIndex() == 0 ? 0 : 1;
+    app.saveEverySize = Combo1.text() == EverySizeIcon ? 1 : 0;
     close();
 }
 

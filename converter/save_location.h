@@ -12,7 +12,9 @@ namespace converter {
 using namespace Qt::StringLiterals;
 
 // The icon kinds, in the order of the kind list: only the first writes a bitmap.
-inline const QStringList IconKinds = {u"32x32 Display Icon"_s, u"Programmers Icon"_s, u"Cursor Icon"_s};
+inline const QString EverySizeIcon = u"Icon, every size (16 to 256)"_s;
+inline const QStringList IconKinds = {u"32x32 Display Icon"_s, u"Programmers Icon"_s, u"Cursor Icon"_s,
+                                      EverySizeIcon};
 
 class Fsel : public forms::Form {
 public:

@@ -11,17 +11,18 @@ namespace installer {
 
 namespace {
 
-const QStringList PictureFilters = {
-    u"All Files (*.*)"_s,   u"BitMap Files (*.BMP)"_s, u"Vasto-Tile Image (*.VTI)"_s,
-    u"JPG Files (*.JPG)"_s, u"GIF Files (*.GIF)"_s,    u"MetaFiles (*.WMF)"_s,
-    u"DIB files (*.DIB)"_s, u"RLE Files (*.RLE)"_s,    u"JIF Files (*.JIF)"_s};
+const QStringList PictureFilters =
+    QStringList{u"All Files (*.*)"_s,   u"BitMap Files (*.BMP)"_s, u"Vasto-Tile Image (*.VTI)"_s,
+                u"JPG Files (*.JPG)"_s, u"GIF Files (*.GIF)"_s,    u"MetaFiles (*.WMF)"_s,
+                u"DIB files (*.DIB)"_s, u"RLE Files (*.RLE)"_s,    u"JIF Files (*.JIF)"_s} +
+    common::TodaysPictureTypes();
 const QStringList TargetFilters = {u"All Files (*.*)"_s, u"Doc Files (*.DOC)"_s, u"Text files (*.TXT)"_s};
 
 } // namespace
 
 bool frmBrowse::isPictureName(const QString& fileName) {
     static const QStringList endings = {u"BMP"_s, u"JPG"_s, u"GIF"_s, u"WMF"_s, u"VTI"_s};
-    return endings.contains(common::NameEnding(fileName));
+    return endings.contains(common::NameEnding(fileName)) || common::IsTodaysPictureName(fileName);
 }
 
 bool frmBrowse::isTargetName(const QString& fileName) {
@@ -147,14 +148,21 @@ void frmBrowse::File1_Click() {
     try {
         const QString name = File1.fileName();
         const QString file = inFolder(Dir1.path(), name);
+        const QString before = app.browsePath;
         // In save mode the chosen place stays the open folder; the typed name is joined to it.
         app.browsePath = app.browseMode == SaveMode ? Dir1.path() : file;
         app.browseIsTarget = 0;
-        if (isPictureName(name)) {
+        // In picture mode whatever is picked is to be a picture: one that is none is told now, and not
+        // taken, rather than found blank in the next window. Only picture names are previewed.
+        const bool pickedAsPicture = app.browseMode < TargetMode;
+        if (isPictureName(name) || pickedAsPicture) {
             try {
-                Image1.setPicture(platform::pictures::loadPicture(app.files.toHost(file)));
+                const platform::pictures::Picture picture =
+                    platform::pictures::loadPicture(app.files.toHost(file));
+                if (isPictureName(name)) Image1.setPicture(picture);
             } catch (const platform::PlatformError&) {
                 desktop().msgBox(u"Not a valid Picture?"_s, forms::mb::Critical, u"Try again"_s);
+                if (pickedAsPicture) app.browsePath = before;
                 return;
             }
         } else if (isTargetName(name) && app.browseMode == TargetMode) {

@@ -3,6 +3,7 @@
 #include "common/file_exists.h"
 #include "platform/core/error.h"
 #include "platform/pictures/loader.h"
+#include "platform/pictures/picture_sizes.h"
 #include "platform/pictures/writers.h"
 
 using namespace Qt::StringLiterals;
@@ -254,8 +255,17 @@ bool SizingForm::SaveImage() {
     Picture2.stretchBlt(0, 0, app.imageWidth, app.imageHeight, Picture1, 0, 0, Picture1.width(),
                         Picture1.height());
     const QString file = InstallFile(fileName);
+    // A picture with a shape keeps it: the image is made from the picture itself, with its alpha (drawn
+    // afresh at the size where it can be); an opaque bitmap is the output picture, as it always was.
+    const pictures::Picture& source = Image1.picture();
+    const bool keepsShape = source.render || pictures::hasTransparency(source.image);
     try {
-        pictures::saveBmp(Picture2.image(), app.files.toHost(file));
+        if (keepsShape)
+            pictures::saveBmpKeepingAlpha(
+                pictures::imageAtSize(source, QSize(app.imageWidth, app.imageHeight)),
+                app.files.toHost(file));
+        else
+            pictures::saveBmp(Picture2.image(), app.files.toHost(file));
     } catch (const platform::PlatformError& e) {
         Picture2.cls();
         desktop().msgBox(u"Your image could not be saved as\r\n"_s + file + u"\r\n"_s + e.text(),

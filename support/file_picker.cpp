@@ -11,8 +11,9 @@ namespace support {
 
 namespace {
 
-const QStringList FileTypes = {u"All Files (*.*)"_s, u"Vasto Images (*.VTI)"_s, u"Doc Files (*.DOC)"_s,
-                               u"Text Files (*.TXT)"_s};
+const QStringList FileTypes = QStringList{u"All Files (*.*)"_s, u"Vasto Images (*.VTI)"_s,
+                                          u"Doc Files (*.DOC)"_s, u"Text Files (*.TXT)"_s} +
+                              common::TodaysPictureTypes();
 constexpr int VastoImages = 1;
 constexpr int DocFiles = 2;
 
@@ -116,15 +117,22 @@ void Fsel5::dirDirectory_Click() {
 }
 
 void Fsel5::filFiles_Click() {
-    // A failing step ends the click quietly, except a prepared image that is no picture, which is told.
+    // A failing step ends the click quietly, except a picture that is none, which is told.
     try {
         txtFileName.setText(common::inFolder(filFiles.path(), filFiles.fileName()));
         folderChosen = 0;
-        if (common::NameEnding(txtFileName.text()) != u"VTI"_s) return;
+        // Prepared images and today's pictures are previewed; in picture mode whatever is picked is to be a
+        // picture, so one that is none is told now rather than found blank on the desktop.
+        const QString name = txtFileName.text();
+        const bool previewed = common::NameEnding(name) == u"VTI"_s || common::IsTodaysPictureName(name);
+        const bool pickedAsPicture = app.pickerMode == PickPicture;
+        if (!previewed && !pickedAsPicture) return;
         try {
-            Image1.setPicture(platform::pictures::loadPicture(app.files.toHost(txtFileName.text())));
+            const platform::pictures::Picture picture =
+                platform::pictures::loadPicture(app.files.toHost(name));
+            if (previewed) Image1.setPicture(picture);
         } catch (const platform::PlatformError& e) {
-            if (e.number() != platform::err::InvalidPicture) return;
+            if (e.number() != platform::err::InvalidPicture && !pickedAsPicture) return;
             desktop().msgBox(u"This is not a proper\r\nPicture! Select another!"_s, forms::mb::Exclamation,
                              u"Try again"_s);
             txtFileName.setText(QString());

@@ -1,6 +1,7 @@
 #include "platform/pictures/image_list.h"
 
 #include "platform/core/error.h"
+#include "platform/pictures/picture_sizes.h"
 #include "platform/pictures/stretch.h"
 
 #include <QPainter>
@@ -36,14 +37,12 @@ int ImageList::add(const Picture& picture) {
     if (picture.image.isNull())
         throw PlatformError(err::InvalidPicture, standardErrorText(err::InvalidPicture));
     if (size_.isEmpty()) size_ = picture.image.size().boundedTo(QSize(1024, 1024));
-    // Nearest pixel first, so a large photo costs only the pixels that are kept; then lay them on black.
-    QImage opaque(size_, QImage::Format_RGB32);
-    opaque.fill(Qt::black);
-    {
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, stretched(picture.image, size_, StretchMode::ColorOnColor));
-    }
-    images_.push_back(opaque);
+    // A picture that draws itself is drawn at the size; pixels by nearest pixel, so a large photo costs only
+    // the pixels that are kept and colours stay exact.
+    const QImage image = picture.render ? imageAtSize(picture, size_)
+                                        : stretched(picture.image, size_, StretchMode::ColorOnColor)
+                                              .convertToFormat(QImage::Format_ARGB32);
+    images_.push_back(image);
     return count();
 }
 
@@ -62,7 +61,8 @@ Picture ImageList::extractIcon(int index) const {
     for (int y = 0; y < icon.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(icon.scanLine(y));
         for (int x = 0; x < icon.width(); ++x)
-            line[x] = (line[x] & 0xFFFFFF) == mask ? qRgba(0, 0, 0, 0) : (line[x] | 0xFF000000u);
+            line[x] = qAlpha(line[x]) < 128 || (line[x] & 0xFFFFFF) == mask ? qRgba(0, 0, 0, 0)
+                                                                            : (line[x] | 0xFF000000u);
     }
     return Picture{icon, Picture::Kind::Icon};
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The image list: the icon factory of the converter. It keeps images of one size and makes icons of them
-// whose transparent pixels are exactly the pixels of the mask colour.
+// whose transparent pixels are the pixels of the mask colour and those less than half opaque.
 
 #include "platform/pictures/picture.h"
 
@@ -23,17 +23,18 @@ public:
     quint32 maskColor() const { return maskColor_; }
     void setMaskColor(quint32 color) { maskColor_ = color & 0xFFFFFF; }
 
-    // Adds the picture scaled to the image size (nearest pixel, the aspect ratio not kept); transparent parts
-    // count as black. Returns its index, counted from 1. An empty picture is error 481.
+    // Adds the picture scaled to the image size (nearest pixel, the aspect ratio not kept; one that draws
+    // itself drawn at that size), with its transparency. Returns its index, counted from 1. An empty picture
+    // is error 481.
     int add(const Picture& picture);
     int count() const { return int(images_.size()); }
     void clear() { images_.clear(); }
 
-    // The image as added, opaque.
+    // The image as added, with its transparency.
     QImage image(int index) const;
 
-    // Image `index` as an icon: pixels of the mask colour transparent, every other one opaque with its
-    // colour.
+    // Image `index` as an icon: pixels of the mask colour and pixels less than half opaque transparent,
+    // every other one opaque with its own colour.
     Picture extractIcon(int index) const;
 
     // Draws image `index` with its top-left corner at (x, y), the pixels of the mask colour left out.

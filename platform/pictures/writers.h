@@ -1,5 +1,6 @@
 #pragma once
-// Our own writers: BMP (24 bits per pixel, bottom-up) and ICO (one 32 x 32 image with its AND mask).
+// Our own writers: BMP (24 bits per pixel, bottom-up; 32 with alpha for a prepared image that has
+// transparency) and ICO (one 32 x 32 image with its AND mask, or every size with alpha).
 // Files are written beside the target and renamed over it, so a failed write leaves the old file as it was; a
 // file that is replaced keeps its permissions.
 
@@ -17,6 +18,11 @@ namespace platform::pictures {
 // The BMP bytes of an image; partly transparent pixels are laid on white, as when drawn on paper.
 QByteArray encodeBmp(const QImage& image);
 
+// The BMP bytes of an image that keeps its transparency: an image with any pixel less than fully opaque is
+// a 32-bit bitmap (version 5 header, bit fields with an alpha mask, the alpha not premultiplied, bottom-up);
+// an opaque one is exactly what encodeBmp makes.
+QByteArray encodeBmpKeepingAlpha(const QImage& image);
+
 // The ICO bytes of an icon: pixels with alpha below half are masked (and black in the colour part), the rest
 // opaque. An image of another size is first scaled to 32 x 32 (nearest pixel).
 QByteArray encodeIco(const QImage& icon);
@@ -29,6 +35,8 @@ QByteArray encodeIcoImages(const std::vector<QImage>& images);
 // Throw PlatformError 481 for an empty image, 75 when the file cannot be written.
 void saveBmp(const QImage& image, const QString& hostPath);
 void saveIco(const QImage& icon, const QString& hostPath);
+void saveBmpKeepingAlpha(const QImage& image, const QString& hostPath);
+void saveIcoImages(const std::vector<QImage>& images, const QString& hostPath);
 
 using core::Durability;
 

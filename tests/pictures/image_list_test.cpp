@@ -106,12 +106,14 @@ TEST(ImageList, ExtractedIconIsTransparentExactlyWhereTheMaskColourIs) {
     EXPECT_EQ(second.pixel(0, 0), qRgb(0, 255, 0));
 }
 
-TEST(ImageList, TransparentPartsOfThePictureCountAsBlack) {
+TEST(ImageList, ClearPartsOfThePictureAreTransparentWhateverTheMaskColour) {
     ImageList list;
     list.setImageSize(QSize(32, 32));
     list.add(filled(8, 8, qRgba(255, 255, 255, 0)));
-    list.setMaskColor(0);
-    EXPECT_EQ(qAlpha(list.extractIcon(1).image.pixel(5, 5)), 0);
+    for (const quint32 mask : {0u, classicRed}) {
+        list.setMaskColor(mask);
+        EXPECT_EQ(qAlpha(list.extractIcon(1).image.pixel(5, 5)), 0) << mask;
+    }
 }
 
 TEST(ImageList, DrawLeavesTheMaskColourTransparent) {

@@ -35,7 +35,8 @@ TEST_F(SaveLocation, FirstShowingStartsAtTheCurrentFolderWithTheFirstKind) {
     EXPECT_EQ(d.SSCheck1.value(), 0);
     EXPECT_EQ(d.dirDirectory.path(), "C:\\VASTO");
     EXPECT_EQ(d.DirTxt.text(), "C:\\VASTO");
-    EXPECT_EQ(d.Combo1.items(), QStringList({"32x32 Display Icon", "Programmers Icon", "Cursor Icon"}));
+    EXPECT_EQ(d.Combo1.items(), QStringList({"32x32 Display Icon", "Programmers Icon", "Cursor Icon",
+                                             "Icon, every size (16 to 256)"}));
     EXPECT_EQ(d.Combo1.listIndex(), 0);
     EXPECT_TRUE(d.cmdOK.hasFocus());
     user.click(d.cmdOK);

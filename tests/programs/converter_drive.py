@@ -200,12 +200,12 @@ def alert_with(d, text):
 
 
 def cut_short(d, main):
-    """A truncated bitmap: Convert tells the bad picture, and no icon file can come of it, not even by
-    Enter in the name box."""
+    """A truncated bitmap: told as it is chosen, it cannot be converted, and no icon file can come of it,
+    not even by Enter in the name box."""
     d.pick(main, "CUT.BMP", "CUT.BMP in the file list")
-    d.wait_for("CUT.BMP chosen", lambda: True if d.text(d.by_description(main, "Text1")) == "CUT.BMP" else None)
-    d.press(d.button(main, "Convert"))
     alert_with(d, "You're inputting a bad BMP file")
+    if d.enabled(d.button(main, "Convert")) or d.enabled(d.button(main, "Invisible Mask")):
+        raise Failure("a picture that could not be loaded can be converted")
     if d.search(main, lambda a: a.name == "Icon OK" and d.showing(a)) is not None:
         raise Failure("the empty view was converted to an icon")
     if d.enabled(d.button(main, "Save Icon")):

@@ -446,20 +446,22 @@ TEST_F(ConverterIcons, AnInvalidPictureIsToldByBothBuilds) {
     EXPECT_FALSE(w.SSCommand11.visible()) << "Invisible Mask is hidden for good";
 }
 
-// A bitmap cut short, as a broken download leaves it: the load fails, the view stays empty, and
-// neither build makes an icon of that: each tells the invalid picture, and nothing can be saved.
+// A bitmap cut short, as a broken download leaves it: the load fails and says so, the view stays empty,
+// neither build can be started, and nothing can be saved.
 TEST_F(ConverterIcons, APictureThatFailsToLoadBuildsNoIcon) {
     makeBmp("C:\\VASTO\\whole.bmp", quarters(64, 64));
     const QByteArray whole = data.files().readAll("C:\\VASTO\\whole.bmp");
     data.files().writeAtomic("C:\\VASTO\\cut.bmp", whole.left(whole.size() / 2));
     start();
     Form2& w = main();
+    desktop.answer(forms::mb::Ok, BadPicture);
     user.choose(w.File1, "cut.bmp");
-    EXPECT_TRUE(desktop.boxes().empty()) << "the load itself stays silent";
+    // Told as it is chosen, and neither build can be started on it.
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].title, "Select another..OR Check it out!");
     EXPECT_TRUE(w.Picture1.picture().isNull());
-    ASSERT_TRUE(w.SSCommand3.enabled());
-
-    convertTellsABadPicture(w);
+    EXPECT_FALSE(w.SSCommand3.enabled());
+    EXPECT_FALSE(w.SSCommand11.enabled());
     EXPECT_EQ(w.Text1.text(), "");
     EXPECT_EQ(w.Label1.caption(), "Preview") << "no \"Icon OK\"";
     EXPECT_FALSE(w.SSCommand2.enabled());
@@ -476,14 +478,11 @@ TEST_F(ConverterIcons, APictureThatFailsToLoadBuildsNoIcon) {
     EXPECT_FALSE(exists("grey.ico"));
     EXPECT_FALSE(data.files().fileExists("C:\\VASTO\\grey.ico"));
 
-    // Invisible Mask on the empty view: told before the selector opens, and hidden.
+    // A good picture chosen after it builds as ever.
     user.choose(w.File1, "whole.bmp");
-    user.choose(w.File1, "cut.bmp");
-    desktop.answer(forms::mb::Ok, BadPicture);
-    user.click(w.SSCommand11);
-    EXPECT_FALSE(desktop.modalForms().contains("Form22"));
-    EXPECT_FALSE(w.SSCommand11.visible());
-    EXPECT_EQ(app->maskColor, 0);
+    EXPECT_TRUE(w.SSCommand3.enabled());
+    EXPECT_TRUE(w.SSCommand11.enabled());
+    EXPECT_EQ(desktop.boxes().size(), 2u);
 }
 
 // A key where the window's focus is, as the window system delivers it.

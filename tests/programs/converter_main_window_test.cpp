@@ -4,6 +4,7 @@
 #include "converter/notice_window.h"
 #include "platform/forms/help_window.h"
 #include "tests/programs/converter_fixture.h"
+#include "tests/programs/todays_pictures.h"
 
 #include <QFile>
 
@@ -37,7 +38,8 @@ TEST_F(ConverterMainWindow, StartUpLeavesTheWindowReadyToChooseAPicture) {
     EXPECT_EQ(w.caption(), "Tobrin's Magic Converter   PicSmith Ver 2.7");
     EXPECT_EQ(w.Combo1.items(), QStringList({"All Files (*.*)", "BitMap Files (*.BMP)", "Icon Files (*.ICO)",
                                              "JPG Files (*.JPG)", "MetaFiles (*.WMF)", "JIF Files (*.JIF)",
-                                             "DIB files (*.DIB)", "GIF Files (*.GIF)", "RLE Files (*.RLE)"}));
+                                             "DIB files (*.DIB)", "GIF Files (*.GIF)", "RLE Files (*.RLE)"}) +
+                                    TodaysPictureTypes);
     EXPECT_EQ(w.Combo1.listIndex(), 1);
     EXPECT_EQ(w.File1.pattern(), "*.BMP");
     EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false, false, false, false, true}));
@@ -236,13 +238,17 @@ TEST_F(ConverterMainWindow, OnlyALowerCaseIcoEndingRefusesConversion) {
     EXPECT_TRUE(main().SSCommand11.enabled());
 }
 
-TEST_F(ConverterMainWindow, APictureThatCannotBeLoadedLeavesAnEmptyView) {
+TEST_F(ConverterMainWindow, APictureThatCannotBeLoadedIsToldAndLeavesAnEmptyView) {
     data.files().writeAtomic("C:\\VASTO\\broken.bmp", "not a picture at all");
     start();
+    desktop.answer(forms::mb::Ok, "        You're inputting a bad BMP file");
     user.choose(main().File1, "broken.bmp");
-    EXPECT_TRUE(desktop.boxes().empty());
+    ASSERT_EQ(desktop.boxes().size(), 1u);
+    EXPECT_EQ(desktop.boxes()[0].title, "Select another..OR Check it out!");
     EXPECT_TRUE(main().Picture1.picture().isNull());
     EXPECT_TRUE(main().Picture1.visible());
+    EXPECT_FALSE(main().SSCommand3.enabled());
+    EXPECT_FALSE(main().SSCommand11.enabled());
 }
 
 // A large picture shown at full size lies under the controls: each of them stays whole in view, none

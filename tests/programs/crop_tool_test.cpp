@@ -1,6 +1,7 @@
 #include "converter/chopped_image.h"
 #include "converter/crop_tool.h"
 #include "tests/programs/converter_tools_fixture.h"
+#include "tests/programs/todays_pictures.h"
 
 #include <QMouseEvent>
 
@@ -51,7 +52,8 @@ TEST_F(CropToolTest, OpensEmptyWithItsListsAndSquareSizes) {
     EXPECT_EQ(tool.Combo2.items(),
               QStringList({"BitMap Files (*.BMP)", "Icon Files (*.ICO)", "MetaFiles (*.WMF)",
                            "DIB files (*.DIB)", "GIF Files (*.GIF)", "RLE Files (*.RLE)", "JIF Files (*.JIF)",
-                           "JPG Files (*.JPG)", "All Files (*.*)"}));
+                           "JPG Files (*.JPG)", "All Files (*.*)"}) +
+                  TodaysPictureTypes);
     EXPECT_EQ(tool.File1.pattern(), "*.BMP");
     EXPECT_EQ(tool.Combo1.items(), QStringList({"0", "32", "64", "96", "128", "160", "192"}));
     EXPECT_EQ(tool.Combo1.text(), "0");

@@ -1,7 +1,10 @@
 #include "installer/assignment_window.h"
 #include "installer/file_browser.h"
 #include "installer/main_window.h"
+#include "platform/core/error.h"
+#include "platform/pictures/loader.h"
 #include "tests/programs/program_fixture.h"
+#include "tests/programs/todays_pictures.h"
 
 namespace programs_test {
 namespace {
@@ -19,13 +22,22 @@ protected:
         picture("C:\\PICS\\lower.bmp", Qt::green);
         picture("C:\\PICS\\ICON.VTI", Qt::blue);
         picture("C:\\PICS\\XBMP", Qt::yellow);
-        makeFile("C:\\PICS\\PHOTO.JPEG", "not looked at");
+        photo("C:\\PICS\\PHOTO.JPEG");
         makeFile("C:\\PICS\\BAD.BMP", "not a picture at all");
         makeFile("C:\\PICS\\B.GIF", "GIF89a");
         makeFile("C:\\PICS\\NOTES.TXT", "text");
+        makeFile("C:\\PICS\\ART.PSD", QByteArray("8BPS\0\x01", 6) + QByteArray(40, '\0'));
         makeFile("C:\\PICS\\REPORT.DOC", "doc");
         QDir().mkpath(data.hostPath("C:\\PICS\\SUB"));
         QDir().mkpath(data.hostPath("C:\\DATA"));
+    }
+
+    // A real JPEG, whatever the name's ending.
+    void photo(const QString& path) {
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(Qt::magenta);
+        makeFile(path, "");
+        ASSERT_TRUE(img.save(data.hostPath(path), "JPEG"));
     }
 
     // Opens the browser as its callers do: the mode first, then the window.
@@ -57,7 +69,8 @@ TEST_F(FileBrowserTest, EachModeOpensWithItsFilters) {
     EXPECT_EQ(pictures.Combo1.items(),
               QStringList({"All Files (*.*)", "BitMap Files (*.BMP)", "Vasto-Tile Image (*.VTI)",
                            "JPG Files (*.JPG)", "GIF Files (*.GIF)", "MetaFiles (*.WMF)", "DIB files (*.DIB)",
-                           "RLE Files (*.RLE)", "JIF Files (*.JIF)"}));
+                           "RLE Files (*.RLE)", "JIF Files (*.JIF)"}) +
+                  TodaysPictureTypes);
     EXPECT_EQ(pictures.Combo1.text(), "BitMap Files (*.BMP)");
     EXPECT_EQ(pictures.File1.pattern(), "*.BMP");
     EXPECT_TRUE(pictures.Combo1.visible());
@@ -116,6 +129,19 @@ TEST(FileBrowserClasses, TheLastThreeLettersDecide) {
     }
 }
 
+// Today's pictures, by their own endings of three or four letters, no dot looked for.
+TEST(FileBrowserClasses, TodaysPicturesAreKnownByTheirEndings) {
+    const std::pair<const char*, bool> cases[] = {
+        {"shot.png", true}, {"XPNG", true},     {"web.WEBP", true}, {"IMG_1.HEIC", true},
+        {"i.heif", true},   {"a.avif", true},   {"scan.tif", true}, {"scan.TIFF", true},
+        {"logo.svg", true}, {"art.psd", false}, {"x.webm", false},  {"EBP", false},
+    };
+    for (const auto& [name, picture] : cases) {
+        EXPECT_EQ(frmBrowse::isPictureName(name), picture) << name;
+        EXPECT_FALSE(frmBrowse::isTargetName(name)) << name;
+    }
+}
+
 TEST_F(FileBrowserTest, OkWaitsForAChangeOfTheOpenFolder) {
     picture("C:\\VASTO\\START.BMP", Qt::white);
     frmBrowse& b = open(0);
@@ -140,7 +166,7 @@ TEST_F(FileBrowserTest, PicturesArePreviewedAndOtherFilesOnlyTaken) {
     EXPECT_EQ(b.label3.text(), "C:\\PICS\\ICON.VTI");
     EXPECT_EQ(app->browsePath, "C:\\PICS\\ICON.VTI");
 
-    // Not a picture ending: the preview keeps its picture, the path is taken.
+    // A picture without a picture ending: taken, not previewed.
     clickFile(b, "PHOTO.JPEG");
     EXPECT_EQ(b.Image1.picture().image.pixel(0, 0), QColor(Qt::blue).rgb());
     EXPECT_EQ(b.label3.text(), "C:\\PICS\\PHOTO.JPEG");
@@ -148,17 +174,78 @@ TEST_F(FileBrowserTest, PicturesArePreviewedAndOtherFilesOnlyTaken) {
 
     clickFile(b, "XBMP");
     EXPECT_EQ(b.Image1.picture().image.pixel(0, 0), QColor(Qt::yellow).rgb());
+    EXPECT_TRUE(desktop.boxes().empty());
+}
 
-    // A picture ending on something that is no picture is told; the box keeps the last good path.
+// Whatever is picked as a picture and is none is told as it is picked, and not taken: the box and the
+// answer keep the last good choice, and OK hands that on, not the file that is no picture.
+TEST_F(FileBrowserTest, APickedFileThatIsNoPictureIsToldAndNotTaken) {
+    frmBrowse& b = open(0);
+    openFolder(b, "C:\\PICS");
+    user.choose(b.Combo1, "All Files (*.*)");
+    clickFile(b, "XBMP");
+    for (const char* name : {"BAD.BMP", "NOTES.TXT", "ART.PSD", "B.GIF"}) {
+        SCOPED_TRACE(name);
+        desktop.answer(forms::mb::Ok, "Not a valid Picture?");
+        const size_t before = desktop.boxes().size();
+        clickFile(b, name);
+        ASSERT_EQ(desktop.boxes().size(), before + 1);
+        EXPECT_EQ(desktop.boxes().back().style, 16);
+        EXPECT_EQ(desktop.boxes().back().title, "Try again");
+        EXPECT_EQ(b.Image1.picture().image.pixel(0, 0), QColor(Qt::yellow).rgb());
+        EXPECT_EQ(b.label3.text(), "C:\\PICS\\XBMP");
+        EXPECT_EQ(app->browsePath, "C:\\PICS\\XBMP");
+        EXPECT_EQ(app->browseIsTarget, 0);
+    }
+    user.click(b.SSCommand2);
+    EXPECT_TRUE(b.closed());
+    EXPECT_EQ(app->browsePath, "C:\\PICS\\XBMP");
+}
+
+// In target mode a file is not picked as a picture: a document is taken as it always was, and only a
+// file with a picture ending is read.
+TEST_F(FileBrowserTest, InTargetModeOnlyPictureEndingsAreRead) {
+    frmBrowse& b = open(2);
+    openFolder(b, "C:\\PICS");
+    clickFile(b, "ART.PSD");
+    EXPECT_EQ(b.label3.text(), "C:\\PICS\\ART.PSD");
+    EXPECT_TRUE(desktop.boxes().empty());
     desktop.answer(forms::mb::Ok, "Not a valid Picture?");
     clickFile(b, "BAD.BMP");
-    ASSERT_EQ(desktop.boxes().size(), 1u);
-    EXPECT_EQ(desktop.boxes()[0].style, 16);
-    EXPECT_EQ(desktop.boxes()[0].title, "Try again");
-    EXPECT_EQ(b.Image1.picture().image.pixel(0, 0), QColor(Qt::yellow).rgb());
-    EXPECT_EQ(b.label3.text(), "C:\\PICS\\XBMP");
-    EXPECT_EQ(app->browsePath, "C:\\PICS\\BAD.BMP");
-    EXPECT_EQ(app->browseIsTarget, 0);
+    EXPECT_EQ(desktop.boxes().size(), 1u);
+}
+
+// A picture with a shape is previewed with it: what lies under its clear parts shows through.
+TEST_F(FileBrowserTest, ThePreviewKeepsThePicturesTransparency) {
+    makeFile("C:\\PICS\\SHAPE.BMP", alphaBitmap(shapedImage(40, 40)));
+    frmBrowse& b = open(0);
+    openFolder(b, "C:\\PICS");
+    clickFile(b, "SHAPE.BMP");
+    ASSERT_TRUE(desktop.boxes().empty());
+    const QImage shown = b.Image1.shownImage();
+    const QPoint middle(shown.width() / 2, shown.height() / 2), ground(shown.width() / 2, shown.height() - 6);
+    EXPECT_EQ(shown.pixel(middle), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(shown.pixel(ground)), 0);
+}
+
+// Once the loader reads PNG in the windows, a PNG is a picture here like any other.
+TEST_F(FileBrowserTest, APngIsPreviewedAndTaken) {
+    const QByteArray png = pngBytes(shapedImage(20, 20));
+    try {
+        platform::pictures::loadPictureData(png);
+    } catch (const platform::PlatformError&) {
+        GTEST_SKIP() << "the windows' loader does not read PNG yet";
+    }
+    makeFile("C:\\PICS\\LOGO.PNG", png);
+    frmBrowse& b = open(0);
+    openFolder(b, "C:\\PICS");
+    user.choose(b.Combo1, "PNG Files (*.PNG)");
+    EXPECT_EQ(listed(b), QStringList({"LOGO.PNG"}));
+    clickFile(b, "LOGO.PNG");
+    EXPECT_TRUE(desktop.boxes().empty());
+    ASSERT_FALSE(b.Image1.picture().isNull());
+    EXPECT_EQ(b.Image1.picture().image.pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(b.label3.text(), "C:\\PICS\\LOGO.PNG");
 }
 
 TEST_F(FileBrowserTest, ATargetFileIsConfirmedBeforeOkCloses) {
@@ -182,19 +269,6 @@ TEST_F(FileBrowserTest, ATargetFileIsConfirmedBeforeOkCloses) {
     ASSERT_EQ(desktop.boxes().size(), 2u);
     EXPECT_EQ(desktop.boxes()[0].style, 36);
     EXPECT_EQ(desktop.boxes()[0].title, "Just checking?");
-}
-
-TEST_F(FileBrowserTest, ATargetFileInPictureModeIsOnlyTaken) {
-    frmBrowse& b = open(0);
-    openFolder(b, "C:\\PICS");
-    user.choose(b.Combo1, "All Files (*.*)");
-    clickFile(b, "NOTES.TXT");
-    EXPECT_EQ(b.Label2.caption(), "Select file");
-    EXPECT_EQ(b.label3.text(), "C:\\PICS\\NOTES.TXT");
-    EXPECT_EQ(app->browseIsTarget, 0);
-    user.click(b.SSCommand2); // no question
-    EXPECT_TRUE(b.closed());
-    EXPECT_EQ(app->browsePath, "C:\\PICS\\NOTES.TXT");
 }
 
 TEST_F(FileBrowserTest, AFolderClickInTargetModeTakesTheOpenFolder) {

@@ -1,4 +1,8 @@
 #include "tests/programs/support_fixture.h"
+#include "tests/programs/todays_pictures.h"
+
+#include "platform/core/error.h"
+#include "platform/pictures/loader.h"
 
 namespace programs_test {
 namespace {
@@ -6,8 +10,9 @@ namespace {
 namespace forms = platform::forms;
 using support::Fsel5;
 
-const QStringList FileTypes = {"All Files (*.*)", "Vasto Images (*.VTI)", "Doc Files (*.DOC)",
-                               "Text Files (*.TXT)"};
+const QStringList FileTypes =
+    QStringList{"All Files (*.*)", "Vasto Images (*.VTI)", "Doc Files (*.DOC)", "Text Files (*.TXT)"} +
+    TodaysPictureTypes;
 const QString PictureText = "You may only pick Images with VASTO-TILE's file extension (VTI)";
 const QString TargetText = "Pick a Program\\Folder or Document to open";
 
@@ -118,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FileClickCase{"root", "C:\\", "ROOT.VTI", "C:\\ROOT.VTI", QColor(Qt::yellow).rgb()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FilePickerTest, OnlyAPreparedImageIsPreviewed) {
+TEST_F(FilePickerTest, OnlyPreparedImagesAndTodaysPicturesArePreviewed) {
     Fsel5& p = open(1);
     openFolder(p.dirDirectory, "C:\\X");
     user.choose(p.filFiles, "B.VTI");
@@ -126,13 +131,80 @@ TEST_F(FilePickerTest, OnlyAPreparedImageIsPreviewed) {
     user.choose(p.filFiles, "SKY.BMP");
     EXPECT_EQ(p.txtFileName.text(), "C:\\X\\SKY.BMP");
     EXPECT_EQ(shown(p), QColor(Qt::green).rgb());
-    user.choose(p.filFiles, "NOTES.TXT");
-    EXPECT_EQ(p.txtFileName.text(), "C:\\X\\NOTES.TXT");
-    EXPECT_EQ(shown(p), QColor(Qt::green).rgb());
     // A picture mode answer is not checked for its ending.
+    user.click(p.cmdOK);
+    EXPECT_EQ(app->pickerResult, "C:\\X\\SKY.BMP");
+    EXPECT_TRUE(desktop.boxes().empty());
+}
+
+// In picture mode whatever is picked is to be a picture: one that is none is told as it is picked, and
+// the choice cleared, rather than found blank on the desktop.
+TEST_F(FilePickerTest, InPictureModeAFileThatIsNoPictureIsToldAndTheChoiceCleared) {
+    makeFile("C:\\X\\ART.PSD", QByteArray("8BPS\0\x01", 6) + QByteArray(40, '\0'));
+    makeFile("C:\\X\\BROKEN.PNG", "\x89PNG\r\n\x1a\n cut short");
+    Fsel5& p = open(1);
+    openFolder(p.dirDirectory, "C:\\X");
+    user.choose(p.cboFileType, "All Files (*.*)");
+    user.choose(p.filFiles, "A.VTI");
+    for (const char* name : {"NOTES.TXT", "ART.PSD", "BROKEN.PNG"}) {
+        SCOPED_TRACE(name);
+        desktop.answer(forms::mb::Ok, "This is not a proper\r\nPicture! Select another!");
+        const size_t before = desktop.boxes().size();
+        user.choose(p.filFiles, name);
+        ASSERT_EQ(desktop.boxes().size(), before + 1);
+        EXPECT_EQ(desktop.boxes().back().style, 48);
+        EXPECT_EQ(desktop.boxes().back().title, "Try again");
+        EXPECT_TRUE(p.txtFileName.text().isEmpty());
+        EXPECT_TRUE(app->pickerResult.isEmpty());
+        EXPECT_EQ(shown(p), QColor(Qt::red).rgb());
+    }
+    desktop.answer(forms::mb::Ok, "You MUST first select a file!");
+    user.click(p.cmdOK);
+    EXPECT_FALSE(p.closed());
+}
+
+// In target mode a document is only taken, as it always was.
+TEST_F(FilePickerTest, InTargetModeADocumentIsTakenUnread) {
+    Fsel5& p = open(2);
+    openFolder(p.dirDirectory, "C:\\X");
+    user.choose(p.cboFileType, "Text Files (*.TXT)");
+    user.choose(p.filFiles, "NOTES.TXT");
     user.click(p.cmdOK);
     EXPECT_EQ(app->pickerResult, "C:\\X\\NOTES.TXT");
     EXPECT_TRUE(desktop.boxes().empty());
+}
+
+// A prepared image with a shape shows it: its clear parts let through what lies under the preview.
+TEST_F(FilePickerTest, APreparedImageWithAShapeIsPreviewedWithIt) {
+    makeFile("C:\\X\\SHAPE.VTI", alphaBitmap(shapedImage(40, 40)));
+    Fsel5& p = open(1);
+    openFolder(p.dirDirectory, "C:\\X");
+    user.choose(p.filFiles, "SHAPE.VTI");
+    ASSERT_TRUE(desktop.boxes().empty());
+    const QImage preview = p.Image1.shownImage();
+    EXPECT_EQ(preview.pixel(preview.width() / 2, preview.height() / 2), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(preview.pixel(preview.width() / 2, preview.height() - 4)), 0);
+}
+
+// Once the loader reads PNG in the windows, a PNG is previewed and taken as a picture.
+TEST_F(FilePickerTest, APngIsPreviewedAndTaken) {
+    const QByteArray png = pngBytes(shapedImage(20, 20));
+    try {
+        platform::pictures::loadPictureData(png);
+    } catch (const platform::PlatformError&) {
+        GTEST_SKIP() << "the windows' loader does not read PNG yet";
+    }
+    makeFile("C:\\X\\LOGO.PNG", png);
+    Fsel5& p = open(1);
+    openFolder(p.dirDirectory, "C:\\X");
+    user.choose(p.cboFileType, "PNG Files (*.PNG)");
+    EXPECT_EQ(listed(p.filFiles), QStringList({"LOGO.PNG"}));
+    user.choose(p.filFiles, "LOGO.PNG");
+    EXPECT_TRUE(desktop.boxes().empty());
+    EXPECT_EQ(p.Image1.picture().image.pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(p.Image1.picture().image.pixel(10, 19)), 0) << "its clear ground kept";
+    user.click(p.cmdOK);
+    EXPECT_EQ(app->pickerResult, "C:\\X\\LOGO.PNG");
 }
 
 TEST_F(FilePickerTest, AFolderOpenedThenOkAnswersThatFolder) {

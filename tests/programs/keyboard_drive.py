@@ -244,10 +244,24 @@ class Picsmith(converter_drive.Converter, Keys):
 
 
 def load_by_keys(d, main, name):
-    """Tab to the file list; the arrows choose the picture, which loads it."""
+    """Tab to the file list; the arrows choose the picture, which loads it. The bitmap cut short on the way
+    is told as it is chosen, and Enter answers the message."""
     files = d.tab_to(main, "File1")
     d.until("the pictures listed", lambda: d.search(files, lambda a: a.name == name))
-    d.key_until_selected(files, DOWN, name)
+    for _ in range(12):
+        if d.selected(files) == name:
+            break
+        before = d.selected(files)
+        d.key(DOWN)
+        d.until("the selection in Files to move", lambda: d.selected(files) != before)
+        if d.selected(files) == "CUT.BMP":
+            told = d.window("Select another..OR Check it out!", fresh=True)
+            if d.search(told, lambda a: "You're inputting a bad BMP file" in a.name) is None:
+                raise Failure("CUT.BMP is told in other words")
+            d.key(RETURN)
+            d.window_gone("Select another..OR Check it out!")
+    if d.selected(files) != name:
+        raise Failure(name + " is not reached in Files")
     d.until(name + " loaded", lambda: d.text(d.by_description(main, "Text1")) == name)
     d.inside(d.by_description(main, "Picture1"), converter_drive.WIDTH, converter_drive.HEIGHT)
 
