@@ -15,7 +15,7 @@ struct Picture {
     Kind kind = Kind::None;
     // Set for a picture drawn from a description (SVG): draws it afresh at the size asked for, so a small
     // icon from it is sharp; empty for pixels.
-    std::function<QImage(QSize)> render;
+    std::function<QImage(QSize)> render = {};
 
     bool isNull() const { return kind == Kind::None || image.isNull(); }
     int width() const { return image.width(); }

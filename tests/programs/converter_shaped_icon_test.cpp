@@ -136,7 +136,9 @@ TEST_F(ShapedIcons, TheIconMasksWhatIsLessThanHalfOpaqueAndKeepsThePicturesColou
         for (int x = 0; x < 32; ++x) {
             SCOPED_TRACE(testing::Message() << x << "," << y);
             ASSERT_EQ(qAlpha(saved.image.pixel(x, y)), qAlpha(icon.pixel(x, y)));
-            if (qAlpha(icon.pixel(x, y)) == 255) ASSERT_EQ(saved.image.pixel(x, y), icon.pixel(x, y));
+            if (qAlpha(icon.pixel(x, y)) == 255) {
+                ASSERT_EQ(saved.image.pixel(x, y), icon.pixel(x, y));
+            }
         }
 }
 
