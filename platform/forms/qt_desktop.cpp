@@ -4,6 +4,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/help_window.h"
 #include "platform/forms/menu.h"
+#include "platform/forms/png_icons.h"
 #include "platform/forms/toolkit.h"
 #include "platform/forms/window_hints.h"
 #include "platform/pictures/clipboard.h"
@@ -156,6 +157,7 @@ QPalette QtDesktop::classicPalette() {
 }
 
 void QtDesktop::applyClassicLook() {
+    readPngIconsAlone();
     if (QStyle* base = QStyleFactory::create(u"Windows"_s)) QApplication::setStyle(new ClassicStyle(base));
     QApplication::setPalette(classicPalette());
     QFont font(u"Sans Serif"_s, 8);

@@ -144,6 +144,7 @@ QImage readWithQt(const QByteArray& bytes, const char* format) {
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false); // only that format's plugin is loaded, no other asked
     reader.setAllocationLimit(int(maxPicturePixels * 4 / (1024 * 1024)));
     reader.setAutoTransform(false);
     if (!reader.canRead()) invalid();

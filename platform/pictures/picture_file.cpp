@@ -232,6 +232,7 @@ QSize PictureFile::headerSize() {
         QImageReader reader(device_.get(), format_ == PictureFormat::Png    ? "png"
                                            : format_ == PictureFormat::Tiff ? "tiff"
                                                                             : "webp");
+        reader.setAutoDetectImageFormat(false); // only that format's plugin is loaded
         const QSize size = reader.size();
         device_->seek(0);
         if (!size.isValid()) invalid();
