@@ -19,12 +19,29 @@ int slotOfProgramName(const QString& fileName) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+namespace {
+
+// A change shows this soon after it is seen; the settings are read once more this long after the last
+// change, well inside the second within which a change must show.
+constexpr int SoonMs = 100, SettledMs = 600;
+
+} // namespace
+
 TileProgram::TileProgram(forms::Desktop& desktop, platform::files::Files& files,
                          platform::settings::Store& store, int slot, QString installFolder)
     : desktop(desktop), files(files), store(store), slot(slot), installFolder(std::move(installFolder)),
-      tile_([this] { return std::make_unique<frmTile>(*this); }) {}
+      tile_([this] { return std::make_unique<frmTile>(*this); }) {
+    soon_.setSingleShot(true);
+    soon_.setInterval(SoonMs);
+    settled_.setSingleShot(true);
+    settled_.setInterval(SettledMs);
+    QObject::connect(&soon_, &QTimer::timeout, [this] { ReadAgain(); });
+    QObject::connect(&settled_, &QTimer::timeout, [this] { ReadAgain(); });
+}
 
-TileProgram::~TileProgram() = default;
+TileProgram::~TileProgram() {
+    desktop.onScreensChanged = nullptr;
+}
 
 void TileProgram::start() {
     // The tile works in its install folder, wherever it was started from (at log-on, the home
@@ -40,8 +57,52 @@ void TileProgram::start() {
         frmTile& form = tile();
         if (desktop.ended()) return;
         desktop.show(form);
+        if (follow) StartFollowing();
         TellOnceWhereNothingStaysBelow();
     });
+}
+
+// The tile hears of every write to the store, of its picture's file and of the screens, and reads its
+// keys only then: an idle tile does not wake.
+void TileProgram::StartFollowing() {
+    watch_ = std::make_unique<platform::files::FileWatch>([this] { Something_Changed(); });
+    desktop.onScreensChanged = [this] { Something_Changed(); };
+    WatchWhatIsShown();
+    // What changed between the first reading and the watch.
+    Something_Changed();
+}
+
+void TileProgram::Something_Changed() {
+    if (!soon_.isActive()) soon_.start(); // not put off by a stream of changes
+    settled_.start();
+}
+
+bool TileProgram::readingDue() const {
+    return soon_.isActive() || settled_.isActive();
+}
+
+void TileProgram::ReadAgain() {
+    desktop.dispatch([this] {
+        tile().Timer1_Timer();
+        WatchWhatIsShown();
+    });
+}
+
+// The store's files and the shown picture's: a new picture is watched from now on.
+void TileProgram::WatchWhatIsShown() {
+    if (!watch_ || desktop.ended()) return;
+    QStringList paths = store.changedByWrites();
+    try {
+        const QString picture = files.toHost(tile().shown().picturePath);
+        // Its folder too: a picture rewritten whole is renamed into place.
+        paths << picture << QFileInfo(picture).absolutePath();
+    } catch (const platform::PlatformError&) {
+        // A picture path that names no host file: the settings will name another.
+    }
+    const bool newPicture = watch_->watched() != paths;
+    watch_->watch(paths);
+    // The picture may have changed between its reading and its watch: it is read once more.
+    if (newPicture && !readingDue()) Something_Changed();
 }
 
 // wlroots compositors (sway) keep no window below, and only sway, through its IPC, lets a tile be put at

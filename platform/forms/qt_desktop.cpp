@@ -122,8 +122,25 @@ QtDesktop::QtDesktop(const QString& programName, platform::system::Launcher& lau
     : Desktop(programName), launcher_(launcher), endAction_([] { QCoreApplication::exit(0); }) {
     installAccessibleInterfaces();
     // The program ends by its own rules (Desktop), not when Qt sees the last window go.
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         app->setQuitOnLastWindowClosed(false);
+        screenWatch_ = std::make_unique<QObject>();
+        QObject* watch = screenWatch_.get();
+        const auto changed = [this] {
+            if (onScreensChanged) onScreensChanged();
+        };
+        const auto follow = [watch, changed](QScreen* s) {
+            QObject::connect(s, &QScreen::geometryChanged, watch, changed);
+        };
+        for (QScreen* s : QGuiApplication::screens())
+            follow(s);
+        QObject::connect(app, &QGuiApplication::screenAdded, watch, [follow, changed](QScreen* s) {
+            follow(s);
+            changed();
+        });
+        QObject::connect(app, &QGuiApplication::screenRemoved, watch, changed);
+        QObject::connect(app, &QGuiApplication::primaryScreenChanged, watch, changed);
+    }
 }
 
 QPalette QtDesktop::classicPalette() {
