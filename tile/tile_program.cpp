@@ -6,17 +6,29 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cstdint>
 
 namespace tile {
 
+namespace {
+
+// Plain comparisons, not regular expressions: an idle tile carries no pattern engine in its memory.
+bool isWholeNumber(QStringView text) {
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) text = text.mid(1);
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
 int slotOfProgramName(const QString& fileName) {
-    static const QRegularExpression name(u"^vasto([1-4])\\.exe$"_s,
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = name.match(fileName);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
+    // "Vasto1.exe" .. "Vasto4.exe", in any case.
+    if (fileName.size() != 10 || !fileName.startsWith(u"vasto"_s, Qt::CaseInsensitive) ||
+        !fileName.endsWith(u".exe"_s, Qt::CaseInsensitive))
+        return 0;
+    const QChar digit = fileName[5];
+    return digit >= u'1' && digit <= u'4' ? digit.digitValue() : 0;
 }
 
 namespace {
@@ -160,14 +172,13 @@ SlotReading TileProgram::readSlot(const TileSettings* shown) const {
         {u"IFC"_s, u"The text colour of its title"_s, u"a colour value"_s},
         {u"IBC"_s, u"The background colour of its title"_s, u"a colour value"_s},
     };
-    static const QRegularExpression wholeNumber(u"^[+-]?[0-9]+$"_s);
     for (Numeric& c : numbers) {
         const QString value = readKey(c.key);
         if (value == Absent)
             return fail(u"%1 is missing: the settings hold no %2%3."_s.arg(c.what, c.key, n));
         bool ok = false;
         c.value = value.trimmed().toLongLong(&ok);
-        if (!wholeNumber.match(value.trimmed()).hasMatch())
+        if (!isWholeNumber(value.trimmed()))
             return fail(u"%1, %2%3, reads \"%4\", which is not %5."_s.arg(c.what, c.key, n, value, c.kind));
         if (!ok || c.value < INT32_MIN || c.value > INT32_MAX)
             return fail(

@@ -17,8 +17,9 @@ namespace forms = platform::forms;
 
 TEST(TileName, TheSlotIsTheDigitOfTheProgramName) {
     const std::pair<const char*, int> cases[] = {
-        {"Vasto1.exe", 1}, {"Vasto4.exe", 4}, {"VASTO2.EXE", 2}, {"vasto3.exe", 3},  {"Vasto5.exe", 0},
-        {"Vasto0.exe", 0}, {"Vasto1", 0},     {"vasto-tile", 0}, {"Vasto12.exe", 0}, {"xVasto1.exe", 0},
+        {"Vasto1.exe", 1}, {"Vasto4.exe", 4},     {"VASTO2.EXE", 2},  {"vasto3.exe", 3},  {"Vasto5.exe", 0},
+        {"Vasto0.exe", 0}, {"Vasto1", 0},         {"vasto-tile", 0},  {"Vasto12.exe", 0}, {"xVasto1.exe", 0},
+        {"Vasto1xexe", 0}, {"Vasto1.exe.lnk", 0}, {"Vasto 1.exe", 0},
     };
     for (const auto& [name, slot] : cases)
         EXPECT_EQ(tile::slotOfProgramName(name), slot) << name;
