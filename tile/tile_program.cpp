@@ -13,6 +13,10 @@ namespace tile {
 
 namespace {
 
+// A change shows this soon after it is seen; the settings are read once more this long after the last
+// change, well inside the second within which a change must show.
+constexpr int SoonMs = 100, SettledMs = 600;
+
 // Plain comparisons, not regular expressions: an idle tile carries no pattern engine in its memory.
 bool isWholeNumber(QStringView text) {
     if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) text = text.mid(1);
@@ -30,14 +34,6 @@ int slotOfProgramName(const QString& fileName) {
     const QChar digit = fileName[5];
     return digit >= u'1' && digit <= u'4' ? digit.digitValue() : 0;
 }
-
-namespace {
-
-// A change shows this soon after it is seen; the settings are read once more this long after the last
-// change, well inside the second within which a change must show.
-constexpr int SoonMs = 100, SettledMs = 600;
-
-} // namespace
 
 TileProgram::TileProgram(forms::Desktop& desktop, platform::files::Files& files,
                          platform::settings::Store& store, int slot, QString installFolder)
