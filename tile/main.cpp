@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
                                   if (!once.tryLock(0)) return 0;
                                   tile::TileProgram app(desktop, files, store, slot,
                                                         files.toWindows(self.absolutePath()));
-                                  app.followInterval = 1000;
+                                  app.follow = true;
                                   app.start();
                                   return desktop.ended() ? 0 : qapp.exec();
                               });

@@ -6,25 +6,50 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cstdint>
 
 namespace tile {
 
+namespace {
+
+// A change shows this soon after it is seen; the settings are read once more this long after the last
+// change, well inside the second within which a change must show.
+constexpr int SoonMs = 100, SettledMs = 600;
+
+// Plain comparisons, not regular expressions: an idle tile carries no pattern engine in its memory.
+bool isWholeNumber(QStringView text) {
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) text = text.mid(1);
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
 int slotOfProgramName(const QString& fileName) {
-    static const QRegularExpression name(u"^vasto([1-4])\\.exe$"_s,
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = name.match(fileName);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
+    // "Vasto1.exe" .. "Vasto4.exe", in any case.
+    if (fileName.size() != 10 || !fileName.startsWith(u"vasto"_s, Qt::CaseInsensitive) ||
+        !fileName.endsWith(u".exe"_s, Qt::CaseInsensitive))
+        return 0;
+    const QChar digit = fileName[5];
+    return digit >= u'1' && digit <= u'4' ? digit.digitValue() : 0;
 }
 
 TileProgram::TileProgram(forms::Desktop& desktop, platform::files::Files& files,
                          platform::settings::Store& store, int slot, QString installFolder)
     : desktop(desktop), files(files), store(store), slot(slot), installFolder(std::move(installFolder)),
-      tile_([this] { return std::make_unique<frmTile>(*this); }) {}
+      tile_([this] { return std::make_unique<frmTile>(*this); }) {
+    soon_.setSingleShot(true);
+    soon_.setInterval(SoonMs);
+    settled_.setSingleShot(true);
+    settled_.setInterval(SettledMs);
+    QObject::connect(&soon_, &QTimer::timeout, [this] { ReadAgain(); });
+    QObject::connect(&settled_, &QTimer::timeout, [this] { ReadAgain(); });
+}
 
-TileProgram::~TileProgram() = default;
+TileProgram::~TileProgram() {
+    desktop.onScreensChanged = nullptr;
+}
 
 void TileProgram::start() {
     // The tile works in its install folder, wherever it was started from (at log-on, the home
@@ -39,8 +64,52 @@ void TileProgram::start() {
         frmTile& form = tile();
         if (desktop.ended()) return;
         desktop.show(form);
+        if (follow) StartFollowing();
         TellOnceWhereNothingStaysBelow();
     });
+}
+
+// The tile hears of every write to the store, of its picture's file and of the screens, and reads its
+// keys only then: an idle tile does not wake.
+void TileProgram::StartFollowing() {
+    watch_ = std::make_unique<platform::files::FileWatch>([this] { Something_Changed(); });
+    desktop.onScreensChanged = [this] { Something_Changed(); };
+    WatchWhatIsShown();
+    // What changed between the first reading and the watch.
+    Something_Changed();
+}
+
+void TileProgram::Something_Changed() {
+    if (!soon_.isActive()) soon_.start(); // not put off by a stream of changes
+    settled_.start();
+}
+
+bool TileProgram::readingDue() const {
+    return soon_.isActive() || settled_.isActive();
+}
+
+void TileProgram::ReadAgain() {
+    desktop.dispatch([this] {
+        tile().Timer1_Timer();
+        WatchWhatIsShown();
+    });
+}
+
+// The store's files and the shown picture's: a new picture is watched from now on.
+void TileProgram::WatchWhatIsShown() {
+    if (!watch_ || desktop.ended()) return;
+    QStringList paths = store.changedByWrites();
+    try {
+        const QString picture = files.toHost(tile().shown().picturePath);
+        // Its folder too: a picture rewritten whole is renamed into place.
+        paths << picture << QFileInfo(picture).absolutePath();
+    } catch (const platform::PlatformError&) {
+        // A picture path that names no host file: the settings will name another.
+    }
+    const bool newPicture = watch_->watched() != paths;
+    watch_->watch(paths);
+    // The picture may have changed between its reading and its watch: it is read once more.
+    if (newPicture && !readingDue()) Something_Changed();
 }
 
 // wlroots compositors (sway) keep no window below, and only sway, through its IPC, lets a tile be put at
@@ -98,14 +167,13 @@ SlotReading TileProgram::readSlot(const TileSettings* shown) const {
         {u"IFC"_s, u"The text colour of its title"_s, u"a colour value"_s},
         {u"IBC"_s, u"The background colour of its title"_s, u"a colour value"_s},
     };
-    static const QRegularExpression wholeNumber(u"^[+-]?[0-9]+$"_s);
     for (Numeric& c : numbers) {
         const QString value = readKey(c.key);
         if (value == Absent)
             return fail(u"%1 is missing: the settings hold no %2%3."_s.arg(c.what, c.key, n));
         bool ok = false;
         c.value = value.trimmed().toLongLong(&ok);
-        if (!wholeNumber.match(value.trimmed()).hasMatch())
+        if (!isWholeNumber(value.trimmed()))
             return fail(u"%1, %2%3, reads \"%4\", which is not %5."_s.arg(c.what, c.key, n, value, c.kind));
         if (!ok || c.value < INT32_MIN || c.value > INT32_MAX)
             return fail(

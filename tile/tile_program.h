@@ -4,6 +4,7 @@
 // it shows what the slot settings and the prepared image hold, and follows their changes.
 
 #include "common/slot_settings.h"
+#include "platform/files/file_watch.h"
 #include "platform/files/files.h"
 #include "platform/forms/control.h"
 #include "platform/forms/desktop.h"
@@ -14,6 +15,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTimer>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,8 +76,12 @@ public:
     platform::settings::Store& store;
     const int slot;
     const QString installFolder;
-    // How often, in milliseconds, the shown tile reads its settings again; 0: only when asked.
-    int followInterval = 0;
+    // Whether the shown tile follows its settings, its picture's file and the screens as they change
+    // (the real program); else it reads them again only when asked.
+    bool follow = false;
+    // Whether a reading is due: from a change until the settings have had time to settle. A tile
+    // that follows and sees no change has none due, and no timer running.
+    bool readingDue() const;
 
     // A key of this slot ("Tit" reads "Tit2" for slot 2), with the default "Z".
     QString readKey(const QString& name) const;
@@ -88,8 +95,16 @@ public:
 
 private:
     void TellOnceWhereNothingStaysBelow();
+    void StartFollowing();
+    void Something_Changed();
+    void ReadAgain();
+    void WatchWhatIsShown();
 
     forms::FormSlot<frmTile> tile_;
+    std::unique_ptr<platform::files::FileWatch> watch_;
+    // After a change: a reading soon, and one more once the changes have stopped (a write is seen
+    // as it starts, and another program's transaction may commit a little later).
+    QTimer soon_, settled_;
 };
 
 } // namespace tile

@@ -52,7 +52,6 @@ frmTile::frmTile(TileProgram& app) : Form(app.desktop, u"frmTile"_s), app(app) {
     mnuOpen.onClick = [this] { mnuOpen_Click(); };
     mnuChange.onClick = [this] { mnuChange_Click(); };
     mnuClose.onClick = [this] { mnuClose_Click(); };
-    QObject::connect(&timer_, &QTimer::timeout, [this] { desktop().dispatch([this] { Timer1_Timer(); }); });
 }
 
 void frmTile::Form_Load() {
@@ -67,7 +66,6 @@ void frmTile::Form_Load() {
         desktop().endProgram();
     }
     ShowTile(*r.tile);
-    if (app.followInterval > 0) timer_.start(app.followInterval);
 }
 
 void frmTile::Timer1_Timer() {

@@ -8,8 +8,6 @@
 #include "platform/forms/picture_box.h"
 #include "tile/tile_program.h"
 
-#include <QTimer>
-
 namespace tile {
 
 class frmTile : public forms::Form {
@@ -25,7 +23,7 @@ public:
     forms::Menu mnuClose{&mnuTile, u"mnuClose"_s, u"C&lose"_s};
 
     // Reads the settings again and shows what changed; ends the program when the slot is no longer
-    // installed. Run by the timer while the tile shows.
+    // installed. Run after the settings, the picture's file or the screens changed while the tile shows.
     void Timer1_Timer();
     const TileSettings& shown() const { return shown_; }
 
@@ -33,7 +31,6 @@ private:
     TileProgram& app;
     TileSettings shown_;
     QPoint place_; // where it was put, in twips
-    QTimer timer_;
 
     void Form_Load();
     void Form_KeyDown(int& keyCode, int shift);

@@ -84,6 +84,8 @@ public:
     // Every screen's place in twips of the virtual desktop (the desktop all screens lie on), the
     // primary screen first.
     virtual std::vector<QRect> screensTwips() const;
+    // Runs when a screen comes or goes, or changes its place or size.
+    std::function<void()> onScreensChanged;
     // The virtual desktop: the smallest rectangle that holds every screen, in twips.
     QRect virtualDesktopTwips() const;
     // A picture of the virtual desktop at its size in pixels; see platform::system::Snapshot.

@@ -4,6 +4,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/help_window.h"
 #include "platform/forms/menu.h"
+#include "platform/forms/png_icons.h"
 #include "platform/forms/toolkit.h"
 #include "platform/forms/window_hints.h"
 #include "platform/pictures/clipboard.h"
@@ -121,8 +122,25 @@ QtDesktop::QtDesktop(const QString& programName, platform::system::Launcher& lau
     : Desktop(programName), launcher_(launcher), endAction_([] { QCoreApplication::exit(0); }) {
     installAccessibleInterfaces();
     // The program ends by its own rules (Desktop), not when Qt sees the last window go.
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         app->setQuitOnLastWindowClosed(false);
+        screenWatch_ = std::make_unique<QObject>();
+        QObject* watch = screenWatch_.get();
+        const auto changed = [this] {
+            if (onScreensChanged) onScreensChanged();
+        };
+        const auto follow = [watch, changed](QScreen* s) {
+            QObject::connect(s, &QScreen::geometryChanged, watch, changed);
+        };
+        for (QScreen* s : QGuiApplication::screens())
+            follow(s);
+        QObject::connect(app, &QGuiApplication::screenAdded, watch, [follow, changed](QScreen* s) {
+            follow(s);
+            changed();
+        });
+        QObject::connect(app, &QGuiApplication::screenRemoved, watch, changed);
+        QObject::connect(app, &QGuiApplication::primaryScreenChanged, watch, changed);
+    }
 }
 
 QPalette QtDesktop::classicPalette() {
@@ -156,6 +174,7 @@ QPalette QtDesktop::classicPalette() {
 }
 
 void QtDesktop::applyClassicLook() {
+    readPngIconsAlone();
     if (QStyle* base = QStyleFactory::create(u"Windows"_s)) QApplication::setStyle(new ClassicStyle(base));
     QApplication::setPalette(classicPalette());
     QFont font(u"Sans Serif"_s, 8);

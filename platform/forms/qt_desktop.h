@@ -5,8 +5,10 @@
 #include "platform/forms/desktop.h"
 
 #include <functional>
+#include <memory>
 
 class QEventLoop;
+class QObject;
 class QPalette;
 
 namespace platform::system {
@@ -61,6 +63,7 @@ protected:
 private:
     platform::system::Launcher& launcher_;
     std::function<void()> endAction_;
+    std::unique_ptr<QObject> screenWatch_; // the window system's screen signals reach the desktop through it
     int pointer_ = 0;
     std::vector<std::pair<Form*, QEventLoop*>> loops_;
 };

@@ -211,6 +211,7 @@ Picture bitmapPicture(QImage image) {
 
 QImage readWithQt(QIODevice& device, const char* format, bool upright) {
     QImageReader reader(&device, format);
+    reader.setAutoDetectImageFormat(false); // only that format's plugin is loaded, no other asked
     reader.setAllocationLimit(int(maxPicturePixels * 4 / (1024 * 1024)));
     reader.setAutoTransform(upright);
     if (!reader.canRead()) invalid();

@@ -126,6 +126,7 @@ QSize deviceHeaderSize(QIODevice& device, PictureFormat format) {
     int orientation = 1;
     {
         QImageReader reader(&window, name);
+        reader.setAutoDetectImageFormat(false); // only that format's plugin is loaded
         reader.setAutoTransform(false);
         size = reader.size();
         if (format == PictureFormat::Tiff &&

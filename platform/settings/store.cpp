@@ -371,6 +371,11 @@ template <typename Fn> void Store::save(Fn&& body) {
     reporting(u"Cannot save to the settings file %1: %2"_s, [&] { inTransaction(body); });
 }
 
+QStringList Store::changedByWrites() const {
+    const QFileInfo file(file_);
+    return {file.absoluteFilePath(), file.absoluteFilePath() + u"-wal"_s, file.absolutePath()};
+}
+
 QString Store::read(const QString& app, const QString& section, const QString& key,
                     const QString& defaultValue) const {
     return reporting(u"Cannot read the settings file %1: %2"_s, [&] {

@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     void apply(const Batch& batch);
 
     QString databaseFile() const { return file_; }
+    // What another program's write changes: the database file, its write-ahead log and their folder
+    // (where the log comes and goes). Watching them (platform::files::FileWatch) hears of every write.
+    QStringList changedByWrites() const;
 
 private:
     class Statement;

@@ -147,7 +147,7 @@ void ScriptedDesktop::doEvents() {
 }
 
 void ScriptedDesktop::setScreenSizePixels(int width, int height) {
-    screens_ = {QRect(0, 0, width, height)};
+    setScreensPixels({QRect(0, 0, width, height)});
 }
 
 std::vector<QRect> ScriptedDesktop::screensTwips() const {

@@ -62,8 +62,12 @@ public:
 
     // One screen of this size at the origin.
     void setScreenSizePixels(int width, int height);
-    // Several screens, in pixels of the virtual desktop, the primary one first.
-    void setScreensPixels(const std::vector<QRect>& screens) { screens_ = screens; }
+    // Several screens, in pixels of the virtual desktop, the primary one first; as a window system
+    // does, tells of the change.
+    void setScreensPixels(const std::vector<QRect>& screens) {
+        screens_ = screens;
+        if (onScreensChanged) onScreensChanged();
+    }
     int screenWidthTwips() const override { return screens_.front().width() * forms::TwipsPerPixel; }
     int screenHeightTwips() const override { return screens_.front().height() * forms::TwipsPerPixel; }
     std::vector<QRect> screensTwips() const override;

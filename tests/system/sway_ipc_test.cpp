@@ -4,6 +4,7 @@
 #include "platform/system/sway_ipc.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -13,6 +14,9 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -121,8 +125,42 @@ TEST(SwayIpc, WhatAnAnswerSays) {
 
 TEST(SwayIpc, NoSwayThereIsSaid) {
     QTemporaryDir dir;
-    const QString result = runSwayCommand(dir.filePath(u"sway-ipc.sock"_s), u"sticky enable"_s);
-    EXPECT_TRUE(result.startsWith(u"sway cannot be reached: "_s)) << result.toStdString();
+    // A socket file left behind by a sway that has gone: nobody listens on it.
+    const QString left = dir.filePath(u"left.sock"_s);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray leftName = QFile::encodeName(left);
+    std::memcpy(address.sun_path, leftName.constData(), leftName.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd); // bound, never listening
+
+    const QString cases[] = {
+        dir.filePath(u"sway-ipc.sock"_s), // no file
+        left,                             // a socket nobody listens on
+        dir.path(),                       // not a socket
+        u"/tmp/"_s + QString(200, u'x'),  // longer than a socket's name can be
+        QString(),
+    };
+    for (const QString& path : cases) {
+        const QString result = runSwayCommand(path, u"sticky enable"_s);
+        EXPECT_TRUE(result.startsWith(u"sway cannot be reached: "_s))
+            << path.toStdString() << ": " << result.toStdString();
+    }
+}
+
+// A sway that takes the connection and never answers holds the caller only as long as it allows.
+TEST(SwayIpc, ASilentSwayIsGivenUpOn) {
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.filePath(u"silent.sock"_s));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(fd, 4), 0); // connections wait in the backlog, never accepted
+    EXPECT_EQ(runSwayCommand(QFile::decodeName(name), u"sticky enable"_s, 200), u"sway gave no answer"_s);
+    ::close(fd);
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 #include "tile/tile_program.h"
 #include "tile/tile_window.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -50,11 +53,23 @@ protected:
     }
     void removeSlot(const QString& key) { store.deleteKey(u"Vasto"_s, u"Vasto.ini"_s, key); }
 
-    // Starts the tile of the slot; its form, when it showed.
-    tile::frmTile* start(int slot) {
+    // Starts the tile of the slot; its form, when it showed. A tile that follows reads its settings
+    // again as they change, as the program does; else only when a test asks.
+    tile::frmTile* start(int slot, bool follow = false) {
         app = std::make_unique<tile::TileProgram>(desktop, data.files(), store, slot, u"C:\\VASTO"_s);
+        app->follow = follow;
         app->start();
         return desktop.ended() ? nullptr : &app->tile();
+    }
+
+    // Runs the event loop until the condition holds, at most 30 seconds; whether it holds.
+    static bool waitUntil(const std::function<bool()>& condition) {
+        const QDeadlineTimer deadline(30000);
+        while (!condition()) {
+            if (deadline.hasExpired()) return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+        return true;
     }
 
     harness::TempDataFolder data;

@@ -17,8 +17,9 @@ namespace forms = platform::forms;
 
 TEST(TileName, TheSlotIsTheDigitOfTheProgramName) {
     const std::pair<const char*, int> cases[] = {
-        {"Vasto1.exe", 1}, {"Vasto4.exe", 4}, {"VASTO2.EXE", 2}, {"vasto3.exe", 3},  {"Vasto5.exe", 0},
-        {"Vasto0.exe", 0}, {"Vasto1", 0},     {"vasto-tile", 0}, {"Vasto12.exe", 0}, {"xVasto1.exe", 0},
+        {"Vasto1.exe", 1}, {"Vasto4.exe", 4},     {"VASTO2.EXE", 2},  {"vasto3.exe", 3},  {"Vasto5.exe", 0},
+        {"Vasto0.exe", 0}, {"Vasto1", 0},         {"vasto-tile", 0},  {"Vasto12.exe", 0}, {"xVasto1.exe", 0},
+        {"Vasto1xexe", 0}, {"Vasto1.exe.lnk", 0}, {"Vasto 1.exe", 0},
     };
     for (const auto& [name, slot] : cases)
         EXPECT_EQ(tile::slotOfProgramName(name), slot) << name;
@@ -217,16 +218,16 @@ TEST_F(TileTest, ATileFollowsTheScreensWithoutChangingItsKeys) {
     desktop.setScreensPixels({QRect(0, 0, 1000, 800), QRect(1000, 0, 1000, 800)});
     install(1);
     setSlot("X1", "22500"); // 1500 pixels: on the second screen
-    tile::frmTile* t = start(1);
+    tile::frmTile* t = start(1, true);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->outerGeometry().topLeft(), QPoint(1500, 50));
+    ASSERT_TRUE(waitUntil([&] { return !app->readingDue(); }));
 
+    // The window system tells of each change; the tile reads nothing until then.
     desktop.setScreensPixels({QRect(0, 0, 1000, 800)}); // the second screen is unplugged
-    t->Timer1_Timer();
-    EXPECT_EQ(t->outerGeometry().topLeft(), QPoint(1000 - 120, 50));
+    EXPECT_TRUE(waitUntil([&] { return t->outerGeometry().topLeft() == QPoint(1000 - 120, 50); }));
     desktop.setScreensPixels({QRect(0, 0, 1000, 800), QRect(1000, 0, 1000, 800)}); // and back
-    t->Timer1_Timer();
-    EXPECT_EQ(t->outerGeometry().topLeft(), QPoint(1500, 50));
+    EXPECT_TRUE(waitUntil([&] { return t->outerGeometry().topLeft() == QPoint(1500, 50); }));
     EXPECT_EQ(app->readKey("X"), "22500");
     EXPECT_TRUE(desktop.boxes().empty());
 }
@@ -478,6 +479,47 @@ TEST_F(TileTest, TheTileFollowsItsSettings) {
     tick(*t);
     EXPECT_TRUE(desktop.boxes().empty());
     EXPECT_TRUE(desktop.ended());
+}
+
+// The real program's tile: it hears of each write to the store and to its picture, and has nothing
+// running in between.
+TEST_F(TileTest, TheTileFollowsTheStoreAndItsPictureAsTheyChange) {
+    install(2, 120, 90);
+    tile::frmTile* t = start(2, true);
+    ASSERT_NE(t, nullptr);
+    const auto idle = [&] { return !app->readingDue(); };
+    ASSERT_TRUE(waitUntil(idle));
+
+    // Support, another program with the store open, renames the tile.
+    platform::settings::Store support(data.settingsPath());
+    support.write("Vasto", "Vasto.ini", "TiT2", "Renamed");
+    EXPECT_TRUE(waitUntil([&] { return t->caption() == "Renamed"; }));
+    EXPECT_EQ(t->Label1.caption(), "Renamed");
+    EXPECT_TRUE(waitUntil(idle)) << "nothing runs once the change is shown";
+
+    // Several keys in one transaction, as a placement saves them.
+    platform::settings::Batch move;
+    move.write("Vasto", "Vasto.ini", "X2", "3000");
+    move.write("Vasto", "Vasto.ini", "Y2", "1500");
+    support.apply(move);
+    EXPECT_TRUE(waitUntil([&] { return t->outerGeometry().topLeft() == QPoint(200, 100); }));
+
+    // Its picture rewritten (the image-sizing window overwrites NAME.VTI).
+    prepareImage("TILE2.VTI", 80, 70);
+    EXPECT_TRUE(waitUntil([&] { return t->outerGeometry().size() == QSize(80, 70); }));
+
+    // A new picture, and that one rewritten in its turn.
+    support.write("Vasto", "Vasto.ini", "Image2", prepareImage("OTHER.VTI", 60, 40));
+    EXPECT_TRUE(waitUntil([&] { return t->outerGeometry().size() == QSize(60, 40); }));
+    ASSERT_TRUE(waitUntil(idle));
+    prepareImage("OTHER.VTI", 50, 30, qRgb(255, 255, 0));
+    EXPECT_TRUE(waitUntil([&] { return t->outerGeometry().size() == QSize(50, 30); }));
+    EXPECT_TRUE(waitUntil(idle));
+    EXPECT_TRUE(desktop.boxes().empty());
+
+    // "Delete all Settings": the tile goes.
+    support.deleteSection("Vasto", "Vasto.ini");
+    EXPECT_TRUE(waitUntil([&] { return desktop.ended(); }));
 }
 
 TEST_F(TileTest, TargetsAreFoundByWhatIsThere) {
