@@ -1,0 +1,270 @@
+#include "platform/files/host/atomic_write.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <random>
+#include <set>
+#include <utility>
+
+namespace platform::files::host {
+
+namespace {
+
+// A new file's permissions: all that the user's file-creation mask leaves. The mask can only be read by
+// setting it, so it is read once as the program loads, before any thread could create a file in the moment
+// it stands at nothing.
+const mode_t newFileMode = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}();
+
+// When the process started: a temporary of ours older than that was left by a run that was killed.
+const std::time_t runStart = std::time(nullptr);
+
+// A hidden name of ten bytes, so that any name a folder may hold can be written beside it.
+constexpr char temporaryPrefix[] = ".~vt";
+constexpr std::size_t temporaryLength = sizeof temporaryPrefix - 1 + 6;
+
+bool isTemporaryName(const char* name) {
+    return std::strlen(name) == temporaryLength &&
+           std::strncmp(name, temporaryPrefix, sizeof temporaryPrefix - 1) == 0;
+}
+
+std::string temporaryName() {
+    static thread_local std::minstd_rand random{std::random_device{}()};
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = temporaryPrefix;
+    for (int i = 0; i < 6; ++i)
+        name += letters[random() % (sizeof letters - 1)];
+    return name;
+}
+
+// Closes the file it holds.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Once a process, in each folder it writes to: removes the temporaries a killed run left there.
+void removeStaleTemporaries(int folder) {
+    struct stat st {};
+    if (::fstat(folder, &st) != 0) return;
+    static std::mutex mutex;
+    static std::set<std::pair<dev_t, ino_t>> cleaned;
+    {
+        const std::lock_guard lock(mutex);
+        if (!cleaned.insert({st.st_dev, st.st_ino}).second) return;
+    }
+    const int listed = ::dup(folder);
+    if (listed < 0) return;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return;
+    }
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat file {};
+        if (isTemporaryName(entry->d_name) &&
+            ::fstatat(folder, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode) &&
+            file.st_uid == ::geteuid() && file.st_mtime < runStart)
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// The file a path names: through a symbolic link, the file it leads to, which is what is replaced so that
+// the link stays; a link that leads nowhere is the name itself.
+std::string fileNamedBy(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string file(real);
+    std::free(real);
+    return file;
+}
+
+std::pair<std::string, std::string> split(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {path.substr(0, std::max<std::size_t>(slash, 1)), path.substr(slash + 1)};
+}
+
+bool writeAll(int fd, const unsigned char* bytes, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t got = ::write(fd, bytes + done, size - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (got == 0) errno = EIO;
+            return false;
+        }
+        done += std::size_t(got);
+    }
+    return true;
+}
+
+// The replaced file's owner, group and mode on the new one, as far as the process may: chown first, as it
+// clears the set-user-ID bit that chmod then sets again.
+bool takeOver(int fd, const struct stat* old) {
+    if (!old) return ::fchmod(fd, newFileMode) == 0;
+    if (::fchown(fd, old->st_uid, old->st_gid) != 0) (void)::fchown(fd, uid_t(-1), old->st_gid);
+    return ::fchmod(fd, old->st_mode & 07777) == 0;
+}
+
+Written failed(int error) {
+    return {Written::Outcome::Failed, error ? error : EIO};
+}
+
+// Gives a written file the name, refusing a name that is there unless told to replace it.
+Written publish(int folder, const char* from, const std::string& name, Replace replace) {
+    if (replace == Replace::Yes) {
+        if (::renameat(folder, from, folder, name.c_str()) == 0) return {};
+        return failed(errno);
+    }
+    if (::renameat2(folder, from, folder, name.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno == EEXIST) return {Written::Outcome::Exists};
+    if (errno != EINVAL && errno != ENOSYS) return failed(errno);
+    // A file system without the exclusive rename: a link refuses a name that is there just as well.
+    if (::linkat(folder, from, folder, name.c_str(), 0) != 0)
+        return errno == EEXIST ? Written{Written::Outcome::Exists} : failed(errno);
+    ::unlinkat(folder, from, 0);
+    return {};
+}
+
+} // namespace
+
+Written writeAtomically(const std::string& named, const void* data, std::size_t size, Replace replace,
+                        Sync sync) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const std::string path = fileNamedBy(named);
+    struct stat old {};
+    const bool there = ::lstat(path.c_str(), &old) == 0;
+    if (there && S_ISDIR(old.st_mode)) return failed(EISDIR);
+    if (there && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) return {Written::Outcome::NotRegular};
+    if (there && replace == Replace::No) return {Written::Outcome::Exists};
+    const bool replacing = there && S_ISREG(old.st_mode);
+
+    const auto [folderPath, name] = split(path);
+    if (name.empty() || name == "." || name == "..") return failed(EISDIR);
+    Descriptor folder;
+    folder.fd = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd < 0) return failed(errno);
+    if (name.size() > NAME_MAX) return failed(ENAMETOOLONG);
+    removeStaleTemporaries(folder.fd);
+
+    // A file with no name where the file system has them: a run killed while writing leaves nothing.
+    Descriptor file;
+    file.fd = ::openat(folder.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    std::string temporary;
+    if (file.fd < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return failed(errno);
+        for (int tries = 0; file.fd < 0 && tries < 100; ++tries) {
+            temporary = temporaryName();
+            file.fd = ::openat(folder.fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (file.fd < 0 && errno != EEXIST) return failed(errno);
+        }
+        if (file.fd < 0) return failed(EEXIST);
+    }
+    auto fail = [&](int error) {
+        if (!temporary.empty()) ::unlinkat(folder.fd, temporary.c_str(), 0);
+        return failed(error);
+    };
+    if (!takeOver(file.fd, replacing ? &old : nullptr) || !writeAll(file.fd, bytes, size) ||
+        (sync != Sync::Nothing && ::fdatasync(file.fd) != 0))
+        return fail(errno);
+
+    if (temporary.empty()) {
+        // The unnamed file gets its name by a link: at once where nothing is to be replaced, which refuses a
+        // name that came in the meantime; else under a short name first, then renamed over the old file.
+        const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
+        auto link = [&](const std::string& as) {
+            if (::linkat(AT_FDCWD, self.c_str(), folder.fd, as.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+            if (errno != ENOENT) return errno;
+            return ::linkat(file.fd, "", folder.fd, as.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+        };
+        if (replace == Replace::No) {
+            if (const int error = link(name))
+                return error == EEXIST ? Written{Written::Outcome::Exists} : failed(error);
+        } else {
+            int error = EEXIST;
+            for (int tries = 0; error == EEXIST && tries < 100; ++tries)
+                error = link(temporary = temporaryName());
+            if (error) return failed(error);
+            if (const Written done = publish(folder.fd, temporary.c_str(), name, replace); !done)
+                return fail(done.error);
+        }
+    } else if (const Written done = publish(folder.fd, temporary.c_str(), name, replace); !done) {
+        ::unlinkat(folder.fd, temporary.c_str(), 0);
+        return done;
+    }
+    const int closed = ::close(file.fd);
+    file.fd = -1;
+    if (closed != 0 && errno != EINTR) return failed(errno);
+    if (sync == Sync::Now && ::fsync(folder.fd) != 0) return failed(errno);
+    return {};
+}
+
+int syncFolder(const std::string& folder) {
+    Descriptor dir;
+    dir.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir.fd < 0) return errno;
+    return ::fsync(dir.fd) == 0 ? 0 : errno;
+}
+
+std::string folderOfTarget(const std::string& path) {
+    return split(fileNamedBy(path)).first;
+}
+
+std::string reasonOf(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case ENAMETOOLONG:
+        return "the name is too long";
+    case EROFS:
+        return "the disk is read-only";
+    case ENOENT:
+    case ENOTDIR:
+        return "the folder does not exist";
+    case EISDIR:
+        return "it is a folder";
+    case EIO:
+        return "the disk could not be written";
+    default: {
+        std::string text = std::strerror(error);
+        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && (text.size() < 2 || text[1] > 'Z'))
+            text[0] = char(text[0] - 'A' + 'a');
+        return text;
+    }
+    }
+}
+
+std::string kindOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "a link that leads nowhere";
+    if (S_ISFIFO(st.st_mode)) return "a named pipe";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    return "a file";
+}
+
+} // namespace platform::files::host
