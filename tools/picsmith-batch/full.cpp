@@ -267,10 +267,10 @@ private:
     std::condition_variable freed;
 };
 
-// What decoding a picture of this size may take at its peak: its pixels at four bytes, with the decoder's
-// own rows and buffers beside them.
+// What decoding a picture of this size may take at its peak: its pixels at four bytes, and as much again
+// for the decoder's own copy (a 128-megapixel WebP peaks near 1 GB).
 std::int64_t decodingCost(QSize size) {
-    return std::int64_t(std::max(size.width(), 0)) * std::max(size.height(), 0) * 6;
+    return std::int64_t(std::max(size.width(), 0)) * std::max(size.height(), 0) * 8;
 }
 
 // A run's memory: half of the machine's, and within an address-space limit what is left of it once the
