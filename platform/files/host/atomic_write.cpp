@@ -248,6 +248,8 @@ std::string reasonOf(int error) {
         return "it is a folder";
     case EIO:
         return "the disk could not be written";
+    case ELOOP:
+        return "its links lead round in a loop";
     default: {
         std::string text = std::strerror(error);
         if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && (text.size() < 2 || text[1] > 'Z'))
