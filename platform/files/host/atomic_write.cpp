@@ -30,7 +30,15 @@ const mode_t newFileMode = [] {
 }();
 
 // When the process started: a temporary of ours older than that was left by a run that was killed.
-const std::time_t runStart = std::time(nullptr);
+const timespec runStart = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+bool before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
 
 // A hidden name of ten bytes, so that any name a folder may hold can be written beside it.
 constexpr char temporaryPrefix[] = ".~vt";
@@ -80,7 +88,7 @@ void removeStaleTemporaries(int folder) {
         struct stat file {};
         if (isTemporaryName(entry->d_name) &&
             ::fstatat(folder, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode) &&
-            file.st_uid == ::geteuid() && file.st_mtime < runStart)
+            file.st_uid == ::geteuid() && before(file.st_mtim, runStart))
             ::unlinkat(folder, entry->d_name, 0);
     }
     ::closedir(dir);
