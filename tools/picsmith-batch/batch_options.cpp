@@ -156,8 +156,11 @@ std::optional<std::string> checkTarget(const std::string& out, bool force) {
 
 std::optional<std::string> writeTarget(const std::string& out, const void* bytes, std::size_t size,
                                        bool force, host::Sync sync) {
-    const host::Written written =
-        host::writeAtomically(out, bytes, size, force ? host::Replace::Yes : host::Replace::No, sync);
+    return whyNotWritten(
+        out, host::writeAtomically(out, bytes, size, force ? host::Replace::Yes : host::Replace::No, sync));
+}
+
+std::optional<std::string> whyNotWritten(const std::string& out, const host::Written& written) {
     switch (written.outcome) {
     case host::Written::Outcome::Done:
         return std::nullopt;

@@ -47,6 +47,10 @@ bool namedAsIcon(const std::string& out);
 // it, and a file the user may not write.
 std::optional<std::string> checkTarget(const std::string& out, bool force);
 
+// Why a write of `out` did not happen, in the words of writeTarget; nothing when it did.
+std::optional<std::string> whyNotWritten(const std::string& out,
+                                         const platform::files::host::Written& written);
+
 // Writes `out` whole, replacing it only with `force`; the line that says why it was not, or nothing. Two
 // runs writing one name at once: without `force`, one makes it and the other says it exists.
 std::optional<std::string> writeTarget(const std::string& out, const void* bytes, std::size_t size,

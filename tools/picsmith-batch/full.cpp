@@ -40,6 +40,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -293,27 +294,32 @@ std::int64_t runBudget(int workers) {
     return std::max<std::int64_t>(budget, 64 << 20);
 }
 
-// Makes the icon of `in` as `out`; the line that says why it could not, or nothing. With a budget, the
-// picture is decoded once there is room for it.
+// The bytes of the icon of `in`, to be written as `out`; the line that says why it cannot be, or nothing.
+// With a budget, the picture is decoded once there is room for it.
+std::optional<QString> iconFor(const std::string& in, const std::string& out, const Options& o,
+                               QByteArray& bytes, MemoryBudget* budget = nullptr) {
+    if (const auto why = batch::checkTarget(out, o.force)) return shown(*why);
+    return forOneInput(in, [&] {
+        pics::PictureFile picture = openInput(in);
+        std::optional<MemoryBudget::Room> room;
+        if (budget) {
+            std::int64_t cost = 0;
+            try {
+                cost = decodingCost(picture.headerSize());
+            } catch (const platform::PlatformError&) {
+                // told by the decoding itself
+            }
+            room.emplace(*budget, cost);
+        }
+        bytes = iconBytes(std::move(picture), o);
+    });
+}
+
+// Makes the icon of `in` as `out`; the line that says why it could not, or nothing.
 std::optional<QString> makeIcon(const std::string& in, const std::string& out, const Options& o,
                                 host::Sync sync, MemoryBudget* budget = nullptr) {
-    if (const auto why = batch::checkTarget(out, o.force)) return shown(*why);
     QByteArray bytes;
-    if (const auto failure = forOneInput(in, [&] {
-            pics::PictureFile picture = openInput(in);
-            std::optional<MemoryBudget::Room> room;
-            if (budget) {
-                std::int64_t cost = 0;
-                try {
-                    cost = decodingCost(picture.headerSize());
-                } catch (const platform::PlatformError&) {
-                    // told by the decoding itself
-                }
-                room.emplace(*budget, cost);
-            }
-            bytes = iconBytes(std::move(picture), o);
-        }))
-        return failure;
+    if (const auto failure = iconFor(in, out, o, bytes, budget)) return failure;
     return writeOutput(out, bytes, o.force, sync);
 }
 
@@ -356,6 +362,76 @@ private:
     QElapsedTimer clock;
     qint64 drawnAt = 0;
 };
+
+// Icons written in full under no name, named in groups once one sync of their file system has put them all
+// on the disk: the order of a durable write (the file, its name, its folder), at the cost of a few syncs
+// for a whole folder instead of one for each icon.
+class Naming {
+public:
+    using Done = std::function<void(std::size_t job, const std::optional<QString>& failure)>;
+    Naming(std::size_t groupSize, Done done) : groupSize(groupSize), done(std::move(done)) {}
+
+    void add(std::size_t job, std::string out, host::Unnamed file) {
+        std::vector<Waiting> group;
+        {
+            const std::lock_guard lock(mutex);
+            waiting.push_back({job, std::move(out), std::move(file)});
+            if (waiting.size() < groupSize) return;
+            group.swap(waiting);
+        }
+        name(group);
+    }
+
+    // The icons still waiting, once every worker is done.
+    void finish() {
+        std::vector<Waiting> group;
+        {
+            const std::lock_guard lock(mutex);
+            group.swap(waiting);
+        }
+        name(group);
+    }
+
+private:
+    struct Waiting {
+        std::size_t job;
+        std::string out;
+        host::Unnamed file;
+    };
+
+    void name(std::vector<Waiting>& group) {
+        if (group.empty()) return;
+        // Each file system the group's icons are on, once (a mirrored subfolder may be another).
+        std::map<dev_t, int> synced;
+        for (Waiting& w : group) {
+            struct stat st {};
+            const dev_t device = ::fstat(w.file.descriptor(), &st) == 0 ? st.st_dev : dev_t(0);
+            if (!synced.count(device)) synced[device] = w.file.syncFileSystem();
+            const int error = synced[device];
+            const auto why = error ? batch::whyNotWritten(w.out, {host::Written::Outcome::Failed, error})
+                                   : batch::whyNotWritten(w.out, w.file.name());
+            done(w.job, why ? std::optional<QString>(shown(*why)) : std::nullopt);
+        }
+    }
+
+    const std::size_t groupSize;
+    const Done done;
+    std::mutex mutex;
+    std::vector<Waiting> waiting;
+};
+
+// How many written icons may wait for their names at once: two descriptors each, well within what the
+// process may open.
+std::size_t namingGroup(int workers) {
+    struct rlimit open {};
+    const std::int64_t limit = ::getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur != RLIM_INFINITY
+                                   ? std::int64_t(open.rlim_cur)
+                                   : 1024;
+    return std::size_t(std::clamp<std::int64_t>((limit - 64 - 4 * workers) / 2, 1, 128));
+}
+
+// From this many icons on, they are named in groups.
+constexpr std::size_t namedInGroupsFrom = 64;
 
 struct Job {
     std::string in, out;                       // the bytes of their names
@@ -477,6 +553,12 @@ int iconFolder(const Options& o) {
     Progress progress(int(jobs.size()));
     std::atomic<size_t> nextJob = 0;
     std::vector<char> made(jobs.size(), 0);
+    auto finished = [&](std::size_t job, const std::optional<QString>& failure) {
+        made[job] = !failure;
+        progress.finished(failure);
+    };
+    Naming naming(namingGroup(workers), finished);
+    const bool inGroups = jobs.size() >= namedInGroupsFrom;
     auto work = [&] {
         for (size_t i; (i = nextJob++) < jobs.size();) {
             const Job& job = jobs[i];
@@ -484,9 +566,22 @@ int iconFolder(const Options& o) {
             if (!failure && !makeFolders(host::folderOfTarget(job.out))) // a mirrored subfolder
                 failure = u"%1: the folder it goes in cannot be made (%2)"_s.arg(
                     shown(job.out), QString::fromStdString(host::reasonOf(errno)));
-            if (!failure) failure = makeIcon(job.in, job.out, o, host::Sync::FileOnly, &budget);
-            made[i] = !failure;
-            progress.finished(failure);
+            if (failure || !inGroups) {
+                finished(i, failure ? failure : makeIcon(job.in, job.out, o, host::Sync::FileOnly, &budget));
+                continue;
+            }
+            QByteArray bytes;
+            if ((failure = iconFor(job.in, job.out, o, bytes, &budget))) {
+                finished(i, failure);
+                continue;
+            }
+            host::Unnamed file;
+            const host::Written written = file.write(job.out, bytes.constData(), std::size_t(bytes.size()),
+                                                     o.force ? host::Replace::Yes : host::Replace::No);
+            if (const auto why = batch::whyNotWritten(job.out, written))
+                finished(i, shown(*why));
+            else
+                naming.add(i, job.out, std::move(file));
         }
     };
     std::vector<std::jthread> threads;
@@ -494,6 +589,7 @@ int iconFolder(const Options& o) {
         threads.emplace_back(work);
     work();
     threads.clear(); // joins them
+    naming.finish();
     // Each folder that got an icon, once its last icon has its name.
     std::set<std::string> folders;
     for (size_t i = 0; i < jobs.size(); ++i)

@@ -137,7 +137,7 @@ Written failed(int error) {
     return {Written::Outcome::Failed, error ? error : EIO};
 }
 
-// Gives a written file the name, refusing a name that is there unless told to replace it.
+// Renames a written file to its name, refusing a name that is there unless told to replace it.
 Written publish(int folder, const char* from, const std::string& name, Replace replace) {
     if (replace == Replace::Yes) {
         if (::renameat(folder, from, folder, name.c_str()) == 0) return {};
@@ -155,8 +155,36 @@ Written publish(int folder, const char* from, const std::string& name, Replace r
 
 } // namespace
 
-Written writeAtomically(const std::string& named, const void* data, std::size_t size, Replace replace,
-                        Sync sync) {
+Unnamed::Unnamed(Unnamed&& other) noexcept
+    : folder_(std::exchange(other.folder_, -1)), file_(std::exchange(other.file_, -1)),
+      name_(std::move(other.name_)), temporary_(std::move(other.temporary_)), replace_(other.replace_) {}
+
+Unnamed& Unnamed::operator=(Unnamed&& other) noexcept {
+    if (this != &other) {
+        drop();
+        folder_ = std::exchange(other.folder_, -1);
+        file_ = std::exchange(other.file_, -1);
+        name_ = std::move(other.name_);
+        temporary_ = std::move(other.temporary_);
+        replace_ = other.replace_;
+    }
+    return *this;
+}
+
+Unnamed::~Unnamed() {
+    drop();
+}
+
+void Unnamed::drop() {
+    if (folder_ >= 0 && !temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
+    temporary_.clear();
+    if (file_ >= 0) ::close(file_);
+    if (folder_ >= 0) ::close(folder_);
+    file_ = folder_ = -1;
+}
+
+Written Unnamed::write(const std::string& named, const void* data, std::size_t size, Replace replace) {
+    drop();
     const auto* bytes = static_cast<const unsigned char*>(data);
     const std::string path = fileNamedBy(named);
     struct stat old {};
@@ -168,61 +196,84 @@ Written writeAtomically(const std::string& named, const void* data, std::size_t 
 
     const auto [folderPath, name] = split(path);
     if (name.empty() || name == "." || name == "..") return failed(EISDIR);
-    Descriptor folder;
-    folder.fd = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder.fd < 0) return failed(errno);
+    folder_ = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) return failed(errno);
     if (name.size() > NAME_MAX) return failed(ENAMETOOLONG);
-    removeStaleTemporaries(folder.fd);
+    removeStaleTemporaries(folder_);
+    name_ = name;
+    replace_ = replace;
 
     // A file with no name where the file system has them: a run killed while writing leaves nothing.
-    Descriptor file;
-    file.fd = ::openat(folder.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    std::string temporary;
-    if (file.fd < 0) {
+    file_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (file_ < 0) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return failed(errno);
-        for (int tries = 0; file.fd < 0 && tries < 100; ++tries) {
-            temporary = temporaryName();
-            file.fd = ::openat(folder.fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (file.fd < 0 && errno != EEXIST) return failed(errno);
+        for (int tries = 0; file_ < 0 && tries < 100; ++tries) {
+            const std::string temporary = temporaryName();
+            file_ = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (file_ >= 0) temporary_ = temporary;
+            if (file_ < 0 && errno != EEXIST) return failed(errno);
         }
-        if (file.fd < 0) return failed(EEXIST);
+        if (file_ < 0) return failed(EEXIST);
     }
-    auto fail = [&](int error) {
-        if (!temporary.empty()) ::unlinkat(folder.fd, temporary.c_str(), 0);
-        return failed(error);
-    };
-    if (!takeOver(file.fd, replacing ? &old : nullptr) || !writeAll(file.fd, bytes, size) ||
-        (sync != Sync::Nothing && ::fdatasync(file.fd) != 0))
-        return fail(errno);
+    if (!takeOver(file_, replacing ? &old : nullptr) || !writeAll(file_, bytes, size)) return failed(errno);
+    return {};
+}
 
-    if (temporary.empty()) {
+int Unnamed::syncFile() {
+    return ::fdatasync(file_) == 0 ? 0 : errno;
+}
+
+int Unnamed::syncFileSystem() {
+    return ::syncfs(file_) == 0 ? 0 : errno;
+}
+
+Written Unnamed::name() {
+    if (temporary_.empty()) {
         // The unnamed file gets its name by a link: at once where nothing is to be replaced, which refuses a
         // name that came in the meantime; else under a short name first, then renamed over the old file.
-        const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
+        const std::string self = "/proc/self/fd/" + std::to_string(file_);
         auto link = [&](const std::string& as) {
-            if (::linkat(AT_FDCWD, self.c_str(), folder.fd, as.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+            if (::linkat(AT_FDCWD, self.c_str(), folder_, as.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
             if (errno != ENOENT) return errno;
-            return ::linkat(file.fd, "", folder.fd, as.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+            return ::linkat(file_, "", folder_, as.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
         };
-        if (replace == Replace::No) {
-            if (const int error = link(name))
+        if (replace_ == Replace::No) {
+            if (const int error = link(name_))
                 return error == EEXIST ? Written{Written::Outcome::Exists} : failed(error);
         } else {
             int error = EEXIST;
-            for (int tries = 0; error == EEXIST && tries < 100; ++tries)
-                error = link(temporary = temporaryName());
+            for (int tries = 0; error == EEXIST && tries < 100; ++tries) {
+                const std::string temporary = temporaryName();
+                error = link(temporary);
+                if (!error) temporary_ = temporary;
+            }
             if (error) return failed(error);
-            if (const Written done = publish(folder.fd, temporary.c_str(), name, replace); !done)
-                return fail(done.error);
         }
-    } else if (const Written done = publish(folder.fd, temporary.c_str(), name, replace); !done) {
-        ::unlinkat(folder.fd, temporary.c_str(), 0);
-        return done;
     }
-    const int closed = ::close(file.fd);
-    file.fd = -1;
+    if (!temporary_.empty()) {
+        const Written done = publish(folder_, temporary_.c_str(), name_, replace_);
+        if (!done) return done; // the temporary goes when this is dropped
+        temporary_.clear();
+    }
+    const int closed = ::close(file_);
+    file_ = -1;
     if (closed != 0 && errno != EINTR) return failed(errno);
-    if (sync == Sync::Now && ::fsync(folder.fd) != 0) return failed(errno);
+    return {};
+}
+
+int Unnamed::syncFolder() {
+    return ::fsync(folder_) == 0 ? 0 : errno;
+}
+
+Written writeAtomically(const std::string& path, const void* bytes, std::size_t size, Replace replace,
+                        Sync sync) {
+    Unnamed file;
+    if (const Written written = file.write(path, bytes, size, replace); !written) return written;
+    if (sync != Sync::Nothing)
+        if (const int error = file.syncFile()) return failed(error);
+    if (const Written named = file.name(); !named) return named;
+    if (sync == Sync::Now)
+        if (const int error = file.syncFolder()) return failed(error);
     return {};
 }
 

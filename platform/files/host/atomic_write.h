@@ -36,6 +36,31 @@ struct Written {
 Written writeAtomically(const std::string& path, const void* bytes, std::size_t size, Replace replace,
                         Sync sync);
 
+// The same write in its steps, for many files put on the disk together: written in full under no name,
+// then (once the disk holds it, by its own sync or one of the whole file system) given its name. Dropped
+// before it is named, it leaves nothing.
+class Unnamed {
+public:
+    Unnamed() = default;
+    Unnamed(Unnamed&& other) noexcept;
+    Unnamed& operator=(Unnamed&& other) noexcept;
+    ~Unnamed();
+
+    Written write(const std::string& path, const void* bytes, std::size_t size, Replace replace);
+    int syncFile();       // errno, or 0
+    int syncFileSystem(); // every file of its file system, this one among them; errno, or 0
+    Written name();       // as writeAtomically names it
+    int syncFolder();     // its new name; errno, or 0
+    int descriptor() const { return file_; }
+
+private:
+    void drop();
+
+    int folder_ = -1, file_ = -1;
+    std::string name_, temporary_;
+    Replace replace_ = Replace::No;
+};
+
 // Puts a folder's entries on the disk; the errno of the failure, or 0.
 int syncFolder(const std::string& folder);
 
