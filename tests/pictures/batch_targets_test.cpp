@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <string>
 
 using namespace platform::pictures;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -270,6 +273,64 @@ TEST_F(BatchTargets, TemporariesAKilledRunLeftAreRemovedAndAKilledRunLeavesNone)
         if (force) batch({"icon", "--out", out, "--force", input});
         EXPECT_EQ(hidden(out), QStringList{".notes"});
     }
+}
+
+// The calls that put files and names on the disk, as strace saw them complete, in order: "sync" for a
+// file's or the file system's data, "name" for a link or rename to a name that is not hidden, "folder" for a
+// folder's sync (an fsync, as the tool syncs files with fdatasync or syncfs).
+QStringList durableSteps(const QString& log) {
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly)) return {"no log"};
+    static const QRegularExpression call(u"^\\d+\\s+(?:<\\.\\.\\. (\\w+) resumed>|(\\w+)\\()(.*)$"_s);
+    QStringList steps;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+        const auto m = call.match(line);
+        if (!m.hasMatch() || line.contains("<unfinished") || !line.contains(QRegularExpression(u"= 0$"_s)))
+            continue;
+        const QString name = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        QString step;
+        if (name == "fdatasync" || name == "syncfs")
+            step = "sync";
+        else if (name == "fsync")
+            step = "folder";
+        else if (name.startsWith("link") || name.startsWith("rename")) {
+            // Where it links or renames to: the last name on the line.
+            static const QRegularExpression to(u"\"([^\"]*)\"[^\"]*$"_s);
+            if (!to.match(line).captured(1).startsWith(".~vt")) step = "name";
+        }
+        // Steps of one kind in a row are one step here.
+        if (!step.isEmpty() && (steps.isEmpty() || steps.back() != step)) steps << step;
+    }
+    return steps;
+}
+
+TEST_F(BatchTargets, EachIconIsOnTheDiskBeforeItsNameAndItsFolderAfter) {
+    if (QStandardPaths::findExecutable("strace").isEmpty()) GTEST_SKIP() << "strace is not installed";
+    const QString log = path("calls.txt");
+    auto traced = [&](const QStringList& args) {
+        return run("strace", QStringList{"-f", "-qq", "-o", log, "-e",
+                                         "trace=fdatasync,fsync,syncfs,link,linkat,rename,renameat,renameat2",
+                                         batchTool} +
+                                 args);
+    };
+    for (const Path& way : bothPaths) {
+        SCOPED_TRACE(way.name);
+        const Outcome r = traced(QStringList{"icon", "--force", input, path("one.ico")} + way.extra);
+        if (r.status != 0 && !QFile::exists(log)) GTEST_SKIP() << "strace cannot trace here";
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(durableSteps(log), (QStringList{"sync", "name", "folder"}));
+    }
+    // Folder mode, with icons enough to be named in groups: every name after a sync, the folder last.
+    const QString in = path("in"), out = path("out");
+    ASSERT_TRUE(QDir().mkpath(in));
+    ASSERT_TRUE(QDir().mkpath(out));
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(QFile::copy(input, in + QString("/p%1.bmp").arg(i)));
+    ASSERT_EQ(traced({"icon", "--out", out, in}).status, 0);
+    const QString steps = durableSteps(log).join(' ');
+    EXPECT_TRUE(QRegularExpression(u"^(sync name )+folder$"_s).match(steps).hasMatch())
+        << steps.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 150);
 }
 
 } // namespace
