@@ -196,7 +196,19 @@ QByteArray webpClaimingAHundredAndTwentyEightMegapixels() {
     return "RIFF" + le32(quint32(4 + chunk.size())) + "WEBP" + chunk;
 }
 
+// Built with AddressSanitizer, a program maps far more address space than any limit could allow.
+#if defined(__SANITIZE_ADDRESS__)
+#define VASTO_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VASTO_ADDRESS_SANITIZER
+#endif
+#endif
+
 TEST_F(BatchFolders, PicturesThatEachFitAloneAreAllMadeWithinOneAddressSpace) {
+#ifdef VASTO_ADDRESS_SANITIZER
+    GTEST_SKIP() << "built with AddressSanitizer, which maps more than the limit";
+#endif
     const QByteArray bomb = webpClaimingAHundredAndTwentyEightMegapixels();
     constexpr int pictures = 8; // together far beyond the limit below, each well within it
     for (int i = 0; i < pictures; ++i) {
