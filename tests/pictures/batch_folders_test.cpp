@@ -163,6 +163,44 @@ TEST_F(BatchFolders, AFolderDeeperThanAPathMayReachIsNamed) {
                          "picsmith-batch: 1 of 2 pictures failed\n");
 }
 
+// A grey TIFF of one pixel with a private tag that libtiff does not know, and notes as it reads it.
+QByteArray tiffWithAPrivateTag() {
+    QByteArray b("II*\0\x08\0\0\0", 8);
+    auto put16 = [&](int v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto put32 = [&](quint32 v) { put16(int(v & 0xFFFF)), put16(int(v >> 16)); };
+    const int entries[][3] = {{256, 3, 1},   {257, 3, 1}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
+                              {273, 4, 134}, {277, 3, 1}, {278, 3, 1}, {279, 4, 1}, {50000, 3, 7}};
+    put16(10);
+    for (const auto& e : entries) {
+        put16(e[0]);
+        put16(e[1]);
+        put32(1);
+        if (e[1] == 3) {
+            put16(e[2]);
+            put16(0);
+        } else {
+            put32(quint32(e[2]));
+        }
+    }
+    put32(0);
+    b.append('\x80'); // the pixel, at 8 + 2 + 120 + 4 = 134
+    return b;
+}
+
+TEST_F(BatchFolders, TheTiffLibrarysOwnNotesAreLeftOut) {
+    QFile f(path("in/private.tif"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(tiffWithAPrivateTag());
+    f.close();
+    const Outcome one = batch({"icon", path("in/private.tif"), path("out/one.ico")});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.err, "");
+    const Outcome folder = batch({"icon", "--out", path("out"), path("in")});
+    EXPECT_EQ(folder.status, 0);
+    EXPECT_EQ(folder.err, "");
+    EXPECT_TRUE(isIcon(bytes("out/private.ico")));
+}
+
 // A WebP of 28 bytes that declares 16384 x 8192 pixels, all one colour: its prefix codes have one symbol
 // each, so that no pixel costs a bit.
 QByteArray webpClaimingAHundredAndTwentyEightMegapixels() {

@@ -30,6 +30,7 @@
 #include <QThread>
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -147,9 +148,25 @@ struct Descriptor {
     }
 };
 
+// libtiff writes its own notes to standard error, unattributed, from Qt's TIFF reader, where each input
+// has one line of its own: they are left out, as a warning changes nothing and an error fails the picture,
+// which its line tells. The library Qt's reader will use is loaded for it, once, before any TIFF is read.
+void quietTiff() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const char* library : {"libtiff.so.6", "libtiff.so.5"})
+            if (void* tiff = ::dlopen(library, RTLD_LAZY | RTLD_GLOBAL)) {
+                using SetHandler = void* (*)(void*);
+                for (const char* setter : {"TIFFSetWarningHandler", "TIFFSetErrorHandler"})
+                    if (auto set = reinterpret_cast<SetHandler>(::dlsym(tiff, setter))) set(nullptr);
+                return;
+            }
+    });
+}
+
 // A picture by the bytes of its name: one that Qt's text would not give back as it is (no UTF-8) is opened
 // through the descriptor of its path.
-pics::PictureFile openInput(const std::string& in) {
+pics::PictureFile openPicture(const std::string& in) {
     if (in == standardStream) return pics::PictureFile::standardInput(formats);
     const QString name = QFile::decodeName(QByteArray::fromStdString(in));
     if (QFile::encodeName(name).toStdString() == in) return pics::PictureFile::open(name, formats);
@@ -159,6 +176,12 @@ pics::PictureFile openInput(const std::string& in) {
         throw platform::files::fileError(errno == ENOENT || errno == ENOTDIR ? platform::err::FileNotFound
                                                                              : platform::err::PathFileAccess);
     return pics::PictureFile::open(u"/proc/self/fd/%1"_s.arg(path.fd), formats);
+}
+
+pics::PictureFile openInput(const std::string& in) {
+    pics::PictureFile picture = openPicture(in);
+    if (picture.format() == pics::PictureFormat::Tiff) quietTiff();
+    return picture;
 }
 
 // Metafiles draw their text with the fonts, which need Qt's GUI application; it is made, on the main thread,
