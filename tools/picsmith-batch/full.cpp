@@ -386,33 +386,30 @@ private:
     qint64 drawnAt = 0;
 };
 
-// Icons written in full under no name, named in groups once one sync of their file system has put them all
-// on the disk: the order of a durable write (the file, its name, its folder), at the cost of a few syncs
-// for a whole folder instead of one for each icon.
+// Icons written in full under no name, named in groups by a thread of their own once one sync of their file
+// system has put them all on the disk: the order of a durable write (the file, its name, its folder), at
+// the cost of a few syncs for a whole folder instead of one for each icon, while the workers go on.
 class Naming {
 public:
     using Done = std::function<void(std::size_t job, const std::optional<QString>& failure)>;
-    Naming(std::size_t groupSize, Done done) : groupSize(groupSize), done(std::move(done)) {}
+    Naming(std::size_t most, Done done) : most(most), done(std::move(done)), thread([this] { run(); }) {}
 
+    // Waits while as many as may are waiting already.
     void add(std::size_t job, std::string out, host::Unnamed file) {
-        std::vector<Waiting> group;
-        {
-            const std::lock_guard lock(mutex);
-            waiting.push_back({job, std::move(out), std::move(file)});
-            if (waiting.size() < groupSize) return;
-            group.swap(waiting);
-        }
-        name(group);
+        std::unique_lock lock(mutex);
+        room.wait(lock, [&] { return waiting.size() < most; });
+        waiting.push_back({job, std::move(out), std::move(file)});
+        arrived.notify_one();
     }
 
-    // The icons still waiting, once every worker is done.
+    // Names the icons still waiting, once every worker is done.
     void finish() {
-        std::vector<Waiting> group;
         {
             const std::lock_guard lock(mutex);
-            group.swap(waiting);
+            ended = true;
         }
-        name(group);
+        arrived.notify_one();
+        thread.join();
     }
 
 private:
@@ -422,8 +419,21 @@ private:
         host::Unnamed file;
     };
 
+    void run() {
+        for (;;) {
+            std::vector<Waiting> group;
+            {
+                std::unique_lock lock(mutex);
+                arrived.wait(lock, [&] { return ended || !waiting.empty(); });
+                if (waiting.empty()) return;
+                group.swap(waiting);
+            }
+            room.notify_all();
+            name(group);
+        }
+    }
+
     void name(std::vector<Waiting>& group) {
-        if (group.empty()) return;
         // Each file system the group's icons are on, once (a mirrored subfolder may be another).
         std::map<dev_t, int> synced;
         for (Waiting& w : group) {
@@ -433,24 +443,33 @@ private:
             const int error = synced[device];
             const auto why = error ? batch::whyNotWritten(w.out, {host::Written::Outcome::Failed, error})
                                    : batch::whyNotWritten(w.out, w.file.name());
+            w.file = host::Unnamed(); // its descriptors closed at once
             done(w.job, why ? std::optional<QString>(shown(*why)) : std::nullopt);
         }
     }
 
-    const std::size_t groupSize;
+    const std::size_t most;
     const Done done;
     std::mutex mutex;
+    std::condition_variable arrived, room;
     std::vector<Waiting> waiting;
+    bool ended = false;
+    std::thread thread; // last: it starts once the rest is there
 };
 
 // How many written icons may wait for their names at once: two descriptors each, well within what the
 // process may open.
+// The soft limit is raised as far as the hard one allows first, as the process is allowed to.
 std::size_t namingGroup(int workers) {
     struct rlimit open {};
-    const std::int64_t limit = ::getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur != RLIM_INFINITY
-                                   ? std::int64_t(open.rlim_cur)
-                                   : 1024;
-    return std::size_t(std::clamp<std::int64_t>((limit - 64 - 4 * workers) / 2, 1, 128));
+    if (::getrlimit(RLIMIT_NOFILE, &open) != 0) return 1;
+    if (open.rlim_cur < open.rlim_max) {
+        open.rlim_cur = std::min<rlim_t>(open.rlim_max, 1 << 16);
+        ::setrlimit(RLIMIT_NOFILE, &open);
+        ::getrlimit(RLIMIT_NOFILE, &open);
+    }
+    const std::int64_t limit = open.rlim_cur == RLIM_INFINITY ? (1 << 16) : std::int64_t(open.rlim_cur);
+    return std::size_t(std::clamp<std::int64_t>((limit - 64 - 4 * workers) / 2, 1, 2048));
 }
 
 // From this many icons on, they are named in groups.
