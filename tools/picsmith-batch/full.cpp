@@ -478,8 +478,23 @@ constexpr std::size_t namedInGroupsFrom = 64;
 struct Job {
     std::string in, out;                       // the bytes of their names
     std::optional<QString> failure;            // known before any work
-    std::optional<pics::PictureFormat> format; // where the input has been looked at already
+    std::optional<pics::PictureFormat> format; // once the input has been looked at
+    bool found = false;                        // in a folder, where a file that is no picture is passed over
+    bool noPicture = false;
 };
+
+// Runs work(i) for each i below count on all cores.
+template <typename Work> void onAllCores(std::size_t count, int workers, Work work) {
+    std::atomic<std::size_t> next = 0;
+    auto each = [&] {
+        for (std::size_t i; (i = next++) < count;)
+            work(i);
+    };
+    std::vector<std::jthread> threads;
+    for (int i = 1; i < workers; ++i)
+        threads.emplace_back(each);
+    each();
+}
 
 std::string joined(const std::string& folder, const std::string& name) {
     return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -545,15 +560,7 @@ void addFolder(const std::string& folder, const std::string& outDir, bool recurs
             continue;
         }
         if (!S_ISREG(st.st_mode)) continue; // a pipe or a device is no picture file
-        std::optional<pics::PictureFormat> format;
-        try {
-            format = openInput(path).format();
-        } catch (const platform::PlatformError& e) {
-            if (e.number() == platform::err::InvalidPicture &&
-                e.text() == platform::standardErrorText(e.number()))
-                continue; // no picture
-        }
-        jobs.push_back({path, joined(outDir, baseName(name) + ".ico"), {}, format});
+        jobs.push_back({path, joined(outDir, baseName(name) + ".ico"), {}, {}, true});
     }
 }
 
@@ -572,6 +579,20 @@ int iconFolder(const Options& o) {
         else
             jobs.push_back({in, joined(outDir, baseName(in) + ".ico"), {}, {}});
     }
+    const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, int(jobs.size())));
+    // Every input's format from its first bytes: files found that are no picture at all are passed over.
+    onAllCores(jobs.size(), workers, [&](std::size_t i) {
+        Job& job = jobs[i];
+        if (job.failure) return;
+        try {
+            job.format = openInput(job.in).format();
+        } catch (const platform::PlatformError& e) {
+            job.noPicture = job.found && e.number() == platform::err::InvalidPicture &&
+                            e.text() == platform::standardErrorText(e.number());
+            // anything else is told when its icon is made
+        }
+    });
+    std::erase_if(jobs, [](const Job& job) { return job.noPicture; });
     std::map<std::string, std::string> madeFrom; // each output and the input it is made from
     for (Job& job : jobs) {
         if (job.failure) continue;
@@ -581,16 +602,9 @@ int iconFolder(const Options& o) {
         else
             madeFrom.emplace(job.out, job.in);
         // Qt's GUI application is made here, before the threads, if a metafile needs it.
-        if (job.failure) continue;
-        try {
-            if (!job.format) job.format = openInput(job.in).format();
-        } catch (const platform::PlatformError&) {
-            continue; // told when its icon is made
-        }
-        startGuiIfMetafile(*job.format);
+        if (!job.failure && job.format) startGuiIfMetafile(*job.format);
     }
 
-    const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, int(jobs.size())));
     MemoryBudget budget(runBudget(workers));
     Progress progress(int(jobs.size()));
     std::atomic<size_t> nextJob = 0;
