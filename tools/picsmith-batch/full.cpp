@@ -704,6 +704,8 @@ extern "C" int picsmithBatchFull(int argc, char** argv) {
                                                            common::OtherOptions::Allowed))
         return *answered;
     qInstallMessageHandler(quietQt);
+    // Qt takes the first thread that asks for its own as the main one: this one, before any worker does.
+    QThread::currentThread();
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each line out as it is made
     if (argc < 2) return usageError(u"no command given"_s);
     const std::string command = argv[1];
