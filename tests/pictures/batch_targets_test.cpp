@@ -2,6 +2,7 @@
 // own for a JPEG or a bitmap, its Qt part for the rest), and what it writes gets its name whole or not at
 // all.
 
+#include "platform/core/error.h"
 #include "platform/pictures/writers.h"
 #include "tests/pictures/batch_runner.h"
 
@@ -273,6 +274,30 @@ TEST_F(BatchTargets, TemporariesAKilledRunLeftAreRemovedAndAKilledRunLeavesNone)
         if (force) batch({"icon", "--out", out, "--force", input});
         EXPECT_EQ(hidden(out), QStringList{".notes"});
     }
+}
+
+// A window's save goes through the same writer: the classic error, with the system's reason.
+TEST_F(BatchTargets, AWindowsSaveThatFailsKeepsTheClassicErrorAndSaysWhy) {
+    ASSERT_EQ(::mkfifo(local(path("pipe.bmp")).constData(), 0600), 0);
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const struct {
+        QString target, text;
+    } cases[] = {
+        {path(QString(256, 'n') + ".bmp"), "Path/File access error: the name is too long"},
+        {path("pipe.bmp"), "Path/File access error: it is a named pipe, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        try {
+            saveBmp(picture, c.target);
+            ADD_FAILURE() << "saved";
+        } catch (const platform::PlatformError& e) {
+            EXPECT_EQ(e.number(), 75);
+            EXPECT_EQ(e.text(), c.text);
+        }
+    }
+    EXPECT_TRUE(S_ISFIFO(statOf(path("pipe.bmp")).st_mode));
 }
 
 // The calls that put files and names on the disk, as strace saw them complete, in order: "sync" for a
