@@ -157,7 +157,8 @@ Written publish(int folder, const char* from, const std::string& name, Replace r
 
 Unnamed::Unnamed(Unnamed&& other) noexcept
     : folder_(std::exchange(other.folder_, -1)), file_(std::exchange(other.file_, -1)),
-      name_(std::move(other.name_)), temporary_(std::move(other.temporary_)), replace_(other.replace_) {}
+      name_(std::move(other.name_)), temporary_(std::move(other.temporary_)), replace_(other.replace_),
+      replacing_(other.replacing_) {}
 
 Unnamed& Unnamed::operator=(Unnamed&& other) noexcept {
     if (this != &other) {
@@ -167,6 +168,7 @@ Unnamed& Unnamed::operator=(Unnamed&& other) noexcept {
         name_ = std::move(other.name_);
         temporary_ = std::move(other.temporary_);
         replace_ = other.replace_;
+        replacing_ = other.replacing_;
     }
     return *this;
 }
@@ -202,6 +204,7 @@ Written Unnamed::write(const std::string& named, const void* data, std::size_t s
     removeStaleTemporaries(folder_);
     name_ = name;
     replace_ = replace;
+    replacing_ = replacing;
 
     // A file with no name where the file system has them: a run killed while writing leaves nothing.
     file_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -237,10 +240,14 @@ Written Unnamed::name() {
             if (errno != ENOENT) return errno;
             return ::linkat(file_, "", folder_, as.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
         };
+        // Also where a file may be replaced but none was there: then, only if one came meanwhile, the
+        // short name and the rename.
+        const int direct = replace_ == Replace::No || !replacing_ ? link(name_) : EEXIST;
         if (replace_ == Replace::No) {
-            if (const int error = link(name_))
-                return error == EEXIST ? Written{Written::Outcome::Exists} : failed(error);
-        } else {
+            if (direct) return direct == EEXIST ? Written{Written::Outcome::Exists} : failed(direct);
+        } else if (direct && direct != EEXIST) {
+            return failed(direct);
+        } else if (direct) {
             int error = EEXIST;
             for (int tries = 0; error == EEXIST && tries < 100; ++tries) {
                 const std::string temporary = temporaryName();

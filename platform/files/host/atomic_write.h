@@ -59,6 +59,7 @@ private:
     int folder_ = -1, file_ = -1;
     std::string name_, temporary_;
     Replace replace_ = Replace::No;
+    bool replacing_ = false; // a regular file was there when it was written
 };
 
 // Puts a folder's entries on the disk; the errno of the failure, or 0.
