@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QThread>
@@ -307,22 +308,74 @@ void folderEverySizeMogrify(benchmark::State& state) {
 }
 BENCHMARK(folderEverySizeMogrify)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void folderXargsMogrify(benchmark::State& state) {
-    // The file names go to xargs one a line, as a user's `ls | xargs` would give them.
-    const QString list = fixture().dir.filePath("list.txt");
+// A folder of photos for the parallel peers: the fixture's 200, or 2000 made once when first asked for.
+const QStringList& photos(int count) {
+    if (count == folderSize) return fixture().folder;
+    static const QStringList many = [count] {
+        QStringList made;
+        const QString folder = fixture().dir.filePath(u"folder%1"_s.arg(count));
+        QDir().mkpath(folder);
+        for (int i = 0; i < count; ++i) {
+            made << folder + u"/part%1.jpg"_s.arg(i);
+            if (i < folderSize)
+                QFile::copy(fixture().folder[i], made.last());
+            else
+                writeFile(made.last(),
+                          jpegOf(fixture().large.copy((i * 137) % 3000, (i * 71) % 2250, 1000, 750)));
+        }
+        return made;
+    }();
+    if (many.size() != count) std::abort();
+    return many;
+}
+
+// The file names one a line, as a user's `ls | xargs` would give them; xargs's words for 15 batches of 14.
+std::vector<QByteArray> xargsOver(const QStringList& files, const QString& name) {
+    const QString list = fixture().dir.filePath(name + u".txt"_s);
     QFile names(list);
     if (!names.open(QIODevice::WriteOnly)) std::abort();
-    for (const QString& f : fixture().folder)
+    for (const QString& f : files)
         names.write(QFile::encodeName(f) + '\n');
     names.close();
-    std::vector<QByteArray> words{"xargs", "-a", QFile::encodeName(list), "-P15", "-n14"};
-    for (const QByteArray& w : mogrifyInto("xargs"))
+    return {"xargs", "-a", QFile::encodeName(list), "-P15", "-n14"};
+}
+
+// ImageMagick as a user who knows it runs it: told the size it needs, so that libjpeg reads at a scale.
+void folderXargsMogrify(benchmark::State& state) {
+    const int count = int(state.range(0));
+    std::vector<QByteArray> words = xargsOver(photos(count), u"mogrify%1"_s.arg(count));
+    for (const QByteArray& w : mogrifyInto(u"xargs%1"_s.arg(count)))
         words.push_back(w);
-    words.insert(words.end(), {"-resize", "32x32!"});
+    words.insert(words.end(), {"-define", "jpeg:size=64x64", "-resize", "32x32!"});
     for (auto _ : state)
         startOrSkip(state, words);
 }
-BENCHMARK(folderXargsMogrify)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// libvips's thumbnailer, 15 at once, each writing a 32 x 32 PNG (it writes no icons).
+void folderXargsVips(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const QString out = fixture().dir.filePath(u"vips%1"_s.arg(count));
+    QDir().mkpath(out);
+    std::vector<QByteArray> words = xargsOver(photos(count), u"vips%1"_s.arg(count));
+    words.insert(words.end(), {"vipsthumbnail", "-s", "32x32!", "-o", QFile::encodeName(out) + "/%s.png"});
+    for (auto _ : state)
+        startOrSkip(state, words);
+}
+
+// Folder mode as a user starts it, on the folder itself; every icon and folder is on the disk when it ends.
+void folderIconsOf(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const QString out = fixture().dir.filePath(u"icons%1"_s.arg(count));
+    QDir().mkpath(out);
+    const QString in = QFileInfo(photos(count).front()).absolutePath();
+    for (auto _ : state)
+        if (startBatch({"icon", "--out", out, "--force", in}).status != 0)
+            state.SkipWithError("picsmith-batch failed");
+}
+
+BENCHMARK(folderXargsMogrify)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(folderXargsVips)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(folderIconsOf)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void folderIcons(benchmark::State& state) {
     for (auto _ : state)
@@ -366,8 +419,9 @@ public:
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
                 const bool onAllCores = run.run_name.time_type == "real_time";
-                times[run.run_name.function_name] =
-                    onAllCores ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+                const std::string name =
+                    run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+                times[name] = onAllCores ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
                 for (const auto& [name, counter] : run.counters)
                     counters[name] = counter.value;
             }
@@ -399,7 +453,13 @@ public:
         against("every size, against convert", "jpegEverySize", "jpegEverySizeImageMagick", 1.0);
         against("one icon, whole process, against djpeg 1/8", "jpegIconProcess", "djpegEighth", 1.05);
         against("200 photos every size, against mogrify", "folderEverySize", "folderEverySizeMogrify", 1.0);
-        against("200 icons, against xargs -P15 mogrify", "folderIcons", "folderXargsMogrify", 1.0);
+        for (const char* count : {"200", "2000"}) {
+            const std::string n = count;
+            against((n + " icons, against xargs -P15 mogrify (told the size)").c_str(), "folderIconsOf/" + n,
+                    "folderXargsMogrify/" + n, 0.8);
+            against((n + " icons, against xargs -P15 vipsthumbnail").c_str(), "folderIconsOf/" + n,
+                    "folderXargsVips/" + n, 0.6);
+        }
         auto memory = [&](const char* what, const std::string& counter, double goal) {
             if (!counters.count(counter)) return;
             heading();

@@ -5,6 +5,7 @@
 #include "installer/settings_backup.h"
 #include "platform/core/error.h"
 #include "platform/pictures/loader.h"
+#include "platform/shell_links/link_file.h"
 #include "platform/system/windows_folder.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ void Form3::Form_Load() {
         const QString source = inFolder(app.files.curDir(), link);
         bool there = true;
         try {
-            app.files.copyFile(source, startupFolder + link);
+            app.files.copyFile(source, startupFolder + link, platform::shell_links::maxShellLinkFileSize);
         } catch (const platform::PlatformError& e) {
             notMade << u"%1 (%2: %3)"_s.arg(link, source, platform::standardErrorText(e.number()));
             there = app.files.fileExists(startupFolder + link); // an earlier installation's copy

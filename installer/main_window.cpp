@@ -12,6 +12,7 @@
 #include "installer/settings_backup.h"
 #include "installer/slot_chooser.h"
 #include "platform/core/error.h"
+#include "platform/shell_links/link_file.h"
 
 using namespace Qt::StringLiterals;
 
@@ -140,7 +141,7 @@ void Form1::PrepareLinks() {
         const QString file = name + u".lnk"_s;
         const QString target = inFolder(here, file);
         try {
-            app.files.copyFile(LinkFolder + file, target);
+            app.files.copyFile(LinkFolder + file, target, platform::shell_links::maxShellLinkFileSize);
         } catch (const platform::PlatformError& e) {
             failures << target + u": "_s +
                             (notMade.contains(name)

@@ -295,11 +295,17 @@ bool isMissing(const platform::PlatformError& e, const files::Files& fs, const Q
            fs.folderExists(path);
 }
 
+// Far more than the four records a backup holds at their longest.
+constexpr qint64 MaxBackupBytes = 1 << 20;
+
 // Reads the file's bytes. Records are checked in file order: the first damaged record, or the first
 // record whose picture does not exist, ends the reading. Blank lines are passed over.
+
 BackupReading ReadSettingsBackup(const QByteArray& data, const files::Files& fs) {
     BackupReading reading;
-    const QList<QByteArray> lines = splitLines(data);
+    // An editor may have saved the file with UTF-8's byte order mark in front of the marker.
+    const QByteArray byteOrderMark = "\xEF\xBB\xBF";
+    const QList<QByteArray> lines = splitLines(data.startsWith(byteOrderMark) ? data.mid(3) : data);
     auto damaged = [&](int line, const QString& fault) {
         reading.outcome = BackupReading::Outcome::DamagedRecord;
         reading.line = line;
@@ -387,11 +393,14 @@ void InputSettingsFromDisk(Installer& app) {
             address.endsWith(QLatin1Char('\\')) ? address + u"settings.txt"_s : address + u"\\Settings.txt"_s;
 
     QByteArray data;
+    bool tooLarge = false;
     for (;;) {
         if (!path) path = browseFor(app, TargetMode);
         if (!path) return;
         try {
-            data = app.files.readAll(*path);
+            // A backup holds a few short lines: a file far larger is not one, and is not read.
+            tooLarge = app.files.fileLength(*path) > MaxBackupBytes;
+            if (!tooLarge) data = app.files.readAll(*path, MaxBackupBytes);
             break;
         } catch (const platform::PlatformError& e) {
             if (!isMissing(e, app.files, *path)) {
@@ -406,7 +415,8 @@ void InputSettingsFromDisk(Installer& app) {
         path.reset();
     }
 
-    const BackupReading reading = ReadSettingsBackup(data, app.files);
+    BackupReading reading = ReadSettingsBackup(data, app.files);
+    if (tooLarge) reading.outcome = BackupReading::Outcome::WrongFile;
     switch (reading.outcome) {
     case BackupReading::Outcome::WrongFile:
         desktop.msgBox(u"You have inputted the wrong file"_s, forms::mb::Critical, u"Try again.."_s);

@@ -2,12 +2,12 @@
 
 #include "platform/core/error.h"
 #include "platform/files/file_error.h"
+#include "platform/files/host/atomic_write.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -305,8 +305,8 @@ bool Files::isHostProgram(const QString& path) const {
     }
 }
 
-void Files::copyFile(const QString& from, const QString& to) {
-    const QByteArray data = readAll(from);
+void Files::copyFile(const QString& from, const QString& to, qint64 maxBytes) {
+    const QByteArray data = readAll(from, maxBytes);
     writeAtomic(to, data);
 }
 
@@ -360,13 +360,17 @@ QStringList Files::listFolders(const QString& folder) const {
     return names;
 }
 
-QByteArray Files::readAll(const QString& path) const {
+QByteArray Files::readAll(const QString& path, qint64 maxBytes) const {
     const Resolved r = resolve(path);
     QFile file(r.host);
     if (!QFileInfo(r.host).isFile() || !file.open(QIODevice::ReadOnly))
         throw fileError(errorNumberForPath(r.host));
-    QByteArray data = file.readAll();
+    // The length of the file opened, then no more than the bound even if it grows meanwhile.
+    if (file.size() > maxBytes) throw fileError(err::PathFileAccess);
+    QByteArray data = maxBytes == anyLength ? file.readAll() : file.read(maxBytes);
     if (file.error() != QFileDevice::NoError) throw fileError(err::PathFileAccess);
+    if (maxBytes != anyLength && !file.atEnd() && !file.read(1).isEmpty())
+        throw fileError(err::PathFileAccess);
     return data;
 }
 
@@ -375,9 +379,15 @@ void Files::writeAtomic(const QString& path, const QByteArray& data) {
     const QFileInfo info(r.host);
     if (!QFileInfo(info.absolutePath()).isDir()) throw fileError(err::PathNotFound);
     if (info.isDir() || (info.exists() && !info.isWritable())) throw fileError(err::PathFileAccess);
-    QSaveFile file(r.host);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw fileError(err::PathFileAccess);
+    const host::Written written =
+        host::writeAtomically(QFile::encodeName(r.host).toStdString(), data.constData(),
+                              std::size_t(data.size()), host::Replace::Yes, host::Sync::Now);
+    if (written) return;
+    const std::string reason = written.outcome == host::Written::Outcome::NotRegular
+                                   ? "it is " + host::kindOf(QFile::encodeName(r.host).toStdString())
+                                   : host::reasonOf(written.error);
+    throw PlatformError(err::PathFileAccess,
+                        standardErrorText(err::PathFileAccess) + u": "_s + QString::fromStdString(reason));
 }
 
 bool Files::markOnce(const QString& name) {

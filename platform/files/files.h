@@ -8,6 +8,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -45,7 +46,10 @@ public:
     // A file this user may run that the host starts as a program (a binary or a script); false on any
     // failure. A document that merely carries the permission, as every file of a FAT drive does, is none.
     bool isHostProgram(const QString& path) const;
-    void copyFile(const QString& from, const QString& to); // replaces
+    // No bound on what is read: for files the suite made itself.
+    static constexpr qint64 anyLength = std::numeric_limits<qint64>::max();
+    // Replaces a regular file; 75 when `from` is longer than maxBytes, before anything is read.
+    void copyFile(const QString& from, const QString& to, qint64 maxBytes = anyLength);
     void makeFolder(const QString& path);
     void removeFolder(const QString& path);
     void removeFile(const QString& path);
@@ -54,8 +58,11 @@ public:
     QStringList listFolders(const QString& folder) const;                        // names, sorted
     // Every entry whose name matches, whatever it is: files, folders, links, pipes and devices.
     QStringList listEntries(const QString& folder, const QString& patterns) const;
-    QByteArray readAll(const QString& path) const;
-    void writeAtomic(const QString& path, const QByteArray& data); // temp beside target, rename
+    // 75 when the file is longer than maxBytes, before anything is read.
+    QByteArray readAll(const QString& path, qint64 maxBytes = anyLength) const;
+    // Whole or not at all, synced, through the one atomic writer (platform/files/host/atomic_write.h); only
+    // a regular file is replaced. A failure's text adds the system's reason to the classic one.
+    void writeAtomic(const QString& path, const QByteArray& data);
     // Makes the empty marker `name` in the data folder itself, on no drive: true only for the one
     // caller that made it, however many try at once; false once it is there, or when it cannot be made.
     bool markOnce(const QString& name);

@@ -27,6 +27,10 @@ void rethrowAsPlatform(const core::Failure& failure) {
     switch (failure.kind()) {
     case core::Failure::Kind::Unreadable:
         throw PlatformError(err::PathFileAccess, standardErrorText(err::PathFileAccess));
+    case core::Failure::Kind::Unwritable:
+        throw PlatformError(err::PathFileAccess, standardErrorText(err::PathFileAccess) +
+                                                     QStringLiteral(": ") +
+                                                     QString::fromUtf8(failure.what()));
     case core::Failure::Kind::TooLarge:
         throw PlatformError(err::InvalidPicture,
                             QStringLiteral("too large: ") + QString::fromUtf8(failure.what()));

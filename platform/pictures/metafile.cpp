@@ -33,6 +33,11 @@ constexpr qsizetype headerSize = 18;
 // every pixel for each record, so a tiny file must not ask for a gigabyte picture.
 constexpr qint64 maxMetafilePixels = 64LL * 1024 * 1024;
 constexpr qint64 maxRecords = 1 << 20;
+// The most pixels the records may paint together: a fixed amount for the many small shapes of clip art,
+// and 64 coats of the whole picture. A few kilobytes of records each filling a large picture would
+// otherwise take minutes.
+constexpr double paintedPixelsAnyPicture = double(1 << 30);
+constexpr double paintedCoats = 64;
 constexpr qsizetype maxSaveDepth = 1024;
 constexpr int maxFontPixels = 4096;
 
@@ -182,7 +187,8 @@ double rimAngle(const QRectF& box, QPointF p) {
 class Player {
 public:
     Player(QImage& image, const QRect& box, int objectCount)
-        : image_(image), painter_(&image), objects_(objectCount) {
+        : image_(image), painter_(&image), objects_(objectCount),
+          paintBudget_(paintedPixelsAnyPicture + paintedCoats * double(image.width()) * image.height()) {
         dc_.windowOrg = box.topLeft();
         dc_.windowExt = box.size();
         painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -205,6 +211,12 @@ private:
                   const QRectF& box);
     void drawDib(const Params& p, qsizetype offset, QRectF dest, QRectF src, quint32 rop, bool fromBottom);
     void fillBlock(const QRectF& dest, quint32 rop);
+    // What a record is about to paint, counted against the budget before it is painted: the pixels of a
+    // filled shape's box on the picture, the length of a line times its pen's width. 481 past the budget.
+    void charge(double pixels);
+    void chargeFill(const QRectF& shape);
+    void chargeStroke(const QPolygonF& points);
+    void chargeShape(const QRectF& box); // drawn with the pen and the brush: hollow, its outline alone
 
     QImage& image_;
     QPainter painter_;
@@ -212,7 +224,38 @@ private:
     std::vector<DcState> saved_;
     std::vector<std::optional<GdiObject>> objects_;
     bool canDrawText_ = false;
+    const double paintBudget_;
+    double painted_ = 0;
 };
+
+void Player::charge(double pixels) {
+    painted_ += pixels + 1;
+    if (painted_ > paintBudget_) invalid();
+}
+
+void Player::chargeFill(const QRectF& shape) {
+    const QRectF onPicture = transform().mapRect(shape.normalized()) & QRectF(image_.rect());
+    charge(onPicture.width() * onPicture.height());
+    chargeStroke(QPolygonF(shape.normalized()));
+}
+
+void Player::chargeShape(const QRectF& box) {
+    if (dc_.brush.style() == Qt::NoBrush)
+        chargeStroke(QPolygonF(box.normalized()));
+    else
+        chargeFill(box);
+}
+
+void Player::chargeStroke(const QPolygonF& points) {
+    const QTransform t = transform();
+    const double width = std::max(1.0, std::abs(dc_.pen.width * t.m11()));
+    double length = 0;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const QPointF step = t.map(points[i]) - t.map(points[i - 1]);
+        length += std::min(std::abs(step.x()) + std::abs(step.y()), 4.0 * (image_.width() + image_.height()));
+    }
+    charge(length * width);
+}
 
 void Player::prepare(bool fill) {
     const QTransform t = transform();
@@ -274,6 +317,10 @@ void Player::drawArc(quint16 function, const Params& p) {
     double sweep = std::fmod(rimAngle(box, end) - a, 360.0);
     if (sweep <= 0) sweep += 360; // counter-clockwise; equal ends make a whole ellipse
     const int a16 = int(std::lround(a * 16)), span16 = int(std::lround(sweep * 16));
+    if (function == Arc)
+        chargeStroke(QPolygonF(box));
+    else
+        chargeShape(box);
     prepare(function != Arc);
     if (function == Arc)
         painter_.drawArc(box, a16, span16);
@@ -288,6 +335,7 @@ void Player::drawText(QPointF at, const QByteArray& text, const std::vector<int>
     const QTransform t = transform();
     constexpr quint16 etoOpaque = 0x0002, etoClipped = 0x0004;
     if (options & etoOpaque) {
+        chargeFill(box);
         painter_.setTransform(t);
         painter_.fillRect(box, dc_.bkColor);
     }
@@ -324,6 +372,7 @@ void Player::drawText(QPointF at, const QByteArray& text, const std::vector<int>
         for (int d : dx)
             width += d * sx;
 
+    charge(std::abs(width) * metrics.height());
     const QPointF origin = t.map(at);
     painter_.setTransform(QTransform());
     painter_.translate(origin);
@@ -356,6 +405,7 @@ void Player::drawText(QPointF at, const QByteArray& text, const std::vector<int>
 }
 
 void Player::fillBlock(const QRectF& dest, quint32 rop) {
+    chargeFill(dest);
     painter_.setTransform(transform());
     if (rop == ropBlackness)
         painter_.fillRect(dest, Qt::black);
@@ -377,6 +427,8 @@ void Player::drawDib(const Params& p, qsizetype offset, QRectF dest, QRectF src,
     const qint64 dibWidth = core ? le16(header + 4) : qint32(le32(header + 4));
     const qint64 dibHeight = core ? le16(header + 6) : qint32(le32(header + 8));
     if (dibWidth <= 0 || dibHeight == 0 || dibWidth * std::abs(dibHeight) > maxMetafilePixels) invalid();
+    charge(double(dibWidth) * std::abs(dibHeight)); // decoded before it is drawn
+    chargeFill(dest);
     const QByteArray dib = QByteArray::fromRawData(reinterpret_cast<const char*>(header), p.size() - offset);
     QImage bitmap = decodeDib(dib).image;
     fromBottom = fromBottom && dibHeight > 0;
@@ -461,22 +513,26 @@ void Player::play(quint16 function, quint32 recordWords, const Params& p) {
         break;
     case LineTo: {
         const QPointF to(p.s16(1), p.s16(0));
+        chargeStroke(QPolygonF({dc_.position, to}));
         prepare(false);
         painter_.drawLine(dc_.position, to);
         dc_.position = to;
         break;
     }
     case Rectangle:
+        chargeShape(p.rect(0));
         prepare(true);
         painter_.drawRect(p.rect(0));
         break;
     case Ellipse:
+        chargeShape(p.rect(0));
         prepare(true);
         painter_.drawEllipse(p.rect(0));
         break;
     case RoundRect: {
         const double h = p.s16(0), w = p.s16(1);
         const QRectF box = p.rect(2);
+        chargeShape(box);
         prepare(true);
         painter_.drawRoundedRect(box, std::abs(w) / 2, std::abs(h) / 2);
         break;
@@ -490,6 +546,8 @@ void Player::play(quint16 function, quint32 recordWords, const Params& p) {
     case Polyline: {
         const QPolygonF points = p.points(1, p.s16(0));
         if (points.size() < 2) break;
+        if (function == Polygon) chargeShape(points.boundingRect());
+        chargeStroke(points);
         prepare(function == Polygon);
         if (function == Polygon)
             painter_.drawPolygon(points, dc_.fillRule);
@@ -515,6 +573,8 @@ void Player::play(quint16 function, quint32 recordWords, const Params& p) {
             }
             first += count;
         }
+        chargeShape(path.boundingRect());
+        chargeStroke(all);
         prepare(true);
         painter_.drawPath(path);
         break;
@@ -524,6 +584,7 @@ void Player::play(quint16 function, quint32 recordWords, const Params& p) {
         const QPointF at(p.s16(3), p.s16(2));
         const QPointF device = transform().map(at);
         const int x = int(std::floor(device.x())), y = int(std::floor(device.y()));
+        charge(1);
         if (image_.rect().contains(x, y)) {
             painter_.setTransform(QTransform());
             painter_.fillRect(QRect(x, y, 1, 1), color);

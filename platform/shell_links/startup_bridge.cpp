@@ -1,12 +1,12 @@
 #include "platform/shell_links/startup_bridge.h"
 
 #include "platform/core/error.h"
+#include "platform/files/host/atomic_write.h"
 #include "platform/shell_links/shell_links.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -119,10 +119,16 @@ void StartupBridge::sync(const files::Files& files) const {
         if (now == text || switchedOff(now)) return;
     }
     current.close();
-    QSaveFile entry(file);
-    if (!QDir().mkpath(folder_) || !entry.open(QIODevice::WriteOnly) || entry.write(text) != text.size() ||
-        !entry.commit())
-        fail(u"%1 cannot be written"_s.arg(file));
+    if (!QDir().mkpath(folder_)) fail(u"%1 cannot be written"_s.arg(file));
+    const auto written = files::host::writeAtomically(QFile::encodeName(file).toStdString(), text.constData(),
+                                                      std::size_t(text.size()), files::host::Replace::Yes,
+                                                      files::host::Sync::Now);
+    if (!written)
+        fail(u"%1 cannot be written (%2)"_s.arg(
+            file, QString::fromStdString(
+                      written.outcome == files::host::Written::Outcome::Failed
+                          ? files::host::reasonOf(written.error)
+                          : "it is " + files::host::kindOf(QFile::encodeName(file).toStdString()))));
 }
 
 void StartupBridge::repair(const files::Files& files) const {

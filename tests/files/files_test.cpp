@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -288,6 +289,41 @@ TEST_F(FilesTest, WriteAtomicReplacesAndLeavesNothingBeside) {
         QDir(driveC("/VASTO"))
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     EXPECT_EQ(all, QStringList{"Settings.txt"});
+}
+
+TEST_F(FilesTest, ReadsAndCopiesStopAtTheBoundTheCallerGives) {
+    makeHostFile("VASTO/ten.txt", "0123456789");
+    EXPECT_EQ(files.readAll("ten.txt", 10), QByteArray("0123456789"));
+    EXPECT_EQ(errorOf([&] { files.readAll("ten.txt", 9); }), platform::err::PathFileAccess);
+    EXPECT_EQ(errorOf([&] { files.copyFile("ten.txt", "copy.txt", 9); }), platform::err::PathFileAccess);
+    EXPECT_FALSE(files.fileExists("copy.txt"));
+    files.copyFile("ten.txt", "copy.txt", 10);
+    EXPECT_EQ(files.readAll("copy.txt"), QByteArray("0123456789"));
+}
+
+TEST_F(FilesTest, WriteAtomicReplacesOnlyARegularFileAndSaysWhyAWriteFailed) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(driveC("/VASTO/pipe")).constData(), 0600), 0);
+    try {
+        files.writeAtomic("C:\\VASTO\\pipe", "x");
+        ADD_FAILURE() << "a named pipe was replaced";
+    } catch (const platform::PlatformError& e) {
+        EXPECT_EQ(e.number(), platform::err::PathFileAccess);
+        EXPECT_EQ(e.text(), "Path/File access error: it is a named pipe");
+    }
+    EXPECT_TRUE(QFileInfo(driveC("/VASTO/pipe")).exists() && !QFileInfo(driveC("/VASTO/pipe")).isFile());
+    try {
+        files.writeAtomic("C:\\VASTO\\" + QString(256, 'n'), "x");
+        ADD_FAILURE() << "a name too long was written";
+    } catch (const platform::PlatformError& e) {
+        EXPECT_EQ(e.number(), platform::err::PathFileAccess);
+        EXPECT_EQ(e.text(), "Path/File access error: the name is too long");
+    }
+    // The longest name a folder holds is written, with nothing left beside it.
+    const QString longest(255, 'n');
+    files.writeAtomic("C:\\VASTO\\" + longest, "x");
+    EXPECT_EQ(files.readAll(longest), QByteArray("x"));
+    EXPECT_EQ(QDir(driveC("/VASTO")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({longest, "pipe"}));
 }
 
 TEST_F(FilesTest, ListFilesMatchesPatternsAndHidesWhatIsNoWindowsName) {

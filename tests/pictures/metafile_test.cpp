@@ -621,6 +621,28 @@ TEST(MetafileDamaged, RefusedWith481) {
         EXPECT_EQ(errorOf([&] { loadMetafile(c.bytes); }), 481) << c.name;
 }
 
+// Records that each paint the whole picture: a few kilobytes that would take minutes to play.
+TEST(MetafileDamaged, RecordsPaintingFarMoreThanThePictureAreRefused) {
+    auto covered = [](QRect box, int rectangles, bool outlined) {
+        MetafileWriter w(box);
+        if (outlined)
+            w.pen(0, 1, black).select(0).brush(1, 0).select(1); // hollow: only the outline is painted
+        else
+            w.fill(red);
+        for (int i = 0; i < rectangles; ++i)
+            w.rectangle(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+        return w.bytes();
+    };
+    const QRect large(0, 0, 8192, 8192), small(0, 0, 256, 256);
+    EXPECT_EQ(errorOf([&] { loadMetafile(covered(large, 1000, false)); }), 481);
+    // A smaller picture covered as many times, and the outlines of the large one, are painted.
+    const Picture filled = loadMetafile(covered(small, 1000, false));
+    EXPECT_EQ(countPixels(filled, red), 256 * 256);
+    const Picture outlines = loadMetafile(covered(large, 1000, true));
+    EXPECT_EQ(at(outlines, 0, 4000), black);
+    EXPECT_EQ(at(outlines, 4000, 4000), transparent);
+}
+
 TEST(MetafileDamaged, EveryCutOfASoundFileIsRefused) {
     // A file with one record of each kind, cut at every length.
     const QByteArray dib = makeDib(8, 2, 2, {red, green, blue, white});

@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\",\"One\",255,0,750,1500,\"C:\\S1.lnk\"\r\n",
                damagedLine(2, "its target is longer than 260 characters"), "Try again", false},
         Damage{"a_huge_title",
-               Marker + "\"1\",\"C:\\VASTO\\ONE.VTI\",\"C:\\GAMES\",\"" + QByteArray(10 << 20, 'T') +
+               Marker + "\"1\",\"C:\\VASTO\\ONE.VTI\",\"C:\\GAMES\",\"" + QByteArray(900 << 10, 'T') +
                    "\",255,0,750,1500,\"C:\\S1.lnk\"\r\n",
                damagedLine(2, "its title is longer than 260 characters"), "Try again", false},
         Damage{"more_than_the_marker", "\"RM\",\"1\"\r\n" + Record1,
@@ -398,6 +398,33 @@ TEST_F(SettingsBackupTest, LongTitlesAndPositionsUpTo32BitsAreRestored) {
     EXPECT_EQ(slot("IBC3"), "-2147483648");
     EXPECT_EQ(slot("Y3"), "-2147483648");
     EXPECT_EQ(slot("X3"), "2147483647");
+    EXPECT_EQ(app->slotCount, 1);
+}
+
+TEST_F(SettingsBackupTest, AFileFarLargerThanABackupIsTheWrongFileAndIsNotRead) {
+    installedBefore();
+    makeFile("C:\\VASTO\\Settings.txt", Marker + Record1);
+    {
+        // Three gigabytes, nearly all of it a hole: reading it would take minutes and all memory.
+        QFile f(data.files().toHost("C:\\VASTO\\Settings.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(3LL << 30));
+    }
+    user.choose(app->form1().Combo1, "4");
+    const QStringList before = storeRows();
+    desktop.answer(forms::mb::Ok, MakeSureText);
+    desktop.answer(forms::mb::Ok, "You have inputted the wrong file");
+    restore();
+    ASSERT_EQ(desktop.boxes().size(), 2u);
+    EXPECT_EQ(desktop.boxes()[1].title, "Try again..");
+    EXPECT_EQ(storeRows(), before);
+}
+
+TEST_F(SettingsBackupTest, AFileSavedWithAByteOrderMarkIsRead) {
+    makeFile("C:\\VASTO\\Settings.txt", "\xEF\xBB\xBF" + Marker + Record1);
+    desktop.answer(forms::mb::No, WellText);
+    restore();
+    EXPECT_EQ(slot("Image1"), "C:\\VASTO\\ONE.VTI");
     EXPECT_EQ(app->slotCount, 1);
 }
 

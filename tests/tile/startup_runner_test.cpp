@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -58,6 +59,82 @@ TEST(StartupRunner, EveryShortcutsTargetIsStartedOrOpenedAndFailuresAreListed) {
               (QStringList{files.toHost("C:\\My Letters"), files.toHost("C:\\My Letters\\todo.txt")}));
     EXPECT_EQ(failures, (QStringList{"Broken.lnk is not a shortcut, or is damaged",
                                      "Gone.lnk: C:\\VASTO\\Vasto4.exe is not there"}));
+}
+
+TEST(StartupRunner, AStartupFolderThatCannotBeReadIsToldAndNoneAtAllIsNot) {
+    using Folder = platform::shell_links::ShellLinks;
+    const QString told =
+        u"the Startup folder %1 cannot be read (%2)"_s.arg(Folder::groupFolder(u"startup"_s));
+    struct Case {
+        const char* what;
+        std::function<void(const QString& startup, const QString& data)> make;
+        QStringList failures;
+    };
+    const Case cases[] = {
+        {"none at all",
+         [](const QString& startup, const QString&) { ASSERT_TRUE(QDir(startup).removeRecursively()); },
+         {}},
+        {"a named pipe",
+         [](const QString& startup, const QString&) {
+             ASSERT_TRUE(QDir(startup).removeRecursively());
+             ASSERT_EQ(::mkfifo(QFile::encodeName(startup).constData(), 0600), 0);
+         },
+         {told.arg("it is a named pipe, not a folder")}},
+        {"a link to itself",
+         [](const QString& startup, const QString&) {
+             ASSERT_TRUE(QDir(startup).removeRecursively());
+             ASSERT_TRUE(QFile::link(startup, startup));
+         },
+         {told.arg("its links lead round in a loop")}},
+        {"drive C: a link to itself",
+         [](const QString&, const QString& data) {
+             const QString drive = data + "/dosdevices/c:";
+             ASSERT_TRUE(QFile::remove(drive));
+             ASSERT_TRUE(QFile::link(drive, drive));
+         },
+         {told.arg("its links lead round in a loop")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        platform::files::Files files(dir.path());
+        const QString startup = files.toHost(Startup);
+        c.make(startup, dir.path());
+        platform::system::RecordingLauncher launcher;
+        EXPECT_EQ(tile::StartStartupShortcuts(files, launcher), c.failures);
+        EXPECT_TRUE(launcher.started.isEmpty() && launcher.opened.isEmpty());
+    }
+
+    // The program tells it, with status 1.
+    QTemporaryDir dir;
+    {
+        platform::files::Files files(dir.path());
+        const QString startup = files.toHost(Startup);
+        ASSERT_TRUE(QDir(startup).removeRecursively());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(startup).constData(), 0600), 0);
+    }
+    QProcess runner;
+    runner.start(QStringLiteral(VASTO_BUILD_DIR "/tile/vasto-startup"), {dir.path()});
+    ASSERT_TRUE(runner.waitForFinished(60000));
+    EXPECT_EQ(runner.exitCode(), 1);
+    EXPECT_EQ(QString::fromLocal8Bit(runner.readAllStandardError()),
+              "vasto-startup: " + told.arg("it is a named pipe, not a folder") + "\n");
+}
+
+TEST(StartupRunner, ATargetThatIsALinkLeadingNowhereIsToldSo) {
+    QTemporaryDir dir;
+    platform::files::Files files(dir.path());
+    platform::shell_links::ShellLinks links(files);
+    files.makeFolder("C:\\VASTO");
+    const QString vasto = files.toHost("C:\\VASTO");
+    ASSERT_TRUE(QFile::link(vasto + "/loop", vasto + "/loop"));
+    ASSERT_TRUE(QFile::link(vasto + "/nothing", vasto + "/dangling"));
+    ASSERT_NE(links.fCreateShellLink("startup", "Loop", "C:\\VASTO\\loop", ""), 0);
+    ASSERT_NE(links.fCreateShellLink("startup", "Dangling", "C:\\VASTO\\dangling", ""), 0);
+    platform::system::RecordingLauncher launcher;
+    EXPECT_EQ(tile::StartStartupShortcuts(files, launcher),
+              (QStringList{"Dangling.lnk: C:\\VASTO\\dangling is a link that leads nowhere",
+                           "Loop.lnk: C:\\VASTO\\loop is a link that leads nowhere"}));
 }
 
 // Built with AddressSanitizer, a program maps far more address space than any limit could allow.

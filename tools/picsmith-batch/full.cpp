@@ -20,26 +20,34 @@
 #include "platform/pictures/stretch.h"
 #include "platform/pictures/svg_reader.h"
 #include "platform/pictures/writers.h"
+#include "tools/picsmith-batch/batch_options.h"
+
+#include "platform/files/file_error.h"
 
 #include <QColor>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QStringList>
 #include <QThread>
 
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -67,95 +75,51 @@ int usageError(const QString& why) {
     return exitUsage;
 }
 
-// RRGGBB, #RRGGBB or a colour's name, as a classic colour value (red + 256 x green + 65536 x blue).
-std::optional<quint32> parseColor(const QString& text) {
-    static const QRegularExpression hex(u"^#?([0-9A-Fa-f]{6})$"_s), name(u"^[A-Za-z]+$"_s);
-    if (const auto m = hex.match(text); m.hasMatch()) {
-        const uint rgb = m.captured(1).toUInt(nullptr, 16);
-        return pics::classicColor(qRgb(int(rgb >> 16), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)));
-    }
-    if (!name.match(text).hasMatch() || text.compare(u"transparent"_s, Qt::CaseInsensitive) == 0)
-        return std::nullopt;
-    const QColor color = QColor::fromString(text);
+// A colour's name, as Qt knows it, as a classic colour value.
+std::optional<std::uint32_t> colourNamed(const std::string& name) {
+    const QColor color = QColor::fromString(QString::fromStdString(name));
     if (!color.isValid()) return std::nullopt;
     return pics::classicColor(color.rgb());
 }
 
-struct Options {
-    QStringList files;
-    std::optional<QString> outDir;
-    std::optional<quint32> mask, background;
-    std::optional<QSize> size;
-    std::vector<int> sizes; // empty: the suite's one 32 x 32 icon
-    pics::Shape shape = pics::Shape::Stretch;
-    bool display = false;
-    bool force = false;
-    bool recursive = false;
-};
-
-// Splits the words after the command into files and options; returns an error text, or nothing.
-std::optional<QString> parse(const QStringList& words, Options& o) {
-    bool shapeGiven = false;
-    for (int i = 0; i < words.size(); ++i) {
-        const QString& w = words[i];
-        auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= words.size()) return std::nullopt;
-            return words[++i];
-        };
-        if (w == "--force") {
-            o.force = true;
-        } else if (w == "--display") {
-            o.display = true;
-        } else if (w == "-r") {
-            o.recursive = true;
-        } else if (w == "--fit" || w == "--crop") {
-            if (shapeGiven) return u"give one of --fit and --crop"_s;
-            shapeGiven = true;
-            o.shape = w == "--fit" ? pics::Shape::Fit : pics::Shape::Crop;
-        } else if (w == "--mask" || w == "--background") {
-            const auto text = value();
-            const auto color = text ? parseColor(*text) : std::nullopt;
-            if (!color) return w + u" needs a colour: RRGGBB, #RRGGBB or a name such as red"_s;
-            (w == "--mask" ? o.mask : o.background) = color;
-        } else if (w == "--out") {
-            const auto dir = value();
-            if (!dir || dir->isEmpty()) return u"--out needs a folder"_s;
-            o.outDir = dir;
-        } else if (w == "--sizes") {
-            const QStringList list = value().value_or(QString()).split(u',');
-            o.sizes.clear();
-            for (const QString& item : list) {
-                bool number = false;
-                const int side = item.trimmed().toInt(&number);
-                if (!number || side < 1 || side > 256) return u"--sizes needs sizes 1 to 256, as 16,32,48"_s;
-                if (std::find(o.sizes.begin(), o.sizes.end(), side) != o.sizes.end())
-                    return u"--sizes gives %1 twice"_s.arg(side);
-                o.sizes.push_back(side);
-            }
-        } else if (w == "--size") {
-            // What the picture loader would refuse to read back is refused before any work.
-            static const QRegularExpression wxh(u"^([0-9]{1,5})[xX]([0-9]{1,5})$"_s);
-            const auto text = value();
-            const auto m = wxh.match(text.value_or(QString()));
-            if (!m.hasMatch() || !pics::withinPictureLimits(m.captured(1).toInt(), m.captured(2).toInt()))
-                return u"--size needs WxH, each 1 to %1, and at most %2 pixels (%3 megapixels) in all"_s
-                    .arg(pics::maxPictureSide)
-                    .arg(pics::maxPicturePixels)
-                    .arg(pics::maxPicturePixels >> 20);
-            o.size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
-        } else if (w.startsWith("-") && w != "-") {
-            return u"unknown option "_s + w;
+// Names are bytes, as the system holds them; a name is shown as its text where it is text, each byte that is
+// not (no UTF-8, or a control character) as \xNN.
+QString shown(const std::string& bytes) {
+    QString text;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool text8 = length > 0 && i + length <= bytes.size() && c >= 0x20 && c != 0x7F;
+        for (std::size_t k = 1; text8 && k < length; ++k)
+            text8 = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+        const QString decoded = text8 ? QString::fromUtf8(bytes.data() + i, qsizetype(length)) : QString();
+        if (text8 && !decoded.contains(QChar::ReplacementCharacter)) {
+            text += decoded;
+            i += length;
         } else {
-            o.files << w;
+            text += u"\\x%1"_s.arg(c, 2, 16, QLatin1Char('0'));
+            ++i;
         }
     }
+    return text;
+}
+
+// The words as the grammar reads them.
+struct Options : batch::Options {
+    std::optional<QSize> pictureSize;
+};
+
+std::optional<std::string> parse(const std::vector<std::string>& words, Options& o) {
+    if (const auto why = batch::parse(words, o, colourNamed)) return why;
+    if (o.size) o.pictureSize = QSize(o.size->first, o.size->second);
     return std::nullopt;
 }
 
 // The pictures the tool reads: the suite's formats and today's.
 constexpr pics::FormatSet formats = pics::FormatSet::WithTodays;
 
-const QString standardStream = u"-"_s;
+using batch::standardStream;
+namespace host = platform::files::host;
 
 QString errorText(const platform::PlatformError& e) {
     if (e.number() == platform::err::OutOfMemory) return u"not enough memory"_s;
@@ -165,22 +129,61 @@ QString errorText(const platform::PlatformError& e) {
 }
 
 // Runs `work` for one input: whatever stops it, memory included, is told as the line of that input alone.
-template <typename Work> std::optional<QString> forOneInput(const QString& in, Work work) {
+template <typename Work> std::optional<QString> forOneInput(const std::string& in, Work work) {
     try {
         work();
     } catch (const platform::PlatformError& e) {
-        return u"%1: %2"_s.arg(in, errorText(e));
+        return u"%1: %2"_s.arg(shown(in), errorText(e));
     } catch (const std::bad_alloc&) {
-        return u"%1: not enough memory"_s.arg(in);
+        return u"%1: not enough memory"_s.arg(shown(in));
     } catch (const std::exception& e) {
-        return u"%1: %2"_s.arg(in, QString::fromLocal8Bit(e.what()));
+        return u"%1: %2"_s.arg(shown(in), QString::fromLocal8Bit(e.what()));
     }
     return std::nullopt;
 }
 
-pics::PictureFile openInput(const QString& in) {
-    return in == standardStream ? pics::PictureFile::standardInput(formats)
-                                : pics::PictureFile::open(in, formats);
+// Closes the file it holds.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// libtiff writes its own notes to standard error, unattributed, from Qt's TIFF reader, where each input
+// has one line of its own: they are left out, as a warning changes nothing and an error fails the picture,
+// which its line tells. The library Qt's reader will use is loaded for it, once, before any TIFF is read.
+void quietTiff() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const char* library : {"libtiff.so.6", "libtiff.so.5"})
+            if (void* tiff = ::dlopen(library, RTLD_LAZY | RTLD_GLOBAL)) {
+                using SetHandler = void* (*)(void*);
+                for (const char* setter : {"TIFFSetWarningHandler", "TIFFSetErrorHandler"})
+                    if (auto set = reinterpret_cast<SetHandler>(::dlsym(tiff, setter))) set(nullptr);
+                return;
+            }
+    });
+}
+
+// A picture by the bytes of its name: one that Qt's text would not give back as it is (no UTF-8) is opened
+// through the descriptor of its path.
+pics::PictureFile openPicture(const std::string& in) {
+    if (in == standardStream) return pics::PictureFile::standardInput(formats);
+    const QString name = QFile::decodeName(QByteArray::fromStdString(in));
+    if (QFile::encodeName(name).toStdString() == in) return pics::PictureFile::open(name, formats);
+    Descriptor path;
+    path.fd = ::open(in.c_str(), O_PATH | O_CLOEXEC);
+    if (path.fd < 0)
+        throw platform::files::fileError(errno == ENOENT || errno == ENOTDIR ? platform::err::FileNotFound
+                                                                             : platform::err::PathFileAccess);
+    return pics::PictureFile::open(u"/proc/self/fd/%1"_s.arg(path.fd), formats);
+}
+
+pics::PictureFile openInput(const std::string& in) {
+    pics::PictureFile picture = openPicture(in);
+    if (picture.format() == pics::PictureFormat::Tiff) quietTiff();
+    return picture;
 }
 
 // Metafiles and SVG draw their text with the fonts, which need Qt's GUI application; it is made on the main
@@ -200,14 +203,14 @@ void startGuiIfMetafile(pics::PictureFormat format) {
 
 // Each file's format and size, from its header alone.
 int info(const Options& o) {
-    if (o.files.isEmpty()) return usageError(u"info needs at least one file"_s);
+    if (o.files.empty()) return usageError(u"info needs at least one file"_s);
     int status = 0;
-    for (const QString& file : o.files) {
+    for (const std::string& file : o.files) {
         QString line;
         const auto failure = forOneInput(file, [&] {
             pics::PictureFile picture = openInput(file);
             const QSize size = picture.headerSize();
-            line = u"%1: %2 %3 x %4"_s.arg(file, pics::formatName(picture.format()))
+            line = u"%1: %2 %3 x %4"_s.arg(shown(file), pics::formatName(picture.format()))
                        .arg(size.width())
                        .arg(size.height());
         });
@@ -217,25 +220,21 @@ int info(const Options& o) {
     return status;
 }
 
-// Refuses to replace an existing file unless told to, and one the user may not write even then; a file in a
-// folder that does not exist is named as the output it is.
-std::optional<QString> checkTarget(const QString& out, bool force) {
-    if (out == standardStream) return std::nullopt;
-    const QFileInfo target(out);
-    if (target.isDir()) return out + u" is a folder"_s;
-    if (!QFileInfo(target.absolutePath()).isDir()) return out + u": the folder it goes in does not exist"_s;
-    if (target.exists() && !force) return out + u" exists; give --force to overwrite it"_s;
-    if (target.exists() && !target.isWritable()) return out + u" is read-only; it is not replaced"_s;
-    return std::nullopt;
-}
-
-// Writes the output, or sends it to standard output.
-void writeOutput(const QString& out, const QByteArray& bytes, pics::Durability durability) {
-    if (out != standardStream) return pics::writeAtomically(out, bytes, durability);
+// Writes the output, or sends it to standard output; the line that says why it was not, or nothing.
+std::optional<QString> writeOutput(const std::string& out, const QByteArray& bytes, bool force,
+                                   host::Sync sync) {
+    if (out != standardStream) {
+        if (const auto why =
+                batch::writeTarget(out, bytes.constData(), std::size_t(bytes.size()), force, sync))
+            return shown(*why);
+        return std::nullopt;
+    }
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
         std::fflush(stdout) != 0)
-        throw platform::PlatformError(platform::err::PathFileAccess,
-                                      platform::standardErrorText(platform::err::PathFileAccess));
+        return u"-: cannot be written (%1: %2)"_s.arg(
+            platform::standardErrorText(platform::err::PathFileAccess),
+            QString::fromStdString(host::reasonOf(errno)));
+    return std::nullopt;
 }
 
 // The size an SVG is drawn at for an icon image of `side`: exactly the pixels the icon's shape takes of it,
@@ -296,19 +295,96 @@ QByteArray iconBytes(pics::PictureFile picture, const Options& o) {
     return pics::encodeBmp(shown);
 }
 
-// Makes the icon of `in` as `out`; the line that says why it could not, or nothing.
-std::optional<QString> makeIcon(const QString& in, const QString& out, const Options& o,
-                                pics::Durability durability) {
-    if (const auto why = checkTarget(out, o.force)) return why;
-    QByteArray bytes;
-    if (const auto failure = forOneInput(in, [&] { bytes = iconBytes(openInput(in), o); })) return failure;
-    return forOneInput(out, [&] {
-        try {
-            writeOutput(out, bytes, durability);
-        } catch (const platform::PlatformError& e) {
-            throw platform::PlatformError(e.number(), u"cannot be written (%1)"_s.arg(e.text()));
+// The memory the pictures being decoded at once may take together: a worker waits for room before it
+// decodes a large picture, and one larger than all of it is decoded alone, so that a folder makes the same
+// icons on 2 cores or 64.
+class MemoryBudget {
+public:
+    explicit MemoryBudget(std::int64_t bytes) : total(std::max<std::int64_t>(bytes, 1)) {}
+
+    // Holds room for one picture while it lives.
+    class Room {
+    public:
+        Room(MemoryBudget& budget, std::int64_t bytes) : budget(budget), held(std::min(bytes, budget.total)) {
+            std::unique_lock lock(budget.mutex);
+            budget.freed.wait(lock, [&] { return budget.used == 0 || budget.used + held <= budget.total; });
+            budget.used += held;
         }
+        ~Room() {
+            {
+                const std::lock_guard lock(budget.mutex);
+                budget.used -= held;
+            }
+            budget.freed.notify_all();
+        }
+        Room(const Room&) = delete;
+        Room& operator=(const Room&) = delete;
+
+    private:
+        MemoryBudget& budget;
+        const std::int64_t held;
+    };
+
+private:
+    const std::int64_t total;
+    std::int64_t used = 0;
+    std::mutex mutex;
+    std::condition_variable freed;
+};
+
+// What decoding a picture of this size may take at its peak: its pixels at four bytes, and as much again
+// for the decoder's own copy (a 128-megapixel WebP peaks near 1 GB).
+std::int64_t decodingCost(QSize size) {
+    return std::int64_t(std::max(size.width(), 0)) * std::max(size.height(), 0) * 8;
+}
+
+// A run's memory: half of the machine's, and within an address-space limit what is left of it once the
+// workers' stacks and their memory pools are reserved.
+std::int64_t runBudget(int workers) {
+    const std::int64_t page = ::sysconf(_SC_PAGESIZE);
+    std::int64_t budget = std::int64_t(::sysconf(_SC_PHYS_PAGES)) * page / 2;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        std::int64_t mapped = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            long long pages = 0;
+            if (std::fscanf(statm, "%lld", &pages) == 1) mapped = pages * page;
+            std::fclose(statm);
+        }
+        constexpr std::int64_t perWorker = (64 + 8) << 20; // a malloc arena's reservation and a stack
+        constexpr std::int64_t spare = 256 << 20;          // the encoders, fonts and what is loaded later
+        budget = std::min(budget, std::int64_t(limit.rlim_cur) - mapped - workers * perWorker - spare);
+    }
+    return std::max<std::int64_t>(budget, 64 << 20);
+}
+
+// The bytes of the icon of `in`, to be written as `out`; the line that says why it cannot be, or nothing.
+// With a budget, the picture is decoded once there is room for it.
+std::optional<QString> iconFor(const std::string& in, const std::string& out, const Options& o,
+                               QByteArray& bytes, MemoryBudget* budget = nullptr) {
+    if (const auto why = batch::checkTarget(out, o.force)) return shown(*why);
+    return forOneInput(in, [&] {
+        pics::PictureFile picture = openInput(in);
+        std::optional<MemoryBudget::Room> room;
+        if (budget) {
+            std::int64_t cost = 0;
+            try {
+                cost = decodingCost(picture.headerSize());
+            } catch (const platform::PlatformError&) {
+                // told by the decoding itself
+            }
+            room.emplace(*budget, cost);
+        }
+        bytes = iconBytes(std::move(picture), o);
     });
+}
+
+// Makes the icon of `in` as `out`; the line that says why it could not, or nothing.
+std::optional<QString> makeIcon(const std::string& in, const std::string& out, const Options& o,
+                                host::Sync sync, MemoryBudget* budget = nullptr) {
+    QByteArray bytes;
+    if (const auto failure = iconFor(in, out, o, bytes, budget)) return failure;
+    return writeOutput(out, bytes, o.force, sync);
 }
 
 // The count of pictures done, on one line that is rewritten as they finish; the lines of failures in between.
@@ -351,128 +427,297 @@ private:
     qint64 drawnAt = 0;
 };
 
-struct Job {
-    QString in, out;
-    std::optional<QString> failure;            // known before any work
-    std::optional<pics::PictureFormat> format; // where the input has been looked at already
+// Icons written in full under no name, named in groups by a thread of their own once one sync of their file
+// system has put them all on the disk: the order of a durable write (the file, its name, its folder), at
+// the cost of a few syncs for a whole folder instead of one for each icon, while the workers go on.
+class Naming {
+public:
+    using Done = std::function<void(std::size_t job, const std::optional<QString>& failure)>;
+    Naming(std::size_t most, Done done) : most(most), done(std::move(done)), thread([this] { run(); }) {}
+
+    // Waits while as many as may are waiting already.
+    void add(std::size_t job, std::string out, host::Unnamed file) {
+        std::unique_lock lock(mutex);
+        room.wait(lock, [&] { return waiting.size() < most; });
+        waiting.push_back({job, std::move(out), std::move(file)});
+        arrived.notify_one();
+    }
+
+    // Names the icons still waiting, once every worker is done.
+    void finish() {
+        {
+            const std::lock_guard lock(mutex);
+            ended = true;
+        }
+        arrived.notify_one();
+        thread.join();
+    }
+
+private:
+    struct Waiting {
+        std::size_t job;
+        std::string out;
+        host::Unnamed file;
+    };
+
+    void run() {
+        for (;;) {
+            std::vector<Waiting> group;
+            {
+                std::unique_lock lock(mutex);
+                arrived.wait(lock, [&] { return ended || !waiting.empty(); });
+                if (waiting.empty()) return;
+                group.swap(waiting);
+            }
+            room.notify_all();
+            name(group);
+        }
+    }
+
+    void name(std::vector<Waiting>& group) {
+        // Each file system the group's icons are on, once (a mirrored subfolder may be another).
+        std::map<dev_t, int> synced;
+        for (Waiting& w : group) {
+            struct stat st {};
+            const dev_t device = ::fstat(w.file.descriptor(), &st) == 0 ? st.st_dev : dev_t(0);
+            if (!synced.count(device)) synced[device] = w.file.syncFileSystem();
+            const int error = synced[device];
+            const auto why = error ? batch::whyNotWritten(w.out, {host::Written::Outcome::Failed, error})
+                                   : batch::whyNotWritten(w.out, w.file.name());
+            w.file = host::Unnamed(); // its descriptors closed at once
+            done(w.job, why ? std::optional<QString>(shown(*why)) : std::nullopt);
+        }
+    }
+
+    const std::size_t most;
+    const Done done;
+    std::mutex mutex;
+    std::condition_variable arrived, room;
+    std::vector<Waiting> waiting;
+    bool ended = false;
+    std::thread thread; // last: it starts once the rest is there
 };
 
-// The pictures of a folder, by their content: files that are no picture at all are passed over, pictures of
-// formats we do not read are kept, to be told. With `recursive`, its subfolders' too (not those reached
-// through a symbolic link, which might lead back), their icons in the same subfolders under `outDir`.
-void addFolder(const QString& folder, const QString& outDir, bool recursive, std::vector<Job>& jobs) {
-    const QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir()) {
-            if (recursive && !entry.isSymLink())
-                addFolder(entry.filePath(), QDir(outDir).filePath(entry.fileName()), true, jobs);
+// How many written icons may wait for their names at once: two descriptors each, well within what the
+// process may open.
+// The soft limit is raised as far as the hard one allows first, as the process is allowed to.
+std::size_t namingGroup(int workers) {
+    struct rlimit open {};
+    if (::getrlimit(RLIMIT_NOFILE, &open) != 0) return 1;
+    if (open.rlim_cur < open.rlim_max) {
+        open.rlim_cur = std::min<rlim_t>(open.rlim_max, 1 << 16);
+        ::setrlimit(RLIMIT_NOFILE, &open);
+        ::getrlimit(RLIMIT_NOFILE, &open);
+    }
+    const std::int64_t limit = open.rlim_cur == RLIM_INFINITY ? (1 << 16) : std::int64_t(open.rlim_cur);
+    return std::size_t(std::clamp<std::int64_t>((limit - 64 - 4 * workers) / 2, 1, 2048));
+}
+
+// From this many icons on, they are named in groups.
+constexpr std::size_t namedInGroupsFrom = 64;
+
+struct Job {
+    std::string in, out;                       // the bytes of their names
+    std::optional<QString> failure;            // known before any work
+    std::optional<pics::PictureFormat> format; // once the input has been looked at
+    bool found = false;                        // in a folder, where a file that is no picture is passed over
+    bool noPicture = false;
+};
+
+// Runs work(i) for each i below count on all cores.
+template <typename Work> void onAllCores(std::size_t count, int workers, Work work) {
+    std::atomic<std::size_t> next = 0;
+    auto each = [&] {
+        for (std::size_t i; (i = next++) < count;)
+            work(i);
+    };
+    std::vector<std::jthread> threads;
+    for (int i = 1; i < workers; ++i)
+        threads.emplace_back(each);
+    each();
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// A picture's name without its last extension, as its icon is named.
+std::string baseName(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Makes a folder and those it is in that are missing; false when it cannot.
+bool makeFolders(const std::string& path) {
+    if (path.empty() || isFolder(path)) return true;
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash))) return false;
+    return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+// The pictures of a folder, by their content, listed by the bytes of their names (whatever they are):
+// files that are no picture at all are passed over, pictures of formats we do not read are kept, to be told,
+// and so is a name that cannot be looked at (a path too long). With `recursive`, its subfolders' too (not
+// those reached through a symbolic link, which might lead back), their icons in the same subfolders under
+// `outDir`.
+void addFolder(const std::string& folder, const std::string& outDir, bool recursive, std::vector<Job>& jobs) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        jobs.push_back({folder,
+                        {},
+                        u"%1: the folder cannot be read (%2)"_s.arg(
+                            shown(folder), QString::fromStdString(host::reasonOf(errno))),
+                        {}});
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (entry->d_name[0] != '.') names.emplace_back(entry->d_name); // hidden ones are not listed
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string path = joined(folder, name);
+        struct stat st {
+        }, named{};
+        if (::stat(path.c_str(), &st) != 0) {
+            // Gone since, or a link that leads nowhere: nothing to make. Anything else is told.
+            if (errno != ENOENT)
+                jobs.push_back({path,
+                                {},
+                                u"%1: cannot be read (%2)"_s.arg(
+                                    shown(path), QString::fromStdString(host::reasonOf(errno))),
+                                {}});
             continue;
         }
-        std::optional<pics::PictureFormat> format;
-        try {
-            format = pics::PictureFile::open(entry.filePath(), formats).format();
-        } catch (const platform::PlatformError& e) {
-            if (e.number() == platform::err::InvalidPicture &&
-                e.text() == platform::standardErrorText(e.number()))
-                continue; // no picture
+        if (S_ISDIR(st.st_mode)) {
+            if (recursive && ::lstat(path.c_str(), &named) == 0 && !S_ISLNK(named.st_mode))
+                addFolder(path, joined(outDir, name), true, jobs);
+            continue;
         }
-        jobs.push_back(
-            {entry.filePath(), QDir(outDir).filePath(entry.completeBaseName() + u".ico"_s), {}, format});
+        if (!S_ISREG(st.st_mode)) continue; // a pipe or a device is no picture file
+        jobs.push_back({path, joined(outDir, baseName(name) + ".ico"), {}, {}, true});
     }
 }
 
-// Every input's icon as DIR/NAME.ico, on all cores; the icons made are put on the disk once, at the end.
+// Every input's icon as DIR/NAME.ico, on all cores within one memory budget. Each icon is put on the disk
+// by its worker before it gets its name; each output folder once its last icon is named.
 int iconFolder(const Options& o) {
-    if (o.files.isEmpty()) return usageError(u"icon --out needs at least one picture"_s);
-    if (o.files.contains(standardStream)) return usageError(u"- goes with one picture, not with --out"_s);
-    const QString& outDir = *o.outDir;
-    if (!QFileInfo(outDir).isDir()) return fail(outDir + u" is not a folder"_s);
+    if (o.files.empty()) return usageError(u"icon --out needs at least one picture"_s);
+    if (std::find(o.files.begin(), o.files.end(), standardStream) != o.files.end())
+        return usageError(u"- goes with one picture, not with --out"_s);
+    const std::string& outDir = *o.outDir;
+    if (!isFolder(outDir)) return fail(shown(outDir) + u" is not a folder"_s);
     std::vector<Job> jobs;
-    for (const QString& in : o.files) {
-        if (QFileInfo(in).isDir())
+    for (const std::string& in : o.files) {
+        if (isFolder(in))
             addFolder(in, outDir, o.recursive, jobs);
         else
-            jobs.push_back({in, QDir(outDir).filePath(QFileInfo(in).completeBaseName() + u".ico"_s), {}, {}});
+            jobs.push_back({in, joined(outDir, baseName(in) + ".ico"), {}, {}});
     }
-    QHash<QString, QString> madeFrom; // each output and the input it is made from
-    for (Job& job : jobs) {
-        if (const auto first = madeFrom.constFind(job.out); first != madeFrom.cend())
-            job.failure = u"%1: %2 is the icon of %3 already"_s.arg(job.in, job.out, *first);
-        else
-            madeFrom.insert(job.out, job.in);
-        // Qt's GUI application is made here, before the threads, if a metafile needs it.
-        if (job.failure) continue;
+    const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, int(jobs.size())));
+    // Every input's format from its first bytes: files found that are no picture at all are passed over.
+    onAllCores(jobs.size(), workers, [&](std::size_t i) {
+        Job& job = jobs[i];
+        if (job.failure) return;
         try {
-            if (!job.format) job.format = pics::PictureFile::open(job.in, formats).format();
-        } catch (const platform::PlatformError&) {
-            continue; // told when its icon is made
+            job.format = openInput(job.in).format();
+        } catch (const platform::PlatformError& e) {
+            job.noPicture = job.found && e.number() == platform::err::InvalidPicture &&
+                            e.text() == platform::standardErrorText(e.number());
+            // anything else is told when its icon is made
         }
-        startGuiIfMetafile(*job.format);
+    });
+    std::erase_if(jobs, [](const Job& job) { return job.noPicture; });
+    std::map<std::string, std::string> madeFrom; // each output and the input it is made from
+    for (Job& job : jobs) {
+        if (job.failure) continue;
+        if (const auto first = madeFrom.find(job.out); first != madeFrom.end())
+            job.failure = u"%1: %2 is the icon of %3 already"_s.arg(shown(job.in), shown(job.out),
+                                                                    shown(first->second));
+        else
+            madeFrom.emplace(job.out, job.in);
+        // Qt's GUI application is made here, before the threads, if a metafile needs it.
+        if (!job.failure && job.format) startGuiIfMetafile(*job.format);
     }
 
+    MemoryBudget budget(runBudget(workers));
     Progress progress(int(jobs.size()));
     std::atomic<size_t> nextJob = 0;
     std::vector<char> made(jobs.size(), 0);
+    auto finished = [&](std::size_t job, const std::optional<QString>& failure) {
+        made[job] = !failure;
+        progress.finished(failure);
+    };
+    Naming naming(namingGroup(workers), finished);
+    const bool inGroups = jobs.size() >= namedInGroupsFrom;
     auto work = [&] {
         for (size_t i; (i = nextJob++) < jobs.size();) {
             const Job& job = jobs[i];
-            if (!job.failure) QDir().mkpath(QFileInfo(job.out).absolutePath()); // a mirrored subfolder
-            const auto failure =
-                job.failure ? job.failure : makeIcon(job.in, job.out, o, pics::Durability::Later);
-            made[i] = !failure;
-            progress.finished(failure);
+            std::optional<QString> failure = job.failure;
+            if (!failure && !makeFolders(host::folderOfTarget(job.out))) // a mirrored subfolder
+                failure = u"%1: the folder it goes in cannot be made (%2)"_s.arg(
+                    shown(job.out), QString::fromStdString(host::reasonOf(errno)));
+            if (failure || !inGroups) {
+                finished(i, failure ? failure : makeIcon(job.in, job.out, o, host::Sync::FileOnly, &budget));
+                continue;
+            }
+            QByteArray bytes;
+            if ((failure = iconFor(job.in, job.out, o, bytes, &budget))) {
+                finished(i, failure);
+                continue;
+            }
+            host::Unnamed file;
+            const host::Written written = file.write(job.out, bytes.constData(), std::size_t(bytes.size()),
+                                                     o.force ? host::Replace::Yes : host::Replace::No);
+            if (const auto why = batch::whyNotWritten(job.out, written))
+                finished(i, shown(*why));
+            else
+                naming.add(i, job.out, std::move(file));
         }
     };
-    const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, int(jobs.size())));
     std::vector<std::jthread> threads;
     for (int i = 1; i < workers; ++i)
         threads.emplace_back(work);
     work();
     threads.clear(); // joins them
-    // Once for the whole batch, not for each icon: every icon is already whole under its name.
-    QStringList written;
+    naming.finish();
+    // Each folder that got an icon, once its last icon has its name.
+    std::set<std::string> folders;
     for (size_t i = 0; i < jobs.size(); ++i)
-        if (made[i]) written << jobs[i].out;
-    try {
-        pics::syncWritten(written);
-    } catch (const platform::PlatformError& e) {
-        return fail(u"%1: the icons could not be put on the disk (%2)"_s.arg(outDir, e.text()));
-    }
+        if (made[i]) folders.insert(host::folderOfTarget(jobs[i].out));
+    for (const std::string& folder : folders)
+        if (const int error = host::syncFolder(folder))
+            return fail(u"%1: the icons could not be put on the disk (%2: %3)"_s.arg(
+                shown(folder), platform::standardErrorText(platform::err::PathFileAccess),
+                QString::fromStdString(host::reasonOf(error))));
     return progress.failures() ? exitFailed : 0;
 }
 
-// An icon's name ends in .ico (in any case), as Picsmith names its icons.
-bool namedAsIcon(const QString& out) {
-    return out == standardStream || out.endsWith(u".ico"_s, Qt::CaseInsensitive);
-}
-
-bool toTerminal(const QString& out) {
+bool toTerminal(const std::string& out) {
     return out == standardStream && ::isatty(STDOUT_FILENO);
 }
 
 int icon(const Options& o) {
-    if (o.background && !o.display && o.shape != pics::Shape::Fit)
-        return usageError(u"--background goes with --display or --fit"_s);
-    if (o.display && !o.sizes.empty())
-        return usageError(u"--display makes one 32 x 32 bitmap; it does not go with --sizes"_s);
-    if (o.recursive && !o.outDir) return usageError(u"-r goes with --out"_s);
+    if (const auto why = batch::iconUsage(o)) return usageError(shown(*why));
     if (o.outDir) return iconFolder(o);
-    if (o.files.size() != 2) return usageError(u"icon needs IN and OUT, or --out DIR and pictures"_s);
-    const QString &in = o.files[0], &out = o.files[1];
-    if (!namedAsIcon(out)) return usageError(out + u": an icon's name must end in .ico"_s);
+    const std::string &in = o.files[0], &out = o.files[1];
     if (toTerminal(out)) return usageError(u"standard output is a terminal; send it to a file or a pipe"_s);
-    if (const auto why = makeIcon(in, out, o, pics::Durability::Synced)) return fail(*why);
+    if (const auto why = makeIcon(in, out, o, host::Sync::Now)) return fail(*why);
     return 0;
 }
 
 int vti(const Options& o) {
     if (o.files.size() != 2) return usageError(u"vti needs IN and OUT"_s);
-    if (!o.size) return usageError(u"vti needs --size WxH"_s);
-    const QString &in = o.files[0], &out = o.files[1];
+    if (!o.pictureSize) return usageError(u"vti needs --size WxH"_s);
+    const std::string &in = o.files[0], &out = o.files[1];
     if (toTerminal(out)) return usageError(u"standard output is a terminal; send it to a file or a pipe"_s);
-    if (const auto why = checkTarget(out, o.force)) return fail(*why);
+    if (const auto why = batch::checkTarget(out, o.force)) return fail(shown(*why));
     QImage prepared;
     if (const auto failure = forOneInput(in, [&] {
             pics::PictureFile picture = openInput(in);
@@ -481,18 +726,17 @@ int vti(const Options& o) {
             if (picture.format() == pics::PictureFormat::Svg) {
                 const QByteArray bytes = picture.readNeeded();
                 if (pics::svgDrawsText(bytes)) startGui();
-                prepared = pics::openSvg(bytes).render(*o.size);
+                prepared = pics::openSvg(bytes).render(*o.pictureSize);
             } else {
-                prepared = pics::stretched(picture.load().image, *o.size, pics::StretchMode::Halftone);
+                prepared = pics::stretched(picture.load().image, *o.pictureSize, pics::StretchMode::Halftone);
             }
             if (prepared.isNull()) pics::refuseForMemory();
         }))
         return fail(*failure);
-    try {
-        writeOutput(out, pics::encodeBmp(prepared), pics::Durability::Synced);
-    } catch (const platform::PlatformError& e) {
-        return fail(u"%1: cannot be written (%2)"_s.arg(out, e.text()));
-    }
+    QByteArray bytes;
+    if (const auto failure = forOneInput(out, [&] { bytes = pics::encodeBmp(prepared); }))
+        return fail(*failure);
+    if (const auto why = writeOutput(out, bytes, o.force, host::Sync::Now)) return fail(*why);
     return 0;
 }
 
@@ -508,17 +752,17 @@ extern "C" int picsmithBatchFull(int argc, char** argv) {
                                                            common::OtherOptions::Allowed))
         return *answered;
     qInstallMessageHandler(quietQt);
+    // Qt takes the first thread that asks for its own as the main one: this one, before any worker does.
+    QThread::currentThread();
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each line out as it is made
-    QStringList words;
-    for (int i = 1; i < argc; ++i)
-        words << QString::fromLocal8Bit(argv[i]);
-    if (words.isEmpty()) return usageError(u"no command given"_s);
-    const QString command = words.takeFirst();
+    if (argc < 2) return usageError(u"no command given"_s);
+    const std::string command = argv[1];
     Options options;
-    if (const auto why = parse(words, options)) return usageError(*why);
+    if (const auto why = parse(std::vector<std::string>(argv + 2, argv + argc), options))
+        return usageError(shown(*why));
     if (options.outDir && command != "icon") return usageError(u"--out goes with icon"_s);
     if (command == "info") return info(options);
     if (command == "icon") return icon(options);
     if (command == "vti") return vti(options);
-    return usageError(u"unknown command "_s + command);
+    return usageError(u"unknown command "_s + shown(command));
 }

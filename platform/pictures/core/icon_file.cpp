@@ -1,5 +1,7 @@
 #include "platform/pictures/core/icon_file.h"
 
+#include "platform/files/host/atomic_write.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,31 +138,6 @@ void putPng(Bytes8& out, const Image& image) {
     png_destroy_write_struct(&png, &info);
 }
 
-// What a new file's permissions are: all that the user's file-creation mask leaves. The mask can only be read
-// by setting it, so it is read once as the program loads, before any thread it starts could create a file
-// or folder in the moment it stands at nothing.
-const mode_t newFileMode = [] {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}();
-
-[[noreturn]] void cannotWrite() {
-    throw Failure(Failure::Kind::Unreadable);
-}
-
-// The file a path names: where it is a symbolic link, the file the link leads to, which is what is replaced,
-// so that the link stays; a link that leads nowhere is replaced itself.
-std::string fileNamedBy(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return path;
-    std::string file(real);
-    std::free(real);
-    return file;
-}
-
 } // namespace
 
 Bytes8 encodeIco32(const Image& icon) {
@@ -234,34 +211,26 @@ Bytes8 encodeBmp24(const Image& image) {
     return b;
 }
 
-void writeAtomically(const std::string& named, const unsigned char* bytes, std::size_t size,
-                     Durability durability) {
-    const std::string path = fileNamedBy(named);
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1),
-                      name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temporary = folder + "." + name + ".XXXXXX";
-    // A file that is replaced keeps its permissions exactly (the new one takes its place by a rename).
-    struct stat old {};
-    const bool replacing = ::stat(path.c_str(), &old) == 0;
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) cannotWrite();
-    bool written = ::fchmod(fd, replacing ? old.st_mode & 0777 : newFileMode) == 0;
-    for (std::size_t done = 0; written && done < size;) {
-        const ssize_t got = ::write(fd, bytes + done, size - done);
-        if (got < 0 && errno == EINTR) continue;
-        written = got > 0;
-        if (written) done += std::size_t(got);
+void writeAtomically(const std::string& path, const unsigned char* bytes, std::size_t size,
+                     Durability durability, files::host::Replace replace) {
+    namespace host = files::host;
+    const host::Written written =
+        host::writeAtomically(path, bytes, size, replace,
+                              durability == Durability::Synced ? host::Sync::Now : host::Sync::FileOnly);
+    switch (written.outcome) {
+    case host::Written::Outcome::Done:
+        return;
+    case host::Written::Outcome::Exists:
+        throw Failure(Failure::Kind::Unwritable, "it exists already");
+    case host::Written::Outcome::NotRegular:
+        throw Failure(Failure::Kind::Unwritable, "it is " + host::kindOf(path) + ", not a file");
+    case host::Written::Outcome::Failed:
+        break;
     }
-    if (written && durability == Durability::Synced) written = ::fdatasync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        cannotWrite();
-    }
+    throw Failure(Failure::Kind::Unwritable, host::reasonOf(written.error));
 }
 
-void syncWritten(const std::vector<std::string>& files) {
+void syncWritten(const std::vector<std::string>& written) {
     bool synced = true;
     std::vector<std::string> folders;
     auto sync = [&](const std::string& path, int flags) {
@@ -269,17 +238,15 @@ void syncWritten(const std::vector<std::string>& files) {
         synced = fd >= 0 && ::fsync(fd) == 0 && synced;
         if (fd >= 0) ::close(fd);
     };
-    for (const std::string& named : files) {
-        const std::string file = fileNamedBy(named);
+    for (const std::string& file : written) {
         sync(file, 0);
-        const std::size_t slash = file.rfind('/');
-        folders.push_back(slash == std::string::npos ? "." : file.substr(0, std::max<std::size_t>(slash, 1)));
+        folders.push_back(files::host::folderOfTarget(file));
     }
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     for (const std::string& folder : folders)
         sync(folder, O_DIRECTORY);
-    if (!synced) cannotWrite();
+    if (!synced) throw Failure(Failure::Kind::Unwritable, files::host::reasonOf(EIO));
 }
 
 } // namespace platform::pictures::core

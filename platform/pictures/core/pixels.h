@@ -57,10 +57,11 @@ constexpr bool withinPictureLimits(std::int64_t width, std::int64_t height) {
 inline constexpr std::int64_t maxPictureFileBytes = maxPicturePixels * 4 + (1 << 20);
 
 // Why a picture could not be read or written. The Qt side tells each as its classic error: 75, 481 (its
-// text "too large: ..." for a size beyond the limits), 7.
+// text "too large: ..." for a size beyond the limits), 7; 75 for a file not written, with the system's
+// reason as the text.
 class Failure : public std::runtime_error {
 public:
-    enum class Kind { Unreadable, Invalid, TooLarge, NoMemory };
+    enum class Kind { Unreadable, Invalid, TooLarge, NoMemory, Unwritable };
     Failure(Kind kind, const std::string& text = {}) : std::runtime_error(text), kind_(kind) {}
     Kind kind() const { return kind_; }
 
