@@ -400,6 +400,8 @@ public:
         against("one icon, whole process, against djpeg 1/8", "jpegIconProcess", "djpegEighth", 1.05);
         against("200 photos every size, against mogrify", "folderEverySize", "folderEverySizeMogrify", 1.0);
         against("200 icons, against xargs -P15 mogrify", "folderIcons", "folderXargsMogrify", 1.0);
+        against("icon, turned and in Display P3", "jpegRowsIconTurnedP3", "jpegRowsIconPlain", 1.05);
+        against("the same, whole process", "jpegRowsProcessTurnedP3", "jpegRowsProcessPlain", 1.05);
         auto memory = [&](const char* what, const std::string& counter, double goal) {
             if (!counters.count(counter)) return;
             heading();
