@@ -157,8 +157,12 @@ void AreaAverage::accumulate(int y) {
 void AreaAverage::finish(int y) {
     const std::vector<Sum>& row = sums_[size_t(y)];
     Rgb* line = out_.pixels.data() + size_t(y) * size_t(width_);
-    for (int x = 0; x < width_; ++x)
-        line[x] = pixelOf(withBackground(row.empty() ? Sum{} : row[size_t(x)], x, y));
+    if (row.empty() || background_)
+        for (int x = 0; x < width_; ++x)
+            line[x] = pixelOf(withBackground(row.empty() ? Sum{} : row[size_t(x)], x, y));
+    else
+        for (int x = 0; x < width_; ++x)
+            line[x] = pixelOf(row[size_t(x)]);
     std::vector<Sum>().swap(sums_[size_t(y)]);
     waiting_[size_t(y)] = -1;
 }
@@ -181,8 +185,25 @@ AreaAverage::Sum AreaAverage::withBackground(Sum s, int x, int y) const {
     return s;
 }
 
+namespace {
+
+// `total` / `by`, rounded to the nearest, for a quotient of at most 255: through the reciprocal, which costs
+// less than a 64-bit division, made exact by one step either way.
+inline int rounded(std::uint64_t total, std::uint64_t by, double reciprocal) {
+    const std::uint64_t x = total + by / 2;
+    std::uint64_t q = std::uint64_t(double(x) * reciprocal);
+    if (q * by > x)
+        --q;
+    else if ((q + 1) * by <= x)
+        ++q;
+    return int(q);
+}
+
+} // namespace
+
 Rgb AreaAverage::pixelOf(const Sum& s) const {
-    auto mean = [&](std::uint64_t total) { return int((total + s.cover / 2) / s.cover); };
+    const double perCover = 1.0 / double(s.cover);
+    auto mean = [&](std::uint64_t total) { return rounded(total, s.cover, perCover); };
     if (edges_ == Edges::Hard) {
         // Cover is counted in area x alpha: at most half of the full 255 is a transparent pixel.
         if (2 * s.cover <= 255 * area_) return 0;
