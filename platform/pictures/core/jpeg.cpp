@@ -272,6 +272,40 @@ bool tooManyScans(Source& source, std::int64_t scanAt) {
     return scans > maxJpegScans;
 }
 
+// One side of the stored picture as it is read: `read` pixels at `scale`, the last of them standing for the
+// `remainder` pixels of the picture left. Turned over, that partial pixel would come first; the shown pixels
+// are put back on the grid from the start, so that the last of them is the partial one, each made of the two
+// stored pixels it falls on, weighted by how much of it falls on each.
+struct Side {
+    struct Taps {
+        int first, second, firstWeight, secondWeight, shift; // the weights add up to 1 << shift
+    };
+    int read = 1, scale = 1, remainder = 1;
+    bool turned = false;
+
+    // Whether some shown pixel is made of two stored ones.
+    bool mixes() const { return turned && remainder != scale; }
+
+    Taps taps(int shown) const {
+        const int shift = std::countr_zero(unsigned(scale));
+        if (!turned) return {shown, shown, scale, 0, shift};
+        if (shown == read - 1) return {0, 0, scale, 0, shift};
+        return {read - 2 - shown, read - 1 - shown, scale - remainder, remainder, shift};
+    }
+};
+
+// Two pixels weighted as the taps say; opaque, as JPEG rows are.
+inline Rgb mix(Rgb first, Rgb second, const Side::Taps& t) {
+    if (t.secondWeight == 0) return first;
+    if (t.firstWeight == 0) return second;
+    const int half = (1 << t.shift) >> 1;
+    const auto channel = [&](int a, int b) {
+        return (a * t.firstWeight + b * t.secondWeight + half) >> t.shift;
+    };
+    return rgba(channel(red(first), red(second)), channel(green(first), green(second)),
+                channel(blue(first), blue(second)));
+}
+
 // The largest of 8, 4 and 2 that still leaves `least` pixels each way; 1 when none does.
 int scaleFor(JDIMENSION width, JDIMENSION height, int least) {
     for (int scale = 8; scale > 1; scale /= 2)
@@ -341,7 +375,14 @@ public:
         if ((transposed ? readHeight : readWidth) != width() ||
             (transposed ? readWidth : readHeight) != height())
             invalid();
+        const int o = header_.orientation;
+        across = {readWidth, scale, int(info.image_width) - (readWidth - 1) * scale,
+                  transposed ? o == 7 || o == 8 : o == 2 || o == 3};
+        down = {readHeight, scale, int(info.image_height) - (readHeight - 1) * scale,
+                transposed ? o == 6 || o == 7 : o == 3 || o == 4};
         line.resize(size_t(width()));
+        for (auto* row : {&current, &turnedRow, &above})
+            row->resize(size_t(readWidth));
         return true;
     }
 
@@ -354,19 +395,51 @@ public:
             y = shownRow++;
             // A shown row is a column of the stored picture: from its right for 7 and 8, read upwards for 6
             // and 7.
-            const bool fromRight = orientation == 7 || orientation == 8,
-                       upwards = orientation == 6 || orientation == 7;
-            const Rgb* column = whole.data() + (fromRight ? readWidth - 1 - y : y);
-            const std::ptrdiff_t step = upwards ? -std::ptrdiff_t(readWidth) : std::ptrdiff_t(readWidth);
-            if (upwards) column += std::ptrdiff_t(readHeight - 1) * readWidth;
-            for (int x = 0; x < readHeight; ++x, column += step)
-                line[size_t(x)] = *column;
+            const Side::Taps column = across.taps(y);
+            if (!down.mixes() && column.secondWeight == 0) { // one stored pixel for each: a plain copy
+                const Rgb* from = whole.data() + column.first;
+                const std::ptrdiff_t step =
+                    down.turned ? -std::ptrdiff_t(readWidth) : std::ptrdiff_t(readWidth);
+                if (down.turned) from += std::ptrdiff_t(readHeight - 1) * readWidth;
+                for (int x = 0; x < readHeight; ++x, from += step)
+                    line[size_t(x)] = *from;
+                return line.data();
+            }
+            for (int x = 0; x < readHeight; ++x) {
+                const Side::Taps row = down.taps(x);
+                const auto at = [&](int r, int c) {
+                    return whole[size_t(r) * size_t(readWidth) + size_t(c)];
+                };
+                line[size_t(x)] =
+                    mix(mix(at(row.first, column.first), at(row.first, column.second), column),
+                        mix(at(row.second, column.first), at(row.second, column.second), column), row);
+            }
             return line.data();
         }
         if (finished) return nullptr;
-        const int stored = decodeRow(line.data());
-        if (orientation == 2 || orientation == 3) std::reverse(line.begin(), line.end());
-        y = orientation == 3 || orientation == 4 ? readHeight - 1 - stored : stored;
+        const bool turnedAcross = across.turned, turnedDown = down.turned;
+        Rgb* const read = turnedAcross || turnedDown ? current.data() : line.data();
+        const int stored = decodeRow(read);
+        if (turnedAcross) {
+            Rgb* const into = turnedDown ? turnedRow.data() : line.data();
+            for (int x = 0; x < readWidth; ++x) {
+                const Side::Taps t = across.taps(x);
+                into[x] = mix(read[t.first], read[t.second], t);
+            }
+        }
+        if (!turnedDown) {
+            y = stored;
+            return line.data();
+        }
+        // Upside down, stored row j and the one above it make shown row (last - j): the stored picture's
+        // partial last row is the top of the shown one, and the shown rows fall on the grid from there.
+        std::vector<Rgb>& row = turnedAcross ? turnedRow : current;
+        y = readHeight - 1 - stored;
+        const Side::Taps t = down.taps(y); // the row above, and this one
+        const std::vector<Rgb>& first = stored == 0 ? row : above;
+        for (int x = 0; x < readWidth; ++x)
+            line[size_t(x)] = mix(first[size_t(x)], row[size_t(x)], t);
+        above.swap(row);
         return line.data();
     }
 
@@ -417,7 +490,8 @@ private:
     Feed source{};
     std::unique_ptr<ToSrgb> toSrgb;
     int readWidth = 0, readHeight = 0; // the stored picture at the scale read
-    std::vector<Rgb> line, whole;
+    Side across, down; // the stored picture's rows and columns, as read and turned to be shown
+    std::vector<Rgb> line, whole, current, turnedRow, above;
     int shownRow = 0;
     bool finished = false;
 };
