@@ -271,6 +271,41 @@ std::string displayP3() {
     return bytes;
 }
 
+// Display P3 again, but as a table for photos beside its matrix, as printers' and some cameras' profiles are
+// made: a profile that its own tables convert.
+std::string displayP3AsTable() {
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+    const double srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    // The same as a table: linear light, then the primaries into XYZ in the encoding tables use for it.
+    double matrix[9];
+    const cmsTagSignature colorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                          cmsSigBlueColorantTag};
+    for (int c = 0; c < 3; ++c) {
+        const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, colorants[c]));
+        const double encoded = 1 + 32767.0 / 32768;
+        matrix[c] = xyz->X / encoded;
+        matrix[3 + c] = xyz->Y / encoded;
+        matrix[6 + c] = xyz->Z / encoded;
+    }
+    cmsPipeline* table = cmsPipelineAlloc(nullptr, 3, 3);
+    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, curves));
+    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocMatrix(nullptr, 3, 3, matrix, nullptr));
+    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr)); // as is
+    cmsWriteTag(profile, cmsSigAToB0Tag, table);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::string bytes(size, '\0');
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsPipelineFree(table);
+    cmsCloseProfile(profile);
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
 std::string greyProfile() {
     cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
     cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
@@ -340,6 +375,7 @@ TEST(JpegRows, APictureWithAColourProfileComesOutInSrgb) {
         {"one chunk", inChunks(p3, 1), true},
         {"three chunks", inChunks(p3, 3), true},
         {"three chunks, last first", inChunks(p3, 3, true), true},
+        {"a profile with tables of its own", inChunks(displayP3AsTable(), 2), true},
         {"no profile", {}, false},
         {"a chunk missing", missingOne, false},
         {"chunks that disagree on their count", disagreeing, false},
