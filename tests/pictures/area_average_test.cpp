@@ -147,6 +147,36 @@ TEST(AreaAverage, RowsMayComeInAnyOrder) {
     EXPECT_EQ(upward.result(), averageOf(picture, QSize(32, 32)));
 }
 
+TEST(AreaAverage, OpaqueRowsFollowedByTranslucentOnesGiveWhatTheyGiveInAnyOrder) {
+    // Opaque at the top, as a photo is; below, soft alpha and the mask colour: averaged downwards, the
+    // rows that are not opaque come when result rows are half made from opaque ones.
+    QImage picture = scattered(83, 57, 9);
+    for (int y = 30; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            picture.setPixel(
+                x, y, x % 7 == 0 ? qRgb(0, 0, 255) : qRgba(qRed(p), qGreen(p), qBlue(p), (x * 37 + y) % 256));
+        }
+    for (const Edges edges : {Edges::Hard, Edges::Soft})
+        for (const Shape shape : {Shape::Stretch, Shape::Fit})
+            for (const int scale : {1, 2}) {
+                SCOPED_TRACE(std::to_string(int(edges)) + " " + std::to_string(int(shape)) + " scale " +
+                             std::to_string(scale));
+                // Rows read at the scale: every scale-th row and pixel of the picture stands for its block.
+                const QImage read = picture.scaled((picture.width() + scale - 1) / scale,
+                                                   (picture.height() + scale - 1) / scale);
+                const auto average = [&](bool downwards) {
+                    AreaAverage a(picture.size(), scale, QSize(13, 9), 0xFF0000, shape, 0x00FF00, edges);
+                    for (int i = 0; i < read.height(); ++i) {
+                        const int y = downwards ? i : read.height() - 1 - i;
+                        a.add(y, reinterpret_cast<const QRgb*>(read.constScanLine(y)));
+                    }
+                    return a.result();
+                };
+                EXPECT_EQ(average(true), average(false));
+            }
+}
+
 TEST(AreaAverage, RowSumsMadeOnceGiveEverySizeAndShapeWhatItsRowsGive) {
     QImage picture = scattered(97, 61, 5);
     for (int x = 0; x < 30; ++x) // some mask colour, and some soft alpha
