@@ -1,5 +1,7 @@
 // JPEG rows straight from libjpeg: it scales in the frequency domain, so a photo read at 1/8 costs little
-// more than its entropy decoding, and it is read from the device a block at a time.
+// more than its entropy decoding, and it is read from the device a block at a time. The rows come out as
+// the picture is shown: turned upright by its Exif orientation (a quarter turn from the small picture read
+// at its scale), and in sRGB.
 
 #include "platform/pictures/core/jpeg.h"
 
