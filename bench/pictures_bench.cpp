@@ -460,6 +460,8 @@ public:
             against((n + " icons, against xargs -P15 vipsthumbnail").c_str(), "folderIconsOf/" + n,
                     "folderXargsVips/" + n, 0.6);
         }
+        against("icon, turned and in Display P3", "jpegRowsIconTurnedP3", "jpegRowsIconPlain", 1.05);
+        against("the same, whole process", "jpegRowsProcessTurnedP3", "jpegRowsProcessPlain", 1.05);
         auto memory = [&](const char* what, const std::string& counter, double goal) {
             if (!counters.count(counter)) return;
             heading();

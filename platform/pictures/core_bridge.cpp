@@ -37,6 +37,8 @@ void rethrowAsPlatform(const core::Failure& failure) {
     case core::Failure::Kind::NoMemory:
         throw PlatformError(err::OutOfMemory, standardErrorText(err::OutOfMemory));
     case core::Failure::Kind::Invalid:
+        // A damaged picture is told as such; one refused for what it holds says why.
+        if (*failure.what()) throw PlatformError(err::InvalidPicture, QString::fromUtf8(failure.what()));
         break;
     }
     throw PlatformError(err::InvalidPicture, standardErrorText(err::InvalidPicture));

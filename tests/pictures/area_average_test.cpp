@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,6 +145,36 @@ TEST(AreaAverage, RowsMayComeInAnyOrder) {
     for (int y = picture.height() - 1; y >= 0; --y)
         upward.add(y, reinterpret_cast<const QRgb*>(picture.constScanLine(y)));
     EXPECT_EQ(upward.result(), averageOf(picture, QSize(32, 32)));
+}
+
+TEST(AreaAverage, OpaqueRowsFollowedByTranslucentOnesGiveWhatTheyGiveInAnyOrder) {
+    // Opaque at the top, as a photo is; below, soft alpha and the mask colour: averaged downwards, the
+    // rows that are not opaque come when result rows are half made from opaque ones.
+    QImage picture = scattered(83, 57, 9);
+    for (int y = 30; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            picture.setPixel(
+                x, y, x % 7 == 0 ? qRgb(0, 0, 255) : qRgba(qRed(p), qGreen(p), qBlue(p), (x * 37 + y) % 256));
+        }
+    for (const Edges edges : {Edges::Hard, Edges::Soft})
+        for (const Shape shape : {Shape::Stretch, Shape::Fit})
+            for (const int scale : {1, 2}) {
+                SCOPED_TRACE(std::to_string(int(edges)) + " " + std::to_string(int(shape)) + " scale " +
+                             std::to_string(scale));
+                // Rows read at the scale: every scale-th row and pixel of the picture stands for its block.
+                const QImage read = picture.scaled((picture.width() + scale - 1) / scale,
+                                                   (picture.height() + scale - 1) / scale);
+                const auto average = [&](bool downwards) {
+                    AreaAverage a(picture.size(), scale, QSize(13, 9), 0xFF0000, shape, 0x00FF00, edges);
+                    for (int i = 0; i < read.height(); ++i) {
+                        const int y = downwards ? i : read.height() - 1 - i;
+                        a.add(y, reinterpret_cast<const QRgb*>(read.constScanLine(y)));
+                    }
+                    return a.result();
+                };
+                EXPECT_EQ(average(true), average(false));
+            }
 }
 
 TEST(AreaAverage, RowSumsMadeOnceGiveEverySizeAndShapeWhatItsRowsGive) {
@@ -280,6 +311,48 @@ TEST(PictureRows, AScaledJpegAveragesWithinOneStepOfTheFullPicture) {
         const auto rows = openPictureRows(in, 256);
         ASSERT_EQ(rows->scale(), c.scale);
         EXPECT_LE(meanDifference(areaAverage(*rows, QSize(32, 32), std::nullopt), exact), 1.0);
+    }
+}
+
+// The JPEG with an Exif block of that orientation in front of its other markers.
+QByteArray withOrientation(const QByteArray& jpeg, int orientation) {
+    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18) +
+                            char(orientation) + QByteArray(7, '\0');
+    const QByteArray data = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char((data.size() + 2) >> 8);
+    segment += char((data.size() + 2) & 0xFF);
+    return jpeg.left(2) + segment + data + jpeg.mid(2);
+}
+
+TEST(PictureRows, ATurnedJpegAveragesWithinOneStepOfItsPictureShownUpright) {
+    ensureGuiApplication();
+    // Sizes that 8 does not divide: the partial blocks come first on a side the orientation turns over.
+    const QByteArray jpeg = photoJpeg(2103, 1029, 30);
+    const QImage stored = decodeJpeg(jpeg).image;
+    // Each orientation as Qt's own transforms show it.
+    const QImage shown[] = {
+        stored,
+        stored.mirrored(true, false),
+        stored.mirrored(true, true),
+        stored.mirrored(false, true),
+        stored.transformed(QTransform().rotate(90)).mirrored(true, false),
+        stored.transformed(QTransform().rotate(90)),
+        stored.transformed(QTransform().rotate(270)).mirrored(true, false),
+        stored.transformed(QTransform().rotate(270)),
+    };
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE("orientation " + std::to_string(orientation));
+        QBuffer in;
+        in.setData(withOrientation(jpeg, orientation));
+        in.open(QIODevice::ReadOnly);
+        const auto rows = openPictureRows(in, 256);
+        ASSERT_EQ(rows->scale(), 4);
+        const QImage& upright = shown[orientation - 1];
+        EXPECT_EQ(rows->fullSize(), upright.size());
+        EXPECT_LE(meanDifference(areaAverage(*rows, QSize(32, 32), std::nullopt),
+                                 averageOf(upright, QSize(32, 32))),
+                  1.0);
     }
 }
 

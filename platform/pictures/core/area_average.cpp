@@ -32,7 +32,7 @@ AreaAverage::AreaAverage(int fullWidth, int fullHeight, int scale, int width, in
                          std::optional<std::uint32_t> background, Edges edges)
     : width_(width), height_(height), columns_(size_t(width)), wholeWeight_(std::uint32_t(2 * scale * width)),
       coveredX_(size_t(width)), coveredY_(size_t(height)), line_(size_t(width)), sums_(size_t(height)),
-      waiting_(size_t(height)),
+      waiting_(size_t(height)), opaqueWeight_(size_t(height)),
       edges_(edges), out_{width, height, std::vector<Rgb>(size_t(width) * size_t(height))},
       readWidth_((fullWidth + scale - 1) / scale), ownSums_(maskColor) {
     if (background) background_ = rgbOfClassic(*background);
@@ -76,6 +76,28 @@ RowSums::RowSums(std::optional<std::uint32_t> maskColor)
 void RowSums::set(const Rgb* row, int width) {
     for (auto* v : {&red_, &green_, &blue_, &cover_, &masked_})
         v->resize(size_t(width) + 1);
+    {
+        // As though the row were opaque with no mask colour in it, as a photo's rows are; else again in full.
+        Rgb alphas = 0xFF000000u;
+        bool masked = false;
+        std::uint32_t red = 0, green = 0, blue = 0;
+        for (int i = 0; i < width; ++i) {
+            red_[size_t(i)] = red;
+            green_[size_t(i)] = green;
+            blue_[size_t(i)] = blue;
+            const Rgb px = row[i];
+            alphas &= px;
+            masked |= (px & 0xFFFFFF) == mask_;
+            red += 255 * ((px >> 16) & 0xFF);
+            green += 255 * ((px >> 8) & 0xFF);
+            blue += 255 * (px & 0xFF);
+        }
+        red_[size_t(width)] = red;
+        green_[size_t(width)] = green;
+        blue_[size_t(width)] = blue;
+        opaque_ = alphas == 0xFF000000u && !masked;
+        if (opaque_) return;
+    }
     std::uint32_t red = 0, green = 0, blue = 0, cover = 0, masked = 0;
     for (int i = 0; i < width; ++i) {
         red_[size_t(i)] = red;
@@ -107,6 +129,31 @@ void AreaAverage::add(int y, const Rgb* row) {
 
 void AreaAverage::add(int y, const RowSums& row) {
     if (firstRowTap_[size_t(y)] == firstRowTap_[size_t(y) + 1]) return; // falls outside the result
+    if (!row.opaque_ && opaque_) becomeTranslucent();
+    if (row.opaque_) {
+        // Its colours alone; once rows that are not opaque came, its cover too, 255 times its area.
+        for (int x = 0; x < width_; ++x) {
+            const Span& span = columns_[size_t(x)];
+            if (span.first < 0) {
+                line_[size_t(x)] = {};
+                continue;
+            }
+            const auto channel = [&](const std::vector<std::uint32_t>& sums) {
+                const auto part = [&](int from, int to) {
+                    return std::uint64_t(sums[size_t(to)] - sums[size_t(from)]);
+                };
+                std::uint64_t total = part(span.first, span.first + 1) * span.firstWeight;
+                if (span.last > span.first)
+                    total += part(span.last, span.last + 1) * span.lastWeight +
+                             part(span.first + 1, span.last) * wholeWeight_;
+                return total;
+            };
+            line_[size_t(x)] = {channel(row.red_), channel(row.green_), channel(row.blue_),
+                                opaque_ ? 0 : 255 * coveredX_[size_t(x)], 0};
+        }
+        accumulate(y);
+        return;
+    }
     // Pixels [from, to) of the row, each weighted by `weight`.
     const auto sum = [&](int from, int to, std::uint64_t weight) {
         return Sum{(row.red_[size_t(to)] - row.red_[size_t(from)]) * weight,
@@ -143,6 +190,16 @@ void AreaAverage::accumulate(int y) {
         std::vector<Sum>& row = sums_[size_t(to)];
         if (row.empty()) row.resize(size_t(width));
         Sum* sums = row.data();
+        if (opaque_) {
+            for (int x = 0; x < width; ++x) {
+                sums[x].red += weight * line_[size_t(x)].red;
+                sums[x].green += weight * line_[size_t(x)].green;
+                sums[x].blue += weight * line_[size_t(x)].blue;
+            }
+            opaqueWeight_[size_t(to)] += weight;
+            if (--waiting_[size_t(to)] == 0) finish(to);
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             sums[x].red += weight * line_[size_t(x)].red;
             sums[x].green += weight * line_[size_t(x)].green;
@@ -154,11 +211,28 @@ void AreaAverage::accumulate(int y) {
     }
 }
 
+// The cover left out while every row was opaque, put in: what has been summed so far, as it would have been.
+void AreaAverage::becomeTranslucent() {
+    opaque_ = false;
+    for (int y = 0; y < height_; ++y) {
+        if (waiting_[size_t(y)] < 0 || sums_[size_t(y)].empty()) continue;
+        for (int x = 0; x < width_; ++x)
+            sums_[size_t(y)][size_t(x)].cover += 255 * coveredX_[size_t(x)] * opaqueWeight_[size_t(y)];
+    }
+}
+
 void AreaAverage::finish(int y) {
+    if (opaque_ && !sums_[size_t(y)].empty())
+        for (int x = 0; x < width_; ++x)
+            sums_[size_t(y)][size_t(x)].cover = 255 * coveredX_[size_t(x)] * opaqueWeight_[size_t(y)];
     const std::vector<Sum>& row = sums_[size_t(y)];
     Rgb* line = out_.pixels.data() + size_t(y) * size_t(width_);
-    for (int x = 0; x < width_; ++x)
-        line[x] = pixelOf(withBackground(row.empty() ? Sum{} : row[size_t(x)], x, y));
+    if (row.empty() || background_)
+        for (int x = 0; x < width_; ++x)
+            line[x] = pixelOf(withBackground(row.empty() ? Sum{} : row[size_t(x)], x, y));
+    else
+        for (int x = 0; x < width_; ++x)
+            line[x] = pixelOf(row[size_t(x)]);
     std::vector<Sum>().swap(sums_[size_t(y)]);
     waiting_[size_t(y)] = -1;
 }
@@ -181,8 +255,25 @@ AreaAverage::Sum AreaAverage::withBackground(Sum s, int x, int y) const {
     return s;
 }
 
+namespace {
+
+// `total` / `by`, rounded to the nearest, for a quotient of at most 255: through the reciprocal, which costs
+// less than a 64-bit division, made exact by one step either way.
+inline int rounded(std::uint64_t total, std::uint64_t by, double reciprocal) {
+    const std::uint64_t x = total + by / 2;
+    std::uint64_t q = std::uint64_t(double(x) * reciprocal);
+    if (q * by > x)
+        --q;
+    else if ((q + 1) * by <= x)
+        ++q;
+    return int(q);
+}
+
+} // namespace
+
 Rgb AreaAverage::pixelOf(const Sum& s) const {
-    auto mean = [&](std::uint64_t total) { return int((total + s.cover / 2) / s.cover); };
+    const double perCover = 1.0 / double(s.cover);
+    auto mean = [&](std::uint64_t total) { return rounded(total, s.cover, perCover); };
     if (edges_ == Edges::Hard) {
         // Cover is counted in area x alpha: at most half of the full 255 is a transparent pixel.
         if (2 * s.cover <= 255 * area_) return 0;

@@ -40,6 +40,7 @@ private:
     friend class AreaAverage;
     std::uint32_t mask_; // the mask's colour part, or a value no pixel's colour part has
     std::vector<std::uint32_t> red_, green_, blue_, cover_, masked_; // one more than the row's pixels
+    bool opaque_ = false; // every pixel opaque and none of the mask colour: no cover or mask sums made
 };
 
 class AreaAverage {
@@ -98,6 +99,12 @@ private:
     std::vector<Sum> line_;
     std::vector<std::vector<Sum>> sums_; // of each result row being made
     std::vector<int> waiting_;           // how many taps each result row still waits for; -1 once made
+    // While every row added is opaque with no mask colour in it, as a photo's are, each pixel's cover is
+    // 255 times its area and nothing is masked: only the colours are summed, and the weight of the rows
+    // added to each result row, from which its cover is made.
+    bool opaque_ = true;
+    std::vector<std::uint64_t> opaqueWeight_;
+    void becomeTranslucent();
     Edges edges_;
     Image out_;
     int readWidth_;   // pixels in a row read

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -127,9 +128,12 @@ void putPng(Bytes8& out, const Image& image) {
             bgra ? (png_bytep)(image.row(y)) : copy.data() + std::size_t(y) * std::size_t(image.width) * 4;
     png_set_write_fn(png, &out, pngWrite, pngFlush);
     png_set_compression_level(png, 1);
-    // A small window and hash: an icon's rows are short, and the tool's memory stays near the picture's.
+    // Runs alone, in large blocks: a photo's rows repeat little beyond runs of one colour, which a flat logo
+    // is made of, so looking further back costs twice the time for a larger file. A small window: an icon's
+    // rows are short, and the tool's memory stays near the picture's.
+    png_set_compression_strategy(png, Z_RLE);
     png_set_compression_window_bits(png, 13);
-    png_set_compression_mem_level(png, 4);
+    png_set_compression_mem_level(png, 8);
     png_set_filter(png, 0, PNG_FILTER_SUB); // one cheap filter: trying all five costs more than it saves
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

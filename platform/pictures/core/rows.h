@@ -9,7 +9,7 @@ class Rows {
 public:
     virtual ~Rows() = default;
 
-    // The picture's own size.
+    // The picture's own size, as it is shown (upright, where the file says how its rows are turned).
     int fullWidth() const { return fullWidth_; }
     int fullHeight() const { return fullHeight_; }
     // Each pixel read stands for `scale` x `scale` pixels of the picture; those of the last column and row
@@ -18,9 +18,9 @@ public:
     int width() const { return (fullWidth_ + scale_ - 1) / scale_; }
     int height() const { return (fullHeight_ + scale_ - 1) / scale_; }
 
-    // The next row, and in `y` its place counted from the top (the rows of a bottom-up file come last
-    // first); nullptr once every row has been read. Throws Failure for a file that turns out damaged on the
-    // way, or cannot be read.
+    // The next row of the picture as it is shown, and in `y` its place counted from the top (the rows of a
+    // bottom-up file, or of one shown upside down, come last first); nullptr once every row has been read.
+    // Throws Failure for a file that turns out damaged on the way, or cannot be read.
     virtual const Rgb* next(int& y) = 0;
 
 protected:
