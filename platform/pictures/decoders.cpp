@@ -144,9 +144,6 @@ QImage readBytesWithQt(const QByteArray& bytes, const char* format, bool upright
     return readWithQt(buffer, format, upright);
 }
 
-// Scans in a progressive JPEG: real encoders write a dozen or so; libjpeg-turbo's own tools stop at 500.
-constexpr int maxJpegScans = 500;
-
 // Refuses a JPEG with more scans than any encoder writes, before any is decoded: each scan of a large
 // picture costs a pass over all its coefficients, so a small file of empty scans costs minutes.
 void checkJpegScans(const Bytes& b) {
@@ -167,10 +164,8 @@ void checkJpegScans(const Bytes& b) {
         const qint64 length = qint64(b.data[at + 2]) << 8 | b.data[at + 3];
         at += 2 + length;
         if (marker != 0xDA) continue;
-        if (++scans > maxJpegScans)
-            throw PlatformError(err::InvalidPicture,
-                                QStringLiteral("damaged picture: more than %1 scans, which no encoder writes")
-                                    .arg(maxJpegScans));
+        if (++scans > core::maxJpegScans)
+            throw PlatformError(err::InvalidPicture, QString::fromStdString(core::tooManyScansText()));
         // The scan's coded data runs to the next marker that is neither a stuffed byte nor a restart.
         while (at + 1 < b.size && !(b.data[at] == 0xFF && b.data[at + 1] != 0 &&
                                     (b.data[at + 1] < 0xD0 || b.data[at + 1] > 0xD7)))

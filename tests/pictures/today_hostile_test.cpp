@@ -99,7 +99,7 @@ protected:
 } // namespace
 
 TEST_F(TodayHostile, AProgressiveJpegOfEmptyScansIsRefusedBeforeAnyIsDecoded) {
-    const std::string told = "damaged picture: more than 500 scans, which no encoder writes";
+    const std::string told = "too many scans: more than 500 (real encoders write a few dozen at most)";
     try {
         loadPictureData(scanBomb(1000));
         ADD_FAILURE() << "a JPEG of 1000 scans was decoded";

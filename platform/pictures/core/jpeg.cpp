@@ -38,8 +38,7 @@ struct Errors {
 void quiet(j_common_ptr) {}
 
 [[noreturn]] void refuseScans() {
-    throw Failure(Failure::Kind::Invalid, "too many scans: more than " + std::to_string(maxJpegScans) +
-                                              " (real encoders write a few dozen at most)");
+    throw Failure(Failure::Kind::Invalid, tooManyScansText());
 }
 
 // Counts the scans libjpeg reads, and stops it past the last one allowed.
@@ -543,6 +542,11 @@ std::unique_ptr<Rows> openJpegRows(Source& device, int least) {
     auto rows = std::make_unique<JpegRows>(device, std::move(header));
     if (!rows->start(least)) return nullptr;
     return rows;
+}
+
+std::string tooManyScansText() {
+    return "too many scans: more than " + std::to_string(maxJpegScans) +
+           " (real encoders write a few dozen at most)";
 }
 
 } // namespace platform::pictures::core

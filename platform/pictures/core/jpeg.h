@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace platform::pictures::core {
@@ -45,6 +46,8 @@ template <typename Read4> std::int64_t firstScanMarker(Read4 read4) {
 // writes 10 for a colour picture), while every scan, even an empty one, costs a pass over the whole picture:
 // a few kilobytes of empty scans in a large picture would otherwise cost minutes.
 inline constexpr int maxJpegScans = 500;
+// What a JPEG of more scans than that is told with, on every path that reads JPEG.
+std::string tooManyScansText();
 
 // How a picture's stored rows are turned to show it upright: its Exif orientation, 1 to 8 (1: as stored).
 // `tiff` is the TIFF structure of an Exif block (from its "II" or "MM"); anything damaged or missing is 1.
