@@ -1,5 +1,7 @@
 #include "platform/pictures/orientation.h"
 
+#include "platform/pictures/core/jpeg.h"
+
 #include <QTransform>
 
 #include <algorithm>
@@ -35,30 +37,8 @@ QByteArray readExif(QIODevice& device, qint64 at, qint64 length) {
 
 int exifOrientation(const QByteArray& exifData) {
     const QByteArray exif = exifData.startsWith(QByteArray("Exif\0\0", 6)) ? exifData.mid(6) : exifData;
-    const qsizetype size = exif.size();
-    if (size < 8) return 1;
-    const bool little = exif.startsWith("II");
-    if (!little && !exif.startsWith("MM")) return 1;
-    auto u16 = [&](qsizetype at) -> uint32_t {
-        if (at < 0 || at + 2 > size) return 0;
-        const auto a = uchar(exif[at]), b = uchar(exif[at + 1]);
-        return little ? uint32_t(a | b << 8) : uint32_t(a << 8 | b);
-    };
-    auto u32 = [&](qsizetype at) -> uint32_t {
-        if (at < 0 || at + 4 > size) return 0;
-        return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
-    };
-    if (u16(2) != 42) return 1;
-    const qsizetype directory = u32(4);
-    const uint32_t entries = u16(directory);
-    for (uint32_t i = 0; i < entries; ++i) {
-        const qsizetype entry = directory + 2 + qsizetype(i) * 12;
-        if (entry + 12 > size) break;
-        if (u16(entry) != 0x0112) continue;
-        const uint32_t type = u16(entry + 2), value = u16(entry + 8);
-        return type == 3 && value >= 1 && value <= 8 ? int(value) : 1; // a SHORT
-    }
-    return 1;
+    return core::exifOrientation(reinterpret_cast<const std::uint8_t*>(exif.constData()),
+                                 std::size_t(exif.size()));
 }
 
 int pngOrientation(QIODevice& device) {
