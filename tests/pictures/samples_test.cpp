@@ -32,7 +32,10 @@ TEST(Samples, OneOfEachFormatAndOneTooBigForAnIcon) {
                     {"tiles.rle", PictureFormat::Rle},     {"balloon.gif", PictureFormat::Gif},
                     {"house.jpg", PictureFormat::Jpeg},    {"panorama.jif", PictureFormat::Jpeg},
                     {"landscape.wmf", PictureFormat::Wmf}, {"smiley.ico", PictureFormat::Ico},
-                    {"arrow.cur", PictureFormat::Cur}};
+                    {"arrow.cur", PictureFormat::Cur},     {"badge.png", PictureFormat::Png},
+                    {"garden.webp", PictureFormat::Webp},  {"sunrise.tif", PictureFormat::Tiff},
+                    {"street.heic", PictureFormat::Heif},  {"balloons.avif", PictureFormat::Avif},
+                    {"star.svg", PictureFormat::Svg}};
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), int(std::size(expected)));
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
@@ -58,6 +61,13 @@ TEST(Samples, OneOfEachFormatAndOneTooBigForAnIcon) {
     EXPECT_EQ(tiles.pixel(5, 45), qRgb(255, 192, 0));
     const QImage landscape = loadPicture(QDir(folder).filePath(u"landscape.wmf"_s)).image;
     EXPECT_EQ(landscape.pixel(2, 2), qRgb(160, 208, 255));
+    // Today's logo has its shape: nothing in its corners, its face opaque; the drawn one draws itself.
+    const QImage badge = loadPicture(QDir(folder).filePath(u"badge.png"_s)).image;
+    EXPECT_EQ(qAlpha(badge.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(badge.pixel(24, 40)), 255);
+    const Picture star = loadPicture(QDir(folder).filePath(u"star.svg"_s));
+    ASSERT_TRUE(star.render);
+    EXPECT_EQ(star.render(QSize(256, 256)).size(), QSize(256, 256));
 }
 
 TEST(Samples, AFileAlreadyThereIsLeftAsItIs) {

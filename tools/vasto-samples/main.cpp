@@ -3,6 +3,7 @@
 // file that is already there is left as it is.
 
 #include "common/command_line.h"
+#include "platform/pictures/heif_writer.h"
 #include "platform/pictures/writers.h"
 #include "vasto-samples_help.h"
 
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPen>
 #include <QSaveFile>
 #include <QStringList>
 #include <cstdio>
@@ -335,14 +337,51 @@ QByteArray metafile() {
     return b + records;
 }
 
-QByteArray jpeg(const QImage& image) {
+// The bytes of `image` in one of Qt's formats ("jpeg", "png", "webp", "tiff").
+QByteArray encoded(const QImage& image, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
+    QImageWriter writer(&buffer, format);
     writer.setQuality(90);
     if (!writer.write(image)) throw std::runtime_error(writer.errorString().toStdString());
     return bytes;
+}
+
+QByteArray jpeg(const QImage& image) {
+    return encoded(image, "jpeg");
+}
+
+// Today's pictures have a shape: the smiley on nothing, where the desktop shows through.
+QImage badge() {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(96, 48, 0), 2));
+    p.setBrush(QColor(255, 208, 0));
+    p.drawEllipse(QRectF(3, 3, 42, 42));
+    p.setBrush(QColor(96, 48, 0));
+    p.drawEllipse(QRectF(15, 15, 5, 7));
+    p.drawEllipse(QRectF(28, 15, 5, 7));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(13, 16, 22, 20), 200 * 16, 140 * 16);
+    return image;
+}
+
+QByteArray heif(const QImage& image, heif_compression_format format) {
+    const QByteArray bytes = platform::pictures::encodeHeif(image, format);
+    if (bytes.isEmpty()) throw std::runtime_error("libheif has no encoder for it");
+    return bytes;
+}
+
+// A logo drawn from its description: sharp at any size it is drawn at.
+QByteArray star() {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n"
+           "  <circle cx=\"32\" cy=\"32\" r=\"30\" fill=\"#2050a0\"/>\n"
+           "  <polygon points=\"32,8 39,25 57,25 43,36 48,54 32,43 16,54 21,36 7,25 25,25\" "
+           "fill=\"#ffd000\"/>\n"
+           "</svg>\n";
 }
 
 // The icon writer's file with the cursor's type and its hot spot at the arrow's tip.
@@ -385,6 +424,12 @@ int main(int argc, char** argv) {
         {"landscape.wmf", [] { return metafile(); }},
         {"smiley.ico", [] { return platform::pictures::encodeIco(smiley()); }},
         {"arrow.cur", [] { return cursor(arrow()); }},
+        {"badge.png", [] { return encoded(badge(), "png"); }},
+        {"garden.webp", [] { return encoded(flower(), "webp"); }},
+        {"sunrise.tif", [] { return encoded(sunset(), "tiff"); }},
+        {"street.heic", [] { return heif(house(), heif_compression_HEVC); }},
+        {"balloons.avif", [] { return heif(balloon(), heif_compression_AV1); }},
+        {"star.svg", [] { return star(); }},
     };
     int failures = 0;
     for (const Sample& s : samples) {
