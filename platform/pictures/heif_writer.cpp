@@ -45,7 +45,8 @@ QByteArray encodeHeif(const QImage& source, heif_compression_format format, cons
     nclx->matrix_coefficients = heif_matrix_coefficients_ITU_R_BT_601_6;
     nclx->full_range_flag = 1;
     heif_image_set_nclx_color_profile(raw, nclx);
-    if (!look.icc.isEmpty()) heif_image_set_raw_color_profile(raw, "prof", look.icc.constData(), size_t(look.icc.size()));
+    if (!look.icc.isEmpty())
+        heif_image_set_raw_color_profile(raw, "prof", look.icc.constData(), size_t(look.icc.size()));
 
     const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
                                                                               heif_context_free);

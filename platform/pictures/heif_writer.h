@@ -10,7 +10,7 @@ namespace platform::pictures {
 
 struct HeifLook {
     heif_orientation orientation = heif_orientation_normal; // written as rotation and mirror boxes
-    QByteArray icc;                                          // the colour profile, if any
+    QByteArray icc;                                         // the colour profile, if any
     int quality = 90;
     bool quickly = false; // the encoder's fastest settings, for a large picture made in seconds
     heif_color_primaries primaries = heif_color_primaries_ITU_R_BT_709_5;

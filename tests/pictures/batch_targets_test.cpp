@@ -4,6 +4,7 @@
 
 #include "platform/core/error.h"
 #include "platform/pictures/writers.h"
+#include "tests/harness/another_user.h"
 #include "tests/pictures/batch_runner.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -221,16 +224,27 @@ TEST_F(BatchTargets, NamesUpToTheLongestAFolderHoldsAreWritten) {
 }
 
 TEST_F(BatchTargets, AWriteRefusedByTheSystemSaysWhy) {
-    // Run as a user who is not root, into a folder that user may not write.
-    QStringList runAs;
-    if (::geteuid() == 0) runAs = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    // Run as a user who is not root, into a folder that user may not write; as root, the tool and its Qt
+    // part are copied where nobody can run them, wherever the build lies.
+    const bool root = ::geteuid() == 0;
+    std::optional<another_user::Carried> carried;
+    if (root) {
+        carried.emplace(std::vector<std::pair<QString, QString>>{
+            {batchTool, u"picsmith-batch"_s}, {batchModule, u"libpicsmith-batch-qt.so"_s}});
+        if (!carried->why().isEmpty()) GTEST_SKIP() << carried->why().toStdString();
+    }
     ASSERT_EQ(::chmod(local(dir.path()).constData(), 0755), 0);
+    if (root)
+        if (const QString why = another_user::nobodyCan(u"-r"_s, input); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
     const QString out = path("new.ico");
     const QStringList args{"icon", input, out};
-    const Outcome r =
-        runAs.isEmpty() ? batch(args) : run(runAs[0], runAs.mid(1) + QStringList{batchTool} + args);
-    if (r.status == 126 || r.status == 127) GTEST_SKIP() << "picsmith-batch cannot run as another user here";
-    if (runAs.isEmpty() && ::access(local(dir.path()).constData(), W_OK) == 0)
+    const Outcome r = root
+                          ? run(another_user::asNobody()[0],
+                                another_user::asNobody().mid(1) << carried->path(u"picsmith-batch"_s) << args,
+                                {}, QProcessEnvironment::systemEnvironment(), carried->folder())
+                          : batch(args);
+    if (!root && ::access(local(dir.path()).constData(), W_OK) == 0)
         GTEST_SKIP() << "this user may write any folder";
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.trimmed(),
