@@ -45,6 +45,10 @@ frmTile::frmTile(TileProgram& app) : Form(app.desktop, u"frmTile"_s), app(app) {
 
     onLoad = [this] { Form_Load(); };
     onKeyDown = [this](int& keyCode, int shift) { Form_KeyDown(keyCode, shift); };
+    // Files dropped on a tile that starts a program are handed to that program.
+    setOLEDropMode(forms::oleDrop::Manual);
+    onOLEDragOver = [this](const QStringList& files, int& effect) { Form_OLEDragOver(files, effect); };
+    onOLEDragDrop = [this](const QStringList& files) { Form_OLEDragDrop(files); };
     Picture1.onDblClick = [this] { Picture1_DblClick(); };
     Label1.onDblClick = [this] { Picture1_DblClick(); };
     Picture1.onMouseUp = [this](int button, int, double, double) { Picture1_MouseUp(button); };
@@ -105,6 +109,23 @@ void frmTile::Form_KeyDown(int& keyCode, int shift) {
     } else if (keyCode == AppsKey || (keyCode == F10 && shift == forms::shift::Shift)) {
         keyCode = 0;
         ShowMenu();
+    }
+}
+
+// A folder or document takes no files: the pointer shows that nothing will happen.
+void frmTile::Form_OLEDragOver(const QStringList& files, int& effect) {
+    if (!launchForDrop(app.files, app.readKey(u"Oper"_s), files)) effect = forms::oleDrop::EffectNone;
+}
+
+void frmTile::Form_OLEDragDrop(const QStringList& files) {
+    // What it starts now: Support may have changed it since the drag began.
+    const QString target = app.readKey(u"Oper"_s);
+    const std::optional<DropLaunch> launch = launchForDrop(app.files, target, files);
+    if (!launch) return;
+    try {
+        desktop().startProgram(launch->hostPath, launch->arguments);
+    } catch (const platform::PlatformError& e) {
+        Tell(u"This VASTO-TILE could not start\r\n"_s + target + u"\r\n"_s + e.text());
     }
 }
 
