@@ -195,6 +195,9 @@ void Form::setFullScreen(bool on) {
 
 void Form::setDesktopWidget(bool on) {
     desktopWidget_ = on;
+    // It shows, moves and changes without taking the focus from the window the user types in (Qt maps
+    // it with a user time of 0); a click on it may give it the focus.
+    window_->setAttribute(Qt::WA_ShowWithoutActivating, on);
     applyWindowFlags();
 }
 

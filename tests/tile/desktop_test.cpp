@@ -163,6 +163,24 @@ TEST_F(RealTiles, ATileShowsAtItsPlaceAndSizeAsADesktopWidget) {
     EXPECT_LT(order.indexOf(one), order.indexOf(other));
 }
 
+TEST_F(RealTiles, ATileLeavesTheFocusWithTheWindowTheUserTypesIn) {
+    install(1, {100, 50}, {160, 120}, "Quiet");
+    const xcb_window_t user = x->openWindow({300, 300, 300, 200});
+    ASSERT_TRUE(waitFor([&] { return x->stacking().contains(user); }));
+    x->activate(user);
+    ASSERT_TRUE(waitFor([&] { return x->activeWindow() == user; }));
+
+    const xcb_window_t tile = windowOf(startTile(1).processId());
+    ASSERT_NE(tile, 0u);
+    EXPECT_EQ(x->userTime(tile), std::optional<quint32>(0)) << "mapped without a user's action";
+    // A window manager gives a new window the focus at once: a tile that took it has it by then.
+    EXPECT_FALSE(waitFor([&] { return x->activeWindow() == tile; }, 3000));
+    setSlot(1, "X", "3000");
+    EXPECT_TRUE(waitFor([&] { return x->geometry(tile).topLeft() == QPoint(200, 50); }));
+    EXPECT_FALSE(waitFor([&] { return x->activeWindow() == tile; }, 3000)) << "moved, it takes no focus";
+    EXPECT_EQ(x->activeWindow(), user);
+}
+
 TEST_F(RealTiles, ATileFollowsItsSettingsAndShowsOnce) {
     install(2, {10, 20}, {100, 100}, "Before");
     QProcess& tile = startTile(2);

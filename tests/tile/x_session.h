@@ -134,6 +134,16 @@ public:
         xcb_flush(c_);
     }
 
+    // The window the window manager says has the focus; 0 when none.
+    xcb_window_t activeWindow() const { return windowProperty(root_, "_NET_ACTIVE_WINDOW").value_or(0); }
+    // The time of the last user action in the window that the window manager reads it from (Qt keeps
+    // it on a window of its own, named in _NET_WM_USER_TIME_WINDOW); nothing when there is none.
+    std::optional<quint32> userTime(xcb_window_t w) const {
+        const xcb_window_t holder = windowProperty(w, "_NET_WM_USER_TIME_WINDOW").value_or(w);
+        const QVector<quint32> v = values(holder, "_NET_WM_USER_TIME");
+        return v.isEmpty() ? std::nullopt : std::optional<quint32>(v[0]);
+    }
+
 protected:
     Display() = default;
     void connect(const QString& name) {
