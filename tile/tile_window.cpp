@@ -2,6 +2,7 @@
 
 #include "common/file_choice.h"
 #include "platform/core/error.h"
+#include "platform/forms/window_hints.h"
 #include "tile/targets.h"
 
 namespace tile {
@@ -93,6 +94,9 @@ void frmTile::ShowTile(const TileSettings& t) {
         t.backColor == shown_.backColor && place == place_)
         return;
     Label1.setBounds(0, height - StripTwips, width, StripTwips);
+    // The desktop shows through the picture's transparent parts; the title strip stays solid.
+    setShape(forms::opaqueRegion(t.picture.image, QRect(0, toPixels(height - StripTwips), toPixels(width),
+                                                        toPixels(StripTwips))));
     Label1.setCaption(t.title);
     Label1.setForeColor(t.textColor);
     Label1.setBackColor(t.backColor);

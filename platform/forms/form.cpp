@@ -73,6 +73,7 @@ protected:
                 firstPaint_ = true;
                 QTimer::singleShot(0, this, [this] { takeBackActivation(); });
                 // Before the window is mapped: the window manager reads the hints then.
+                if (form && !form->shape().isEmpty()) shapeWindow(windowHandle(), form->shape());
                 if (form && form->desktopWidget()) {
                     hintDesktopWidget(windowHandle());
                     hintDesktopWidgetToSway(windowHandle(), geometry().topLeft());
@@ -199,6 +200,12 @@ void Form::setDesktopWidget(bool on) {
     // it with a user time of 0); a click on it may give it the focus.
     window_->setAttribute(Qt::WA_ShowWithoutActivating, on);
     applyWindowFlags();
+}
+
+void Form::setShape(const QRegion& pixels) {
+    if (pixels == shape_) return;
+    shape_ = pixels;
+    if (window_->internalWinId()) shapeWindow(window_->windowHandle(), shape_); // else when it shows
 }
 
 void Form::setWindowState(WindowState s) {

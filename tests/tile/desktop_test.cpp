@@ -13,6 +13,7 @@
 #include "platform/system/host_launcher.h"
 #include "tests/harness/scripted_desktop.h"
 #include "tests/shell_links/desktop_entry.h"
+#include "tests/tile/alpha_bitmap.h"
 #include "tests/tile/x_session.h"
 
 #include <QDir>
@@ -179,6 +180,32 @@ TEST_F(RealTiles, ATileLeavesTheFocusWithTheWindowTheUserTypesIn) {
     EXPECT_TRUE(waitFor([&] { return x->geometry(tile).topLeft() == QPoint(200, 50); }));
     EXPECT_FALSE(waitFor([&] { return x->activeWindow() == tile; }, 3000)) << "moved, it takes no focus";
     EXPECT_EQ(x->activeWindow(), user);
+}
+
+TEST_F(RealTiles, ATileShowsTheDesktopThroughItsPicturesHoleAndClicksThereGoBelow) {
+    install(1, {100, 50}, {160, 120}, "Hole");
+    ASSERT_TRUE(tile_test::writeAlphaBitmap(tile_test::pictureWithHole({160, 120}, {60, 30, 40, 30}),
+                                            installFolder() + "/TILE1.VTI"));
+    const xcb_window_t tile = windowOf(startTile(1).processId());
+    ASSERT_NE(tile, 0u);
+    for (const xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT}) {
+        SCOPED_TRACE(kind == XCB_SHAPE_SK_BOUNDING ? "bounding shape" : "input shape");
+        const QRegion shape = x->shape(tile, kind);
+        EXPECT_EQ(shape.boundingRect(), QRect(0, 0, 160, 120));
+        EXPECT_FALSE(shape.intersects(QRect(60, 30, 40, 30)));
+        EXPECT_EQ(shape, QRegion(0, 0, 160, 120).subtracted(QRegion(60, 30, 40, 30)));
+    }
+    // A click in the hole reaches what lies below; one beside it, the tile.
+    EXPECT_NE(x->windowAt({100 + 80, 50 + 45}), tile);
+    EXPECT_EQ(x->windowAt({100 + 20, 50 + 45}), tile);
+
+    // A picture without transparency: the whole rectangle again.
+    QImage plain(160, 120, QImage::Format_RGB32);
+    plain.fill(qRgb(10, 200, 10));
+    platform::pictures::saveBmp(plain, installFolder() + "/TILE1.VTI");
+    EXPECT_TRUE(waitFor([&] { return x->shape(tile, XCB_SHAPE_SK_BOUNDING) == QRegion(0, 0, 160, 120); }));
+    EXPECT_EQ(x->shape(tile, XCB_SHAPE_SK_INPUT), QRegion(0, 0, 160, 120));
+    EXPECT_EQ(x->windowAt({100 + 80, 50 + 45}), tile);
 }
 
 TEST_F(RealTiles, ATileFollowsItsSettingsAndShowsOnce) {

@@ -4,6 +4,7 @@
 #include "installer/placement_window.h"
 #include "platform/shell_links/link_file.h"
 #include "platform/shell_links/shell_links.h"
+#include "tests/tile/alpha_bitmap.h"
 #include "tests/tile/tile_fixture.h"
 #include "tile/targets.h"
 
@@ -542,6 +543,35 @@ TEST_F(TileTest, TheTileFollowsItsSettings) {
     tick(*t);
     EXPECT_TRUE(desktop.boxes().empty());
     EXPECT_TRUE(desktop.ended());
+}
+
+TEST_F(TileTest, APictureWithTransparencyShapesTheTileAndTheStripStaysSolid) {
+    install(1, 120, 90);
+    // Transparent at the middle and at the foot, where the strip lies over it.
+    QImage picture = pictureWithHole({120, 90}, {40, 20, 40, 30});
+    for (int y = 80; y < 90; ++y)
+        for (int x = 0; x < 10; ++x)
+            picture.setPixel(x, y, qRgba(0, 0, 0, 0));
+    // Alpha at half and above shows; below half it does not.
+    picture.setPixel(5, 5, qRgba(40, 100, 200, 128));
+    picture.setPixel(6, 5, qRgba(40, 100, 200, 127));
+    ASSERT_TRUE(writeAlphaBitmap(picture, data.hostPath("C:\\VASTO\\TILE1.VTI")));
+    tile::frmTile* t = start(1);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(qAlpha(t->Picture1.picture().image.pixel(50, 30)), 0) << "the prepared image keeps its alpha";
+
+    const QRegion shape = t->shape();
+    EXPECT_TRUE(shape.contains(QPoint(10, 10)));
+    EXPECT_FALSE(shape.contains(QPoint(50, 30))) << "the hole shows the desktop";
+    EXPECT_TRUE(shape.contains(QPoint(5, 5)));
+    EXPECT_FALSE(shape.contains(QPoint(6, 5)));
+    EXPECT_TRUE(shape.contains(QPoint(2, 85))) << "the strip is solid over transparent pixels";
+    EXPECT_EQ(shape.boundingRect(), QRect(0, 0, 120, 90));
+
+    // A picture without transparency gives the rectangular tile again.
+    prepareImage("TILE1.VTI", 120, 90);
+    tick(*t);
+    EXPECT_TRUE(t->shape().isEmpty());
 }
 
 TEST_F(TileTest, TargetsAreFoundByWhatIsThere) {

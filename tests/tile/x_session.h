@@ -10,6 +10,8 @@
 #include <QString>
 #include <QThread>
 #include <QVector>
+#include <QRegion>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -142,6 +144,31 @@ public:
         const xcb_window_t holder = windowProperty(w, "_NET_WM_USER_TIME_WINDOW").value_or(w);
         const QVector<quint32> v = values(holder, "_NET_WM_USER_TIME");
         return v.isEmpty() ? std::nullopt : std::optional<quint32>(v[0]);
+    }
+
+    // The window's shape of that kind (XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT), in its own pixels.
+    QRegion shape(xcb_window_t w, xcb_shape_kind_t kind) const {
+        auto* r = xcb_shape_get_rectangles_reply(c_, xcb_shape_get_rectangles(c_, w, kind), nullptr);
+        QRegion out;
+        if (r) {
+            const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r);
+            for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(r); ++i)
+                out += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        }
+        std::free(r);
+        return out;
+    }
+    // Moves the pointer there and answers the innermost window under it, the one a click there goes to.
+    xcb_window_t windowAt(QPoint p) const {
+        xcb_warp_pointer(c_, XCB_NONE, root_, 0, 0, 0, 0, int16_t(p.x()), int16_t(p.y()));
+        xcb_window_t w = root_;
+        for (;;) {
+            auto* r = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, w), nullptr);
+            const xcb_window_t child = r ? r->child : xcb_window_t(XCB_NONE);
+            std::free(r);
+            if (child == XCB_NONE) return w;
+            w = child;
+        }
     }
 
 protected:
