@@ -305,10 +305,13 @@ private:
     bool foreSet_ = false, backSet_ = false;
     bool pressed_ = false;
     int dropMode_ = 0;
+    QStringList dragFiles_; // of the drag over the control, from its last move
     std::unique_ptr<class ControlEvents> events_;
 
     // The control that takes a drop here: this one or a container, by their drop modes.
     Control* dropTarget();
+    bool filesOver(const QStringList& files);
+    bool filesDropped(const QStringList& files);
 };
 
 // Anything that holds controls: a form, frame, panel or picture box.

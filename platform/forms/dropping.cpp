@@ -46,18 +46,25 @@ Control* Control::dropTarget() {
 }
 
 bool Control::userOLEDragOver(const QMimeData& data) {
+    return filesOver(droppedFiles(data));
+}
+
+bool Control::userOLEDragDrop(const QMimeData& data) {
+    return filesDropped(droppedFiles(data));
+}
+
+bool Control::filesOver(const QStringList& files) {
     Control* target = dropTarget();
-    const QStringList files = droppedFiles(data);
     if (!target || files.isEmpty()) return false;
     int effect = oleDrop::EffectCopy;
     target->fire(target->onOLEDragOver, files, effect);
     return effect != oleDrop::EffectNone;
 }
 
-bool Control::userOLEDragDrop(const QMimeData& data) {
-    if (!userOLEDragOver(data)) return false;
+bool Control::filesDropped(const QStringList& files) {
+    if (!filesOver(files)) return false;
     Control* target = dropTarget();
-    target->fire(target->onOLEDragDrop, droppedFiles(data));
+    target->fire(target->onOLEDragDrop, files);
     return true;
 }
 
@@ -69,11 +76,17 @@ bool Control::qtDropEvent(QDropEvent* e) {
         if (Control* c = controlOf(child); c && widget_->isAncestorOf(c->qtWidget())) under = c;
     Control* target = under->dropTarget();
     if (!target) return false;
+    QStringList files = droppedFiles(*e->mimeData());
+    // The files of a drag from another program are read as it enters; as it moves on and at the drop
+    // Qt may no longer get them from that program: those it carried in are the drag's.
+    if (e->type() == QEvent::DragEnter)
+        dragFiles_ = files;
+    else if (files.isEmpty())
+        files = dragFiles_;
     // Without files, a text box keeps the text dragged onto it.
-    if (droppedFiles(*e->mimeData()).isEmpty() && under == this && target != this && widget_->acceptDrops())
-        return false;
-    const bool taken = e->type() == QEvent::Drop ? under->userOLEDragDrop(*e->mimeData())
-                                                 : under->userOLEDragOver(*e->mimeData());
+    if (files.isEmpty() && under == this && target != this && widget_->acceptDrops()) return false;
+    const bool taken = e->type() == QEvent::Drop ? under->filesDropped(files) : under->filesOver(files);
+    if (e->type() == QEvent::Drop) dragFiles_.clear();
     if (taken) {
         e->setDropAction(Qt::CopyAction);
         e->accept();

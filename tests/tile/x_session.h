@@ -13,6 +13,7 @@
 #include <QRegion>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <cstdlib>
 #include <functional>
@@ -169,6 +170,14 @@ public:
             if (child == XCB_NONE) return w;
             w = child;
         }
+    }
+
+    // A click of the left button there, as the user's hand makes it.
+    void click(QPoint p) {
+        xcb_warp_pointer(c_, XCB_NONE, root_, 0, 0, 0, 0, int16_t(p.x()), int16_t(p.y()));
+        for (const uint8_t type : {uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE)})
+            xcb_test_fake_input(c_, type, 1, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        xcb_flush(c_);
     }
 
 protected:
