@@ -167,7 +167,8 @@ void Form3::Pick(int mode, forms::TextBox& box) {
 
 // One path a box, where its Browse button may be used; a folder is no picture.
 void Form3::Text1_OLEDragOver(const QStringList& files, int& effect) {
-    if (files.size() != 1 || !Command3.enabled() || app.files.folderExists(app.files.toWindows(files.first())))
+    if (files.size() != 1 || !Command3.enabled() ||
+        app.files.folderExists(app.files.toWindows(files.first())))
         effect = forms::oleDrop::EffectNone;
 }
 

@@ -95,8 +95,8 @@ void frmTile::ShowTile(const TileSettings& t) {
         return;
     Label1.setBounds(0, height - StripTwips, width, StripTwips);
     // The desktop shows through the picture's transparent parts; the title strip stays solid.
-    setShape(forms::opaqueRegion(t.picture.image, QRect(0, toPixels(height - StripTwips), toPixels(width),
-                                                        toPixels(StripTwips))));
+    setShape(forms::opaqueRegion(
+        t.picture.image, QRect(0, toPixels(height - StripTwips), toPixels(width), toPixels(StripTwips))));
     Label1.setCaption(t.title);
     Label1.setForeColor(t.textColor);
     Label1.setBackColor(t.backColor);

@@ -17,7 +17,8 @@ QStringList Control::droppedFiles(const QMimeData& data) {
     if (!data.hasUrls()) return files;
     for (QUrl url : data.urls()) {
         // A file of another machine (file://host/...) is no local file.
-        if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost"))) continue;
+        if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
+            continue;
         url.setHost(QString());
         const QString path = url.toLocalFile();
         if (!path.isEmpty()) files << path;
@@ -33,7 +34,8 @@ void Control::setOLEDropMode(int mode) {
         if (container_) form().qtWidget()->setAcceptDrops(true);
     }
     // A text box keeps taking the text dragged onto it, as it does without a drop mode.
-    else if (!widget_->inherits("QLineEdit") && !widget_->inherits("QTextEdit")) widget_->setAcceptDrops(false);
+    else if (!widget_->inherits("QLineEdit") && !widget_->inherits("QTextEdit"))
+        widget_->setAcceptDrops(false);
 }
 
 Control* Control::dropTarget() {

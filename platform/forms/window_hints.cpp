@@ -145,8 +145,8 @@ void shapeWindow(QWindow* window, const QRegion& region) {
     const qreal scale = window->devicePixelRatio();
     std::vector<xcb_rectangle_t> rects;
     for (const QRect& r : region)
-        rects.push_back({int16_t(r.x() * scale), int16_t(r.y() * scale), uint16_t(std::ceil(r.width() * scale)),
-                         uint16_t(std::ceil(r.height() * scale))});
+        rects.push_back({int16_t(r.x() * scale), int16_t(r.y() * scale),
+                         uint16_t(std::ceil(r.width() * scale)), uint16_t(std::ceil(r.height() * scale))});
     for (const xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT}) {
         if (region.isEmpty())
             xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, id, 0, 0, XCB_NONE);

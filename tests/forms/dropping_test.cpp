@@ -38,9 +38,12 @@ TEST_F(Dropping, OnlyTheLocalFilesOfADragAreTakenInTheirOrder) {
     };
     const Case cases[] = {
         {"two files", "file:///tmp/b%20c.bmp\r\nfile:///tmp/a.gif\r\n", {u"/tmp/b c.bmp"_s, u"/tmp/a.gif"_s}},
-        {"a comment line and localhost", "# from a file manager\r\nfile://localhost/tmp/x.jpg\r\n",
+        {"a comment line and localhost",
+         "# from a file manager\r\nfile://localhost/tmp/x.jpg\r\n",
          {u"/tmp/x.jpg"_s}},
-        {"a browser's picture and a file", "https://example.org/a.png\r\nfile:///tmp/y.bmp\r\n", {u"/tmp/y.bmp"_s}},
+        {"a browser's picture and a file",
+         "https://example.org/a.png\r\nfile:///tmp/y.bmp\r\n",
+         {u"/tmp/y.bmp"_s}},
         {"a browser's picture only", "https://example.org/a.png\r\n", {}},
         {"a file of another machine", "file://server/share/a.bmp\r\n", {}},
         {"nothing", "", {}},

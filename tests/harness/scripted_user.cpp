@@ -9,9 +9,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QUrl>
 #include <QMouseEvent>
 #include <QSpontaneKeyEvent>
+#include <QUrl>
 #include <QWindow>
 #include <gtest/gtest.h>
 

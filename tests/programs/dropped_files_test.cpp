@@ -58,8 +58,9 @@ TEST_F(DroppedOnPicsmith, OfSeveralFilesTheFirstLoadsAndTheBoxSaysSo) {
     desktop.answer(forms::mb::Ok);
     EXPECT_TRUE(user.dropFiles(main().File1, {host("C:\\PICS\\first.bmp"), host("C:\\PICS\\second.bmp")}));
     ASSERT_EQ(desktop.boxes().size(), 1u);
-    EXPECT_EQ(desktop.boxes()[0].text, "Only one picture can be loaded at a time: of the 2 files dropped, the "
-                                       "first one is loaded:\r\nfirst.bmp");
+    EXPECT_EQ(desktop.boxes()[0].text,
+              "Only one picture can be loaded at a time: of the 2 files dropped, the "
+              "first one is loaded:\r\nfirst.bmp");
     EXPECT_EQ(desktop.boxes()[0].style, forms::mb::Information);
     EXPECT_EQ(main().File1.fileName(), "first.bmp");
     EXPECT_EQ(main().Picture1.picture().image.size(), QSize(20, 10));

@@ -8,8 +8,8 @@
 // It prints "ready" once it owns the portal's name.
 
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -47,7 +47,8 @@ public:
     bool handleMessage(const QDBusMessage& m, const QDBusConnection& connection) override {
         if (m.member() != u"Screenshot"_s) return false;
         QDBusConnection bus = connection;
-        const QString token = qdbus_cast<QVariantMap>(m.arguments().value(1)).value(u"handle_token"_s).toString();
+        const QString token =
+            qdbus_cast<QVariantMap>(m.arguments().value(1)).value(u"handle_token"_s).toString();
         const QString sender = m.service().mid(1).replace(u'.', u'_');
         const QString path = u"/org/freedesktop/portal/desktop/request/%1/%2"_s.arg(sender, token);
         bus.send(m.createReply(QVariant::fromValue(QDBusObjectPath(path))));
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
     Portal portal;
     portal.args = app.arguments().mid(1);
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerVirtualObject(u"/org/freedesktop/portal/desktop"_s, &portal, QDBusConnection::SingleNode) ||
+    if (!bus.registerVirtualObject(u"/org/freedesktop/portal/desktop"_s, &portal,
+                                   QDBusConnection::SingleNode) ||
         !bus.registerService(u"org.freedesktop.portal.Desktop"_s)) {
         std::fprintf(stderr, "fake_portal: cannot take the portal's name\n");
         return 1;

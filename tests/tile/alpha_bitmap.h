@@ -14,8 +14,12 @@ inline QByteArray alphaBitmapBytes(const QImage& picture) {
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
     const int w = argb.width(), h = argb.height();
     QByteArray out;
-    const auto u16 = [&](quint16 v) { out.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 2); };
-    const auto u32 = [&](quint32 v) { out.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 4); };
+    const auto u16 = [&](quint16 v) {
+        out.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 2);
+    };
+    const auto u32 = [&](quint32 v) {
+        out.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 4);
+    };
     const quint32 headerSize = 124, offset = 14 + headerSize, pixels = quint32(w) * quint32(h) * 4;
     out.append("BM");
     u32(offset + pixels);

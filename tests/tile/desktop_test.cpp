@@ -271,7 +271,8 @@ TEST_F(Dragging, FilesDroppedOnATileStartItsProgramWithThemAndAFolderTakesNone) 
     EXPECT_EQ(dragTo({180, 100}, dropped), 0) << "the tile took the files";
     EXPECT_EQ(counted(one), dropped) << "exactly the dropped paths, each its own argument";
     EXPECT_EQ(dragTo({480, 100}, dropped), 0);
-    EXPECT_EQ(counted(two), QStringList({"--from", "the link"}) + dropped) << "the shortcut's arguments first";
+    EXPECT_EQ(counted(two), QStringList({"--from", "the link"}) + dropped)
+        << "the shortcut's arguments first";
     EXPECT_EQ(dragTo({180, 350}, dropped), 3) << "a folder takes no files";
     EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Oper1", {}), "C:\\VASTO\\count1") << "nothing changed";
 }
@@ -281,7 +282,7 @@ TEST_F(Dragging, APictureDroppedOnPicsmithLoadsAndItsFolderIsRemembered) {
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(qRgb(200, 0, 0));
     platform::pictures::saveBmp(picture, files->toHost("C:\\PICS\\flower.bmp"));
-    store->write("Picsmth4.INI", "Picsmith4_files", "Dir4", "NONE"); // no notice
+    store->write("Picsmth4.INI", "Picsmith4_files", "Dir4", "NONE");    // no notice
     store->write("Picsmth.INI", "Picsmith_files", "Dir1", "C:\\VASTO"); // "Save this File Location"
     QProcess picsmith;
     const xcb_window_t w = startProgram(picsmith, QStringLiteral(VASTO_BUILD_DIR "/converter/Picsmith"), {});
@@ -290,8 +291,9 @@ TEST_F(Dragging, APictureDroppedOnPicsmithLoadsAndItsFolderIsRemembered) {
     EXPECT_EQ(dragTo(shown.center(), {files->toHost("C:\\PICS\\flower.bmp")}), 0);
     // Loaded as a choice in the file list: the caption says so and the folder is remembered.
     EXPECT_TRUE(waitFor([&] { return x->text(w, "_NET_WM_NAME") == "Tobrin's Magic Converter"; }));
-    EXPECT_TRUE(waitFor([&] { return store->read("Picsmth.INI", "Picsmith_files", "Dir1", {}) == "C:\\PICS"; }))
-        << store->read("Picsmth.INI", "Picsmith_files", "Dir1", {}).toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        return store->read("Picsmth.INI", "Picsmith_files", "Dir1", {}) == "C:\\PICS";
+    })) << store->read("Picsmth.INI", "Picsmith_files", "Dir1", {}).toStdString();
     end(picsmith);
 }
 
@@ -301,16 +303,17 @@ TEST_F(Dragging, APictureDroppedOnSupportsPictureBoxIsSavedWithSaveInfo) {
     picture.fill(qRgb(0, 0, 200));
     platform::pictures::saveBmp(picture, installFolder() + "/NEW.VTI");
     QProcess support;
-    const xcb_window_t w =
-        startProgram(support, QStringLiteral(VASTO_BUILD_DIR "/support/Support"), {"2"});
+    const xcb_window_t w = startProgram(support, QStringLiteral(VASTO_BUILD_DIR "/support/Support"), {"2"});
     ASSERT_NE(w, 0u);
     const QPoint client = x->geometry(w).topLeft();
     // Onto the picture's box (disabled: only its Browse fills it), then "Save Info".
-    EXPECT_EQ(dragTo(client + QPoint((120 + 4920 / 2) / 15, (900 + 315 / 2) / 15), {installFolder() + "/NEW.VTI"}),
-              0);
+    EXPECT_EQ(
+        dragTo(client + QPoint((120 + 4920 / 2) / 15, (900 + 315 / 2) / 15), {installFolder() + "/NEW.VTI"}),
+        0);
     x->click(client + QPoint((120 + 1935 / 2) / 15, (2940 + 435 / 2) / 15));
-    EXPECT_TRUE(waitFor([&] { return store->read("Vasto", "Vasto.ini", "image2", {}) == "C:\\VASTO\\NEW.VTI"; }))
-        << store->read("Vasto", "Vasto.ini", "image2", {}).toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        return store->read("Vasto", "Vasto.ini", "image2", {}) == "C:\\VASTO\\NEW.VTI";
+    })) << store->read("Vasto", "Vasto.ini", "image2", {}).toStdString();
     end(support);
 }
 

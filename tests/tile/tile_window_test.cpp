@@ -421,7 +421,8 @@ TEST_F(OpeningTest, FilesDroppedOnATileAreHandedToTheProgramItStarts) {
     data.files().writeAtomic("C:\\My Letters\\Letter.DOC", "letter");
     data.files().writeAtomic("C:\\VASTO\\Count.EXE", "program");
     const auto link = [&](const QString& name, const QString& target, const QString& arguments) {
-        data.files().writeAtomic("C:\\VASTO\\" + name, *platform::shell_links::encodeShellLink(target, arguments));
+        data.files().writeAtomic("C:\\VASTO\\" + name,
+                                 *platform::shell_links::encodeShellLink(target, arguments));
     };
     link("Count.lnk", "C:\\VASTO\\Count.EXE", "--title \"My count\" -v");
     link("Letters.lnk", "C:\\My Letters", "");

@@ -155,7 +155,8 @@ TEST(WaylandDesktop, DISABLED_ATileLeavesTheFocusWhereItIs) {
     const xcb_window_t user = x.openWindow({600, 100, 300, 200});
     ASSERT_TRUE(waitFor([&] { return x.stacking().contains(user); }, Patience));
     x.activate(user);
-    ASSERT_TRUE(waitFor([&] { return x.activeWindow() == user; }, Patience)) << "the user's window has no focus";
+    ASSERT_TRUE(waitFor([&] { return x.activeWindow() == user; }, Patience))
+        << "the user's window has no focus";
 
     const qint64 pid = tile.start();
     xcb_window_t window = 0;

@@ -6,11 +6,11 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRect>
+#include <QRegion>
 #include <QStandardPaths>
 #include <QString>
 #include <QThread>
 #include <QVector>
-#include <QRegion>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
