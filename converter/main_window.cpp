@@ -173,6 +173,10 @@ Form2::Form2(Converter& app)
     Combo1.onClick = [this] { Combo1_Click(); };
     Text3.onKeyPress = [this](int& ascii) { Text3_KeyPress(ascii); };
     File1.onClick = [this] { File1_Click(); };
+    // A picture file dropped anywhere on the window loads as if chosen in the file list.
+    setOLEDropMode(forms::oleDrop::Manual);
+    onOLEDragOver = [this](const QStringList& files, int& effect) { Form_OLEDragOver(files, effect); };
+    onOLEDragDrop = [this](const QStringList& files) { Form_OLEDragDrop(files); };
     File1.onKeyDown = [this](int& keyCode, int shift) { File1_KeyDown(keyCode, shift); };
     File1.onKeyPress = [this](int& ascii) { File1_KeyPress(ascii); };
     Option1.onClick = [this] { Option1_Click(); };
@@ -281,6 +285,44 @@ void Form2::Text3_KeyPress(int& ascii) {
 }
 
 // ---- Loading a picture
+
+// A folder is no picture file.
+void Form2::Form_OLEDragOver(const QStringList& files, int& effect) {
+    if (!app.files.fileExists(app.files.toWindows(files.first()))) effect = forms::oleDrop::EffectNone;
+}
+
+// The drive, folder and file list go to the dropped file, which then loads as a click on it does.
+void Form2::Form_OLEDragDrop(const QStringList& files) {
+    const QString path = app.files.toWindows(files.first());
+    const QString name = path.section(QLatin1Char('\\'), -1);
+    if (files.size() > 1)
+        desktop().msgBox(u"Only one picture can be loaded at a time: of the %1 files dropped, the first "
+                         "one is loaded:"_s.arg(files.size()) +
+                             CrLf + name,
+                         forms::mb::Information);
+    const auto listed = [&] {
+        for (int i = 0; i < File1.listCount(); ++i)
+            if (File1.list(i).compare(name, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    try {
+        Drive1.setDrive(path.left(2));
+        Dir1.setPath(path.section(QLatin1Char('\\'), 0, -2) + QLatin1Char('\\'));
+        // A file that the filter does not show: all files are shown.
+        if (!listed()) Combo1.setListIndex(0);
+    } catch (const platform::PlatformError&) {
+    }
+    if (!listed()) {
+        desktop().msgBox(u"The file dropped cannot be shown in the file list, so it is not loaded:"_s + CrLf +
+                             path,
+                         forms::mb::Exclamation);
+        return;
+    }
+    if (File1.fileName().compare(name, Qt::CaseInsensitive) == 0)
+        File1_Click();
+    else
+        File1.setFileName(name);
+}
 
 void Form2::File1_Click() {
     setCaption(PlainCaption);

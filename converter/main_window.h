@@ -91,6 +91,8 @@ public:
     void Combo1_Click();
     void Text3_KeyPress(int& ascii);
     void File1_Click();
+    void Form_OLEDragOver(const QStringList& files, int& effect);
+    void Form_OLEDragDrop(const QStringList& files);
     void File1_KeyDown(int& keyCode, int shift);
     void File1_KeyPress(int& ascii);
     void Option1_Click();

@@ -3,6 +3,8 @@
 #include "common/center_form.h"
 #include "installer/file_browser.h"
 #include "installer/image_sizing_window.h"
+#include "platform/core/error.h"
+#include "platform/pictures/loader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +63,12 @@ Form2::Form2(Installer& app)
         x.pictureBrowse->setAccessibleDetail(x.picture->accessibleName());
         x.targetBrowse->setAccessibleDetail(x.target->accessibleName());
         x.setVisible(false);
+        x.picture->setOLEDropMode(forms::oleDrop::Manual);
+        x.target->setOLEDropMode(forms::oleDrop::Manual);
+        x.picture->onOLEDragOver = [this, r](const QStringList& f, int& e) { Picture_OLEDragOver(r, f, e); };
+        x.picture->onOLEDragDrop = [this, r](const QStringList& f) { Picture_OLEDragDrop(r, f); };
+        x.target->onOLEDragOver = [this, r](const QStringList& f, int& e) { Target_OLEDragOver(r, f, e); };
+        x.target->onOLEDragDrop = [this, r](const QStringList& f) { Target_OLEDragDrop(r, f); };
     }
     Command1.setEnabled(true);
 
@@ -122,6 +130,10 @@ void Form2::PictureBrowse(int r) {
     frmBrowse& browser = app.browse();
     browser.Label1.setCaption(u"Find the Picture you wish to use.."_s);
     desktop().showModal(browser);
+    PictureChosen(r);
+}
+
+void Form2::PictureChosen(int r) {
     if (app.browsePath.isEmpty()) return;
     if (app.browseIsTarget > 0) {
         desktop().msgBox(u"You cannot put anything but an Image here!"_s, forms::mb::Exclamation,
@@ -145,6 +157,10 @@ void Form2::PictureBrowse(int r) {
 void Form2::TargetBrowse(int r) {
     app.browseMode = TargetMode;
     desktop().showModal(app.browse());
+    TargetChosen(r);
+}
+
+void Form2::TargetChosen(int r) {
     if (app.browsePath.isEmpty()) return;
     if (app.browseIsTarget == 0) {
         desktop().msgBox(u"You Cannot put an Image here! Only folders/Programs or Documents!"_s,
@@ -166,6 +182,41 @@ void Form2::TargetBrowse(int r) {
         next.pictureBrowse->setEnabled(true);
         next.pictureBrowse->setFocus();
     }
+}
+
+// A box holds one path; it takes a drop once the user may browse for it.
+void Form2::Picture_OLEDragOver(int r, const QStringList& files, int& effect) {
+    if (files.size() != 1 || !row(r).pictureBrowse->enabled()) effect = forms::oleDrop::EffectNone;
+}
+
+void Form2::Target_OLEDragOver(int r, const QStringList& files, int& effect) {
+    if (files.size() != 1 || !row(r).targetBrowse->enabled()) effect = forms::oleDrop::EffectNone;
+}
+
+// The browser's checks: a folder or a file that is no picture is not one, a picture that cannot be
+// read is told as the browser tells it.
+void Form2::Picture_OLEDragDrop(int r, const QStringList& files) {
+    const QString path = app.files.toWindows(files.first());
+    const QString name = path.section(QLatin1Char('\\'), -1);
+    const bool picture = !app.files.folderExists(path) && frmBrowse::isPictureName(name);
+    if (picture) {
+        try {
+            platform::pictures::loadPicture(files.first());
+        } catch (const platform::PlatformError&) {
+            desktop().msgBox(u"Not a valid Picture?"_s, forms::mb::Critical, u"Try again"_s);
+            return;
+        }
+    }
+    app.browsePath = path;
+    app.browseIsTarget = picture ? 0 : 1;
+    PictureChosen(r);
+}
+
+// A folder or any file is a target.
+void Form2::Target_OLEDragDrop(int r, const QStringList& files) {
+    app.browsePath = app.files.toWindows(files.first());
+    app.browseIsTarget = 1;
+    TargetChosen(r);
 }
 
 // The browser's answer goes into the box and the list of accepted paths.

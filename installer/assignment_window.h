@@ -86,6 +86,14 @@ private:
 
     void PictureBrowse(int r);
     void TargetBrowse(int r);
+    // What Browse does with the browser's answer.
+    void PictureChosen(int r);
+    void TargetChosen(int r);
+    // A file dropped on a row's box fills it as Browse would, once its Browse button is there.
+    void Picture_OLEDragOver(int r, const QStringList& files, int& effect);
+    void Picture_OLEDragDrop(int r, const QStringList& files);
+    void Target_OLEDragOver(int r, const QStringList& files, int& effect);
+    void Target_OLEDragDrop(int r, const QStringList& files);
     void Accept(forms::TextBox& box);
     void SaveRow(int n);
 };

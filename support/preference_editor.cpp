@@ -3,6 +3,7 @@
 #include "common/center_form.h"
 #include "common/slot_settings.h"
 #include "platform/core/error.h"
+#include "platform/pictures/loader.h"
 #include "platform/settings/store.h"
 #include "support/file_picker.h"
 
@@ -97,6 +98,13 @@ Form3::Form3(SupportProgram& app) : Form(app.desktop, u"Form3"_s), app(app) {
     Command2.onClick = [this] { Command2_Click(); };
     Command1.onClick = [this] { Command1_Click(); };
     Command5.onClick = [this] { Command5_Click(); };
+    // A file dropped on a box fills it as its Browse button would.
+    Text1.setOLEDropMode(forms::oleDrop::Manual);
+    Text2.setOLEDropMode(forms::oleDrop::Manual);
+    Text1.onOLEDragOver = [this](const QStringList& files, int& effect) { Text1_OLEDragOver(files, effect); };
+    Text1.onOLEDragDrop = [this](const QStringList& files) { Text1_OLEDragDrop(files); };
+    Text2.onOLEDragOver = [this](const QStringList& files, int& effect) { Text2_OLEDragOver(files, effect); };
+    Text2.onOLEDragDrop = [this](const QStringList& files) { Text2_OLEDragDrop(files); };
 }
 
 bool RefuseCommandLine(forms::Desktop& desktop, const QString& commandLine) {
@@ -155,6 +163,34 @@ void Form3::Pick(int mode, forms::TextBox& box) {
     app.pickerMode = mode;
     desktop().showModal(app.picker());
     if (!app.pickerResult.isEmpty()) box.setText(app.pickerResult);
+}
+
+// One path a box, where its Browse button may be used; a folder is no picture.
+void Form3::Text1_OLEDragOver(const QStringList& files, int& effect) {
+    if (files.size() != 1 || !Command3.enabled() ||
+        app.files.folderExists(app.files.toWindows(files.first())))
+        effect = forms::oleDrop::EffectNone;
+}
+
+void Form3::Text2_OLEDragOver(const QStringList& files, int& effect) {
+    if (files.size() != 1 || !Command4.enabled()) effect = forms::oleDrop::EffectNone;
+}
+
+// A picture where a picture is asked: what is none is told as the picker tells it.
+void Form3::Text1_OLEDragDrop(const QStringList& files) {
+    try {
+        platform::pictures::loadPicture(files.first());
+    } catch (const platform::PlatformError&) {
+        desktop().msgBox(u"This is not a proper\r\nPicture! Select another!"_s, forms::mb::Exclamation,
+                         u"Try again"_s);
+        return;
+    }
+    Text1.setText(app.files.toWindows(files.first()));
+}
+
+// A folder or any file is a target.
+void Form3::Text2_OLEDragDrop(const QStringList& files) {
+    Text2.setText(app.files.toWindows(files.first()));
 }
 
 // The three values are saved together or not at all, so a tile never shows a new picture with the

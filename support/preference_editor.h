@@ -54,6 +54,10 @@ private:
     void Command2_Click();
     void Command1_Click();
     void Command5_Click();
+    void Text1_OLEDragOver(const QStringList& files, int& effect);
+    void Text1_OLEDragDrop(const QStringList& files);
+    void Text2_OLEDragOver(const QStringList& files, int& effect);
+    void Text2_OLEDragDrop(const QStringList& files);
 
     // Shows the file picker for a picture or a target; its answer, when there is one, goes into the box.
     void Pick(int mode, forms::TextBox& box);

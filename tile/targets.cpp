@@ -1,8 +1,13 @@
 #include "tile/targets.h"
 
 #include "platform/core/error.h"
+#include "platform/shell_links/link_file.h"
+
+#include <QProcess>
 
 namespace tile {
+
+using namespace Qt::StringLiterals;
 
 Target findTarget(const platform::files::Files& files, const QString& windowsPath) {
     Target t;
@@ -28,6 +33,22 @@ Target findTarget(const platform::files::Files& files, const QString& windowsPat
         t = {}; // a path that names no place on a drive
     }
     return t;
+}
+
+std::optional<DropLaunch> launchForDrop(const platform::files::Files& files, const QString& windowsPath,
+                                        const QStringList& dropped) {
+    Target t = findTarget(files, windowsPath);
+    QStringList arguments;
+    if (t.kind == Target::Kind::Document && windowsPath.trimmed().endsWith(u".lnk"_s, Qt::CaseInsensitive)) {
+        QString fault;
+        const auto link = platform::shell_links::readShellLinkFile(t.hostPath, &fault);
+        if (!link) return std::nullopt;
+        t = findTarget(files, link->target);
+        // Split as a command line is, never by a shell.
+        arguments = QProcess::splitCommand(link->arguments);
+    }
+    if (t.kind != Target::Kind::Program) return std::nullopt;
+    return DropLaunch{t.hostPath, arguments + dropped};
 }
 
 } // namespace tile

@@ -4,6 +4,8 @@
 #include "platform/files/files.h"
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace tile {
 
@@ -20,5 +22,15 @@ struct Target {
 };
 
 Target findTarget(const platform::files::Files& files, const QString& windowsPath);
+
+// What files dropped on a tile start, as a Windows desktop shortcut does: the target when it is a
+// program, or the program of a shortcut (.lnk) to one, the shortcut's arguments first and then each
+// dropped file as its own argument. Nothing for any other target (a folder or document takes no drop).
+struct DropLaunch {
+    QString hostPath;
+    QStringList arguments;
+};
+std::optional<DropLaunch> launchForDrop(const platform::files::Files& files, const QString& windowsPath,
+                                        const QStringList& dropped);
 
 } // namespace tile

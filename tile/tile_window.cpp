@@ -2,6 +2,7 @@
 
 #include "common/file_choice.h"
 #include "platform/core/error.h"
+#include "platform/forms/window_hints.h"
 #include "tile/targets.h"
 
 namespace tile {
@@ -45,6 +46,10 @@ frmTile::frmTile(TileProgram& app) : Form(app.desktop, u"frmTile"_s), app(app) {
 
     onLoad = [this] { Form_Load(); };
     onKeyDown = [this](int& keyCode, int shift) { Form_KeyDown(keyCode, shift); };
+    // Files dropped on a tile that starts a program are handed to that program.
+    setOLEDropMode(forms::oleDrop::Manual);
+    onOLEDragOver = [this](const QStringList& files, int& effect) { Form_OLEDragOver(files, effect); };
+    onOLEDragDrop = [this](const QStringList& files) { Form_OLEDragDrop(files); };
     Picture1.onDblClick = [this] { Picture1_DblClick(); };
     Label1.onDblClick = [this] { Picture1_DblClick(); };
     Picture1.onMouseUp = [this](int button, int, double, double) { Picture1_MouseUp(button); };
@@ -87,6 +92,9 @@ void frmTile::ShowTile(const TileSettings& t) {
         t.backColor == shown_.backColor && place == place_)
         return;
     Label1.setBounds(0, height - StripTwips, width, StripTwips);
+    // The desktop shows through the picture's transparent parts; the title strip stays solid.
+    setShape(forms::opaqueRegion(
+        t.picture.image, QRect(0, toPixels(height - StripTwips), toPixels(width), toPixels(StripTwips))));
     Label1.setCaption(t.title);
     Label1.setForeColor(t.textColor);
     Label1.setBackColor(t.backColor);
@@ -103,6 +111,23 @@ void frmTile::Form_KeyDown(int& keyCode, int shift) {
     } else if (keyCode == AppsKey || (keyCode == F10 && shift == forms::shift::Shift)) {
         keyCode = 0;
         ShowMenu();
+    }
+}
+
+// A folder or document takes no files: the pointer shows that nothing will happen.
+void frmTile::Form_OLEDragOver(const QStringList& files, int& effect) {
+    if (!launchForDrop(app.files, app.readKey(u"Oper"_s), files)) effect = forms::oleDrop::EffectNone;
+}
+
+void frmTile::Form_OLEDragDrop(const QStringList& files) {
+    // What it starts now: Support may have changed it since the drag began.
+    const QString target = app.readKey(u"Oper"_s);
+    const std::optional<DropLaunch> launch = launchForDrop(app.files, target, files);
+    if (!launch) return;
+    try {
+        desktop().startProgram(launch->hostPath, launch->arguments);
+    } catch (const platform::PlatformError& e) {
+        Tell(u"This VASTO-TILE could not start\r\n"_s + target + u"\r\n"_s + e.text());
     }
 }
 

@@ -34,6 +34,8 @@ private:
 
     void Form_Load();
     void Form_KeyDown(int& keyCode, int shift);
+    void Form_OLEDragOver(const QStringList& files, int& effect);
+    void Form_OLEDragDrop(const QStringList& files);
     void Picture1_DblClick();
     void Picture1_MouseUp(int button);
     void mnuOpen_Click();

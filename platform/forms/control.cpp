@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -266,6 +267,10 @@ public:
             return mouseEvent(w, static_cast<QMouseEvent*>(event));
         case QEvent::KeyPress:
             return keyEvent(w, static_cast<QKeyEvent*>(event));
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return control.qtDropEvent(static_cast<QDropEvent*>(event));
         default:
             return false;
         }

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include <vector>
 
 class QColor;
+class QDropEvent;
+class QMimeData;
 
 namespace platform::forms {
 
@@ -111,6 +114,12 @@ inline QPoint arrowStep(int keyCode, int shiftState) {
 }
 } // namespace key
 
+// Classic drop modes and drop effects: files dragged onto a control from another program.
+namespace oleDrop {
+inline constexpr int None = 0, Manual = 1;
+inline constexpr int EffectNone = 0, EffectCopy = 1;
+} // namespace oleDrop
+
 // Classic mouse pointer numbers.
 namespace pointer {
 inline constexpr int Default = 0, Arrow = 1, Cross = 2, IBeam = 3, SizeAll = 5, Hourglass = 11, NoDrop = 12;
@@ -202,6 +211,17 @@ public:
     std::function<void(int button, int shift, double x, double y)> onMouseMove;
     std::function<void(int button, int shift, double x, double y)> onMouseUp;
 
+    // Files dropped from another program (a file manager, a browser). A control whose drop mode is
+    // Manual takes a drag that carries local files (`text/uri-list` with `file:` URLs), as their host
+    // paths in the drag's order; one that is not hands the drag to the first of its containers, up to
+    // the form, that is. A drag without a local file is refused silently. OLEDragOver may set `effect`
+    // to EffectNone to refuse the files: the pointer then shows that nothing will happen, and no drop
+    // comes.
+    int oleDropMode() const { return dropMode_; }
+    void setOLEDropMode(int mode);
+    std::function<void(const QStringList& files, int& effect)> onOLEDragOver;
+    std::function<void(const QStringList& files)> onOLEDragDrop;
+
     // --- For the toolkit, the Qt widgets and the scripted user: what a user does to the control. ---
     QWidget* qtWidget() const { return widget_; }
     virtual void userClick();
@@ -220,6 +240,14 @@ public:
     // Whether Enter belongs to the control rather than to the form's default button: a control whose
     // window handles its KeyPress sees Enter as character 13 and keeps it.
     virtual bool takesEnter() const { return bool(onKeyPress); }
+    // A drag over the control and its drop: whether the drag's files are (would be) taken.
+    bool userOLEDragOver(const QMimeData& data);
+    bool userOLEDragDrop(const QMimeData& data);
+    // The Qt drag events of the control's widgets; false for those that the widget keeps (text dragged
+    // onto a text box that takes no files).
+    bool qtDropEvent(QDropEvent* e);
+    // The local files a drag carries, as host paths; empty for any other drag.
+    static QStringList droppedFiles(const QMimeData& data);
 
     // The scale of this control's mouse coordinates: its own for a form or picture box, else its
     // container's.
@@ -276,7 +304,14 @@ private:
     std::vector<QPointer<QWidget>> inner_;    // inner widgets that carry the name
     bool foreSet_ = false, backSet_ = false;
     bool pressed_ = false;
+    int dropMode_ = 0;
+    QStringList dragFiles_; // of the drag over the control, from its last move
     std::unique_ptr<class ControlEvents> events_;
+
+    // The control that takes a drop here: this one or a container, by their drop modes.
+    Control* dropTarget();
+    bool filesOver(const QStringList& files);
+    bool filesDropped(const QStringList& files);
 };
 
 // Anything that holds controls: a form, frame, panel or picture box.

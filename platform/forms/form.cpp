@@ -73,6 +73,7 @@ protected:
                 firstPaint_ = true;
                 QTimer::singleShot(0, this, [this] { takeBackActivation(); });
                 // Before the window is mapped: the window manager reads the hints then.
+                if (form && !form->shape().isEmpty()) shapeWindow(windowHandle(), form->shape());
                 if (form && form->desktopWidget()) {
                     hintDesktopWidget(windowHandle());
                     hintDesktopWidgetToSway(windowHandle(), geometry().topLeft());
@@ -195,7 +196,16 @@ void Form::setFullScreen(bool on) {
 
 void Form::setDesktopWidget(bool on) {
     desktopWidget_ = on;
+    // It shows, moves and changes without taking the focus from the window the user types in (Qt maps
+    // it with a user time of 0); a click on it may give it the focus.
+    window_->setAttribute(Qt::WA_ShowWithoutActivating, on);
     applyWindowFlags();
+}
+
+void Form::setShape(const QRegion& pixels) {
+    if (pixels == shape_) return;
+    shape_ = pixels;
+    if (window_->internalWinId()) shapeWindow(window_->windowHandle(), shape_); // else when it shows
 }
 
 void Form::setWindowState(WindowState s) {

@@ -6,6 +6,7 @@
 
 #include <QMargins>
 #include <QRect>
+#include <QRegion>
 #include <functional>
 #include <memory>
 
@@ -82,6 +83,10 @@ public:
     // A window of the desktop itself: no frame, kept below the other windows and out of the task
     // bar and the pager where the window manager takes such hints (elsewhere a frameless window).
     bool desktopWidget() const { return desktopWidget_; }
+    // The parts of the window that show and take clicks, in its pixels; empty: all of it. The rest
+    // shows what lies below, and its clicks go there.
+    QRegion shape() const { return shape_; }
+    void setShape(const QRegion& pixels);
     void setDesktopWidget(bool on);
 
     // Width, Height, Left and Top are the outer ones, frame and caption bar included. The client
@@ -161,6 +166,7 @@ private:
     bool controlBox_ = true, minButton_ = true, maxButton_ = true, taskbar_ = true, fullScreen_ = false,
          desktopWidget_ = false;
     bool loaded_ = false, closed_ = false, modal_ = false, keyPreview_ = false;
+    QRegion shape_;
     QRect designed_;          // the outer rectangle the program set, or the user dragged to
     QMargins applied_;        // the frame that the window's inside was last sized for
     bool positioned_ = false; // placed by the program, else where the window system puts it

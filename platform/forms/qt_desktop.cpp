@@ -305,6 +305,7 @@ void QtDesktop::runShow(Form& form) {
     QWidget* w = form.qtWidget();
     form.applyTabOrder();
     w->show();
+    if (form.desktopWidget()) return; // below the others, and the focus stays where it is
     w->raise();
     w->activateWindow();
     form.raiseActivate();

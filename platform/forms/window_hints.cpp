@@ -4,14 +4,19 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
+#include <QRegion>
 #include <QScreen>
 #include <QVector>
 #include <QWindow>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -104,6 +109,52 @@ bool placeDesktopWidgetInSway(QWindow* window, QPoint place) {
     if (sway.isEmpty()) return false;
     return platform::system::runSwayCommand(sway, swayCriteria(window) + u' ' + moveCommand(window, place))
         .isEmpty();
+}
+
+QRegion opaqueRegion(const QImage& picture, const QRect& solid) {
+    if (!picture.hasAlphaChannel()) return {};
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    std::vector<QRect> runs;
+    bool transparent = false;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width();) {
+            if (qAlpha(row[x]) < 128) {
+                transparent = true;
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < argb.width() && qAlpha(row[x]) >= 128)
+                ++x;
+            runs.emplace_back(start, y, x - start, 1);
+        }
+    }
+    if (!transparent) return {};
+    QRegion region;
+    region.setRects(runs.data(), int(runs.size()));
+    return region.united(solid.intersected(argb.rect()));
+}
+
+void shapeWindow(QWindow* window, const QRegion& region) {
+    xcb_connection_t* c = xConnection();
+    if (!window || !c) return;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    if (!shape || !shape->present) return;
+    const auto id = xcb_window_t(window->winId());
+    const qreal scale = window->devicePixelRatio();
+    std::vector<xcb_rectangle_t> rects;
+    for (const QRect& r : region)
+        rects.push_back({int16_t(r.x() * scale), int16_t(r.y() * scale),
+                         uint16_t(std::ceil(r.width() * scale)), uint16_t(std::ceil(r.height() * scale))});
+    for (const xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT}) {
+        if (region.isEmpty())
+            xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, id, 0, 0, XCB_NONE);
+        else
+            xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                                 uint32_t(rects.size()), rects.data());
+    }
+    xcb_flush(c);
 }
 
 QString windowManagerName() {

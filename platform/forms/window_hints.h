@@ -2,8 +2,11 @@
 // Hints to the window system that the toolkit's Qt flags cannot give.
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
+class QImage;
+class QRegion;
 class QWindow;
 
 namespace platform::forms {
@@ -21,6 +24,14 @@ void hintDesktopWidget(QWindow* window);
 void hintDesktopWidgetToSway(QWindow* window, QPoint place);
 // Once it shows: that it go back to its place. Whether sway did as asked.
 bool placeDesktopWidgetInSway(QWindow* window, QPoint place);
+
+// Where a picture with transparency is seen: its pixels of alpha at half or more, and the rectangle
+// `solid` whatever its pixels; empty for a picture without a transparent pixel (all of it shows).
+QRegion opaqueRegion(const QImage& picture, const QRect& solid);
+// Shapes the window with the X shape extension, its bounding and its input shape both: the desktop
+// shows through the rest, and a click there goes to whatever lies below. An empty region gives it back
+// its whole rectangle. Nothing happens without X or its shape extension.
+void shapeWindow(QWindow* window, const QRegion& region);
 
 // The name the X window manager gives itself ("wlroots wm" under sway, "KWin", "GNOME Shell"); empty
 // where there is none, or no X.

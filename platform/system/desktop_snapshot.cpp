@@ -4,6 +4,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,6 +18,7 @@
 #include <QVariantMap>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +50,7 @@ class PortalAnswer : public QObject {
     Q_OBJECT
 public:
     bool answered = false;
+    bool requestEnded = false; // the request went away without an answer
     uint response = 2;
     QVariantMap results;
     QEventLoop loop;
@@ -59,6 +63,52 @@ public slots:
         loop.quit();
     }
 };
+
+// Waits for the answer while the request is open, however long the user takes over the portal's
+// dialog; a portal that holds no request open is waited for at most timeoutMs. The request is open
+// while its object is there: it goes, with its answer, when the user closes the dialog.
+void waitWhileOpen(QDBusConnection& bus, const QString& path, PortalAnswer& answer, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    bool seenOpen = false, gone = false, asking = false;
+    QTimer look;
+    look.setInterval(std::clamp(timeoutMs / 10, 50, 1000));
+    const auto judge = [&](bool open) {
+        asking = false;
+        if (answer.answered) return;
+        seenOpen |= open;
+        if (!open && seenOpen) {
+            // Its answer, sent just before it went, is taken first: it ended without one only if
+            // none has come by the next look.
+            if (gone) {
+                answer.requestEnded = true;
+                answer.loop.quit();
+            }
+            gone = true;
+        } else if (!open && clock.elapsed() >= timeoutMs) {
+            answer.loop.quit();
+        }
+    };
+    const auto ask = [&] {
+        if (answer.answered || asking) return;
+        asking = true;
+        // Asked without waiting, so that the answer's signal is taken in its turn meanwhile.
+        auto* watcher = new QDBusPendingCallWatcher(
+            bus.asyncCall(QDBusMessage::createMethodCall(
+                PortalService, path, u"org.freedesktop.DBus.Introspectable"_s, u"Introspect"_s)),
+            &answer.loop);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &answer.loop, [&, watcher] {
+            const QDBusMessage reply = watcher->reply();
+            watcher->deleteLater();
+            judge(reply.type() == QDBusMessage::ReplyMessage &&
+                  reply.arguments().value(0).toString().contains(u"org.freedesktop.portal.Request"_s));
+        });
+    };
+    QObject::connect(&look, &QTimer::timeout, &answer.loop, ask);
+    look.start();
+    QTimer::singleShot(0, &answer.loop, ask); // the first look at once
+    answer.loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 // Everything the display server was asked so far is done: the windows hidden before the call are
 // off the screen before the portal looks at it.
@@ -97,14 +147,15 @@ Snapshot portalSnapshot(QSize size, int timeoutMs) {
         path = handle;
         listen(path);
     }
-    if (!answer.answered) {
-        QTimer::singleShot(timeoutMs, &answer.loop, &QEventLoop::quit);
-        answer.loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    if (!answer.answered) waitWhileOpen(bus, path, answer, timeoutMs);
+    if (!answer.answered && answer.requestEnded)
+        return failedSnapshot(size, u"the desktop portal ended its request without a picture"_s);
     if (!answer.answered)
         return failedSnapshot(size,
                               u"the desktop portal gave no answer within %1 seconds"_s.arg(timeoutMs / 1000));
-    if (answer.response == 1) return failedSnapshot(size, u"it was refused"_s);
+    // KDE's portal answers "cancelled" when it fails too.
+    if (answer.response == 1)
+        return failedSnapshot(size, u"the desktop did not give a picture (it was refused or failed)"_s);
     if (answer.response != 0) return failedSnapshot(size, u"the desktop portal could not take it"_s);
     const QString file = QUrl(answer.results.value(u"uri"_s).toString()).toLocalFile();
     const QImage picture(file);
@@ -120,7 +171,8 @@ Snapshot xSnapshot(const QRect& desktop) {
     const QImage picture =
         s->grabWindow(0, desktop.x(), desktop.y(), desktop.width(), desktop.height()).toImage();
     if (picture.isNull()) return failedSnapshot(desktop.size(), u"the screen cannot be read"_s);
-    return checkSnapshot(picture, desktop.size());
+    // The X screen itself: a plain background without windows is what the desktop shows.
+    return checkSnapshot(picture, desktop.size(), OneColour::IsADesktop);
 }
 
 } // namespace
@@ -148,8 +200,8 @@ Snapshot takeDesktopSnapshot(int timeoutMs) {
     return xSnapshot(desktop);
 }
 
-Snapshot checkSnapshot(const QImage& picture, QSize size) {
-    if (picture.isNull() || oneColour(picture))
+Snapshot checkSnapshot(const QImage& picture, QSize size, OneColour rule) {
+    if (picture.isNull() || (rule == OneColour::IsAFailure && oneColour(picture)))
         return failedSnapshot(size, u"the picture the desktop gave is of one colour only"_s);
     QImage shown = picture.convertToFormat(QImage::Format_RGB32);
     shown.setDevicePixelRatio(1);

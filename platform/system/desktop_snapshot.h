@@ -27,13 +27,19 @@ bool waylandSession(const QProcessEnvironment& environment);
 bool waylandSession();
 
 // The virtual desktop's picture. The program's own windows must be hidden first; on a Wayland
-// session this waits for the portal's answer (at most timeoutMs), running no user input meanwhile.
+// session this waits for the portal's answer, running no user input meanwhile: as long as the
+// portal's request stays open (the user is answering its dialog), and at most timeoutMs for a portal
+// that opens none.
 Snapshot takeDesktopSnapshot(int timeoutMs = 60000);
 
-// What a taken picture is worth as a snapshot of a desktop of `size`: one of a single colour shows
-// nothing and is a failure; one larger in the same proportions (a screen of more pixels than the
-// windows count) is scaled to the size; one of other proportions lies at the origin.
-Snapshot checkSnapshot(const QImage& picture, QSize size);
+// Whether a picture of one colour shows nothing: so where it came through XWayland or the portal (a
+// grab there is black). On an X11 desktop it is a desktop of one colour.
+enum class OneColour { IsAFailure, IsADesktop };
+
+// What a taken picture is worth as a snapshot of a desktop of `size`: one of a single colour is as
+// `oneColour` says; one larger in the same proportions (a screen of more pixels than the windows
+// count) is scaled to the size; one of other proportions lies at the origin.
+Snapshot checkSnapshot(const QImage& picture, QSize size, OneColour oneColour = OneColour::IsAFailure);
 // The failure itself: the plain background of that size, and why.
 Snapshot failedSnapshot(QSize size, const QString& why);
 

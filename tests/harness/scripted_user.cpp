@@ -8,8 +8,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSpontaneKeyEvent>
+#include <QUrl>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -156,6 +158,25 @@ void ScriptedUser::choose(forms::FileList& list, const QString& name) {
 
 void ScriptedUser::dragThumb(forms::ScrollBar& bar, const std::vector<int>& values) {
     if (reachable(bar, "drag")) bar.userDragThumb(values);
+}
+
+bool ScriptedUser::dropFiles(forms::Control& control, const QStringList& hostPaths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& p : hostPaths)
+        urls << QUrl::fromLocalFile(p);
+    data.setUrls(urls);
+    return drop(control, data);
+}
+
+bool ScriptedUser::drop(forms::Control& control, const QMimeData& data) {
+    // The drop lands where the pointer is: on a control that shows, in a window that shows.
+    if (!control.qtWidget()->isVisible()) {
+        ADD_FAILURE() << "drop refused: " << control.name().toStdString() << " is not shown";
+        return false;
+    }
+    if (!control.userOLEDragOver(data)) return false;
+    return control.userOLEDragDrop(data);
 }
 
 void ScriptedUser::sendMouse(forms::Control& control, int type, int button, int buttons, double x, double y,

@@ -5,7 +5,10 @@
 #include "platform/forms/control.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
+
+class QMimeData;
 
 namespace platform::forms {
 class ComboBox;
@@ -51,6 +54,11 @@ public:
     void mouseDown(forms::Control& control, int button, double x, double y, int shift = 0);
     void mouseMove(forms::Control& control, int buttons, double x, double y, int shift = 0);
     void mouseUp(forms::Control& control, int button, double x, double y, int shift = 0);
+
+    // Drags from another program onto the control and drops there: files (host paths) as a file
+    // manager offers them, or any other data. Whether the drop was taken.
+    bool dropFiles(forms::Control& control, const QStringList& hostPaths);
+    bool drop(forms::Control& control, const QMimeData& data);
 
     // The close box of a form (fails the test when the form has none).
     void closeBox(forms::Form& form);

@@ -4,6 +4,8 @@
 #include "tests/harness/scripted_desktop.h"
 #include "tests/programs/real_placement.h"
 
+#include "platform/system/desktop_snapshot.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -61,6 +63,16 @@ TEST(RealScreen, DISABLED_PlaceOnTheDesktop) {
     EXPECT_EQ(shown.pixel(middle), Root) << "the placement window was gone from the screen";
     EXPECT_EQ(f.qtWidget()->geometry(), screen);
     EXPECT_TRUE(f.qtWidget()->isVisible());
+}
+
+// Run only by the test below, on its own X server with nothing on its black root window.
+TEST(RealScreen, DISABLED_APlainDesktopIsPicturedAsItIs) {
+    harness::ensureQtApplication();
+    ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s);
+    const platform::system::Snapshot shot = platform::system::takeDesktopSnapshot();
+    EXPECT_EQ(shot.failure, QString()) << "a desktop of one colour is no failure on X11";
+    ASSERT_EQ(shot.image.size(), QGuiApplication::primaryScreen()->geometry().size());
+    EXPECT_EQ(shot.image.pixel(5, 5), Root);
 }
 
 // Run only by the test below, on a display of its own. VASTO_DROP ("x,y", in the windows' pixels) is
@@ -185,6 +197,13 @@ TEST(RealScreen, TheSnapshotIsTheWholeScreenWithWhatLayOnIt) {
         SCOPED_TRACE(scale);
         runOnOwnDisplay({}, scale, u"RealScreen.DISABLED_PlaceOnTheDesktop"_s);
     }
+}
+
+TEST(RealScreen, OnAnX11DesktopAPlainBackgroundIsNoFailure) {
+    harness::ensureQtApplication();
+    if (const QStringList m = missing({u"Xvfb"_s}); !m.isEmpty())
+        GTEST_SKIP() << "needs " << m.join(u", "_s).toStdString();
+    runOnOwnDisplay({}, "1", u"RealScreen.DISABLED_APlainDesktopIsPicturedAsItIs"_s);
 }
 
 // A screen wider than 2184 pixels, two monitors with the drop on the second, and a 3840 x 2160 screen

@@ -37,6 +37,17 @@ TEST(DesktopSnapshot, APictureOfOneColourIsAFailedSnapshot) {
     EXPECT_FALSE(checkSnapshot(QImage(), {4, 4}).failure.isEmpty());
 }
 
+// On an X11 desktop the X screen itself was read: one colour is a plain background without windows.
+TEST(DesktopSnapshot, OnAnX11DesktopAPictureOfOneColourIsTheDesktop) {
+    QImage plain(1024, 768, QImage::Format_RGB32);
+    plain.fill(qRgb(58, 110, 165));
+    const auto shot = checkSnapshot(plain, {1024, 768}, platform::system::OneColour::IsADesktop);
+    EXPECT_EQ(shot.failure, QString());
+    EXPECT_EQ(shot.image.pixel(512, 384), qRgb(58, 110, 165));
+    EXPECT_FALSE(checkSnapshot(QImage(), {4, 4}, platform::system::OneColour::IsADesktop).failure.isEmpty())
+        << "no picture at all is still a failure";
+}
+
 TEST(DesktopSnapshot, APictureOfTheDesktopIsKeptPixelForPixel) {
     const QImage picture = desktopPicture({1280, 800}, {1278, 798});
     const auto shot = checkSnapshot(picture, {1280, 800});

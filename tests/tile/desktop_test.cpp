@@ -14,6 +14,7 @@
 #include "platform/system/host_launcher.h"
 #include "tests/harness/scripted_desktop.h"
 #include "tests/shell_links/desktop_entry.h"
+#include "tests/tile/alpha_bitmap.h"
 #include "tests/tile/x_session.h"
 
 #include <QDir>
@@ -162,6 +163,159 @@ TEST_F(RealTiles, ATileShowsAtItsPlaceAndSizeAsADesktopWidget) {
     ASSERT_TRUE(waitFor([&] { return x->windowProperty(x->root(), "_NET_ACTIVE_WINDOW") == one; }));
     const QVector<quint32> order = x->stacking();
     EXPECT_LT(order.indexOf(one), order.indexOf(other));
+}
+
+TEST_F(RealTiles, ATileLeavesTheFocusWithTheWindowTheUserTypesIn) {
+    install(1, {100, 50}, {160, 120}, "Quiet");
+    const xcb_window_t user = x->openWindow({300, 300, 300, 200});
+    ASSERT_TRUE(waitFor([&] { return x->stacking().contains(user); }));
+    x->activate(user);
+    ASSERT_TRUE(waitFor([&] { return x->activeWindow() == user; }));
+
+    const xcb_window_t tile = windowOf(startTile(1).processId());
+    ASSERT_NE(tile, 0u);
+    EXPECT_EQ(x->userTime(tile), std::optional<quint32>(0)) << "mapped without a user's action";
+    // A window manager gives a new window the focus at once: a tile that took it has it by then.
+    EXPECT_FALSE(waitFor([&] { return x->activeWindow() == tile; }, 3000));
+    setSlot(1, "X", "3000");
+    EXPECT_TRUE(waitFor([&] { return x->geometry(tile).topLeft() == QPoint(200, 50); }));
+    EXPECT_FALSE(waitFor([&] { return x->activeWindow() == tile; }, 3000)) << "moved, it takes no focus";
+    EXPECT_EQ(x->activeWindow(), user);
+}
+
+TEST_F(RealTiles, ATileShowsTheDesktopThroughItsPicturesHoleAndClicksThereGoBelow) {
+    install(1, {100, 50}, {160, 120}, "Hole");
+    ASSERT_TRUE(tile_test::writeAlphaBitmap(tile_test::pictureWithHole({160, 120}, {60, 30, 40, 30}),
+                                            installFolder() + "/TILE1.VTI"));
+    const xcb_window_t tile = windowOf(startTile(1).processId());
+    ASSERT_NE(tile, 0u);
+    for (const xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT}) {
+        SCOPED_TRACE(kind == XCB_SHAPE_SK_BOUNDING ? "bounding shape" : "input shape");
+        const QRegion shape = x->shape(tile, kind);
+        EXPECT_EQ(shape.boundingRect(), QRect(0, 0, 160, 120));
+        EXPECT_FALSE(shape.intersects(QRect(60, 30, 40, 30)));
+        EXPECT_EQ(shape, QRegion(0, 0, 160, 120).subtracted(QRegion(60, 30, 40, 30)));
+    }
+    // A click in the hole reaches what lies below; one beside it, the tile.
+    EXPECT_NE(x->windowAt({100 + 80, 50 + 45}), tile);
+    EXPECT_EQ(x->windowAt({100 + 20, 50 + 45}), tile);
+
+    // A picture without transparency: the whole rectangle again.
+    QImage plain(160, 120, QImage::Format_RGB32);
+    plain.fill(qRgb(10, 200, 10));
+    platform::pictures::saveBmp(plain, installFolder() + "/TILE1.VTI");
+    EXPECT_TRUE(waitFor([&] { return x->shape(tile, XCB_SHAPE_SK_BOUNDING) == QRegion(0, 0, 160, 120); }));
+    EXPECT_EQ(x->shape(tile, XCB_SHAPE_SK_INPUT), QRegion(0, 0, 160, 120));
+    EXPECT_EQ(x->windowAt({100 + 80, 50 + 45}), tile);
+}
+
+// A second program drags files as a file manager does and drops them at a place of the screen; whether
+// the window there took them.
+class Dragging : public RealTiles {
+protected:
+    int dragTo(QPoint at, const QStringList& files) {
+        QProcess drag;
+        QProcessEnvironment env = environment();
+        drag.setProcessEnvironment(env);
+        drag.start(QStringLiteral(VASTO_BUILD_DIR "/tests/tile/drag_source"),
+                   QStringList{QString::number(at.x()), QString::number(at.y())} + files);
+        EXPECT_TRUE(drag.waitForFinished(60000)) << "the drag did not end";
+        return drag.exitCode();
+    }
+    // A program that writes each of its arguments on a line of its own into NAME.counted.
+    QString countingProgram(const QString& name) {
+        const QString path = installFolder() + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.counted\"\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        return path;
+    }
+    QStringList counted(const QString& program) {
+        QStringList lines;
+        waitFor([&] {
+            QFile f(program + ".counted");
+            if (!f.open(QIODevice::ReadOnly)) return false;
+            lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+            return true;
+        });
+        return lines;
+    }
+    // A window of a suite program started by path on the display, once it shows.
+    xcb_window_t startProgram(QProcess& p, const QString& program, const QStringList& arguments) {
+        p.setProcessEnvironment(environment());
+        p.setWorkingDirectory(installFolder());
+        p.start(program, arguments);
+        EXPECT_TRUE(p.waitForStarted(20000));
+        return windowOf(p.processId());
+    }
+    void end(QProcess& p) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+};
+
+TEST_F(Dragging, FilesDroppedOnATileStartItsProgramWithThemAndAFolderTakesNone) {
+    const QString one = countingProgram("count1"), two = countingProgram("count2");
+    const QStringList dropped = {installFolder() + "/a picture.bmp", home.filePath("notes.txt")};
+    install(1, {100, 50}, {160, 120}, "Direct");
+    setSlot(1, "Oper", "C:\\VASTO\\count1");
+    install(2, {400, 50}, {160, 120}, "By link");
+    files->writeAtomic("C:\\VASTO\\Count.lnk",
+                       *platform::shell_links::encodeShellLink("C:\\VASTO\\count2", "--from \"the link\""));
+    setSlot(2, "Oper", "C:\\VASTO\\Count.lnk");
+    install(3, {100, 300}, {160, 120}, "Folder");
+    for (int slot : {1, 2, 3})
+        ASSERT_NE(windowOf(startTile(slot).processId()), 0u);
+
+    EXPECT_EQ(dragTo({180, 100}, dropped), 0) << "the tile took the files";
+    EXPECT_EQ(counted(one), dropped) << "exactly the dropped paths, each its own argument";
+    EXPECT_EQ(dragTo({480, 100}, dropped), 0);
+    EXPECT_EQ(counted(two), QStringList({"--from", "the link"}) + dropped)
+        << "the shortcut's arguments first";
+    EXPECT_EQ(dragTo({180, 350}, dropped), 3) << "a folder takes no files";
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Oper1", {}), "C:\\VASTO\\count1") << "nothing changed";
+}
+
+TEST_F(Dragging, APictureDroppedOnPicsmithLoadsAndItsFolderIsRemembered) {
+    files->makeFolder("C:\\PICS");
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 0, 0));
+    platform::pictures::saveBmp(picture, files->toHost("C:\\PICS\\flower.bmp"));
+    store->write("Picsmth4.INI", "Picsmith4_files", "Dir4", "NONE");    // no notice
+    store->write("Picsmth.INI", "Picsmith_files", "Dir1", "C:\\VASTO"); // "Save this File Location"
+    QProcess picsmith;
+    const xcb_window_t w = startProgram(picsmith, QStringLiteral(VASTO_BUILD_DIR "/converter/Picsmith"), {});
+    ASSERT_NE(w, 0u);
+    const QRect shown = x->geometry(w);
+    EXPECT_EQ(dragTo(shown.center(), {files->toHost("C:\\PICS\\flower.bmp")}), 0);
+    // Loaded as a choice in the file list: the caption says so and the folder is remembered.
+    EXPECT_TRUE(waitFor([&] { return x->text(w, "_NET_WM_NAME") == "Tobrin's Magic Converter"; }));
+    EXPECT_TRUE(waitFor([&] {
+        return store->read("Picsmth.INI", "Picsmith_files", "Dir1", {}) == "C:\\PICS";
+    })) << store->read("Picsmth.INI", "Picsmith_files", "Dir1", {}).toStdString();
+    end(picsmith);
+}
+
+TEST_F(Dragging, APictureDroppedOnSupportsPictureBoxIsSavedWithSaveInfo) {
+    install(2, {400, 50}, {160, 120}, "Edited");
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 0, 200));
+    platform::pictures::saveBmp(picture, installFolder() + "/NEW.VTI");
+    QProcess support;
+    const xcb_window_t w = startProgram(support, QStringLiteral(VASTO_BUILD_DIR "/support/Support"), {"2"});
+    ASSERT_NE(w, 0u);
+    const QPoint client = x->geometry(w).topLeft();
+    // Onto the picture's box (disabled: only its Browse fills it), then "Save Info".
+    EXPECT_EQ(
+        dragTo(client + QPoint((120 + 4920 / 2) / 15, (900 + 315 / 2) / 15), {installFolder() + "/NEW.VTI"}),
+        0);
+    x->click(client + QPoint((120 + 1935 / 2) / 15, (2940 + 435 / 2) / 15));
+    EXPECT_TRUE(waitFor([&] {
+        return store->read("Vasto", "Vasto.ini", "image2", {}) == "C:\\VASTO\\NEW.VTI";
+    })) << store->read("Vasto", "Vasto.ini", "image2", {}).toStdString();
+    end(support);
 }
 
 TEST_F(RealTiles, ATileFollowsItsSettingsAndShowsOnce) {

@@ -2,12 +2,15 @@
 
 #include "installer/installer.h"
 #include "installer/placement_window.h"
+#include "platform/shell_links/link_file.h"
 #include "platform/shell_links/shell_links.h"
+#include "tests/tile/alpha_bitmap.h"
 #include "tests/tile/tile_fixture.h"
 #include "tile/targets.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <functional>
 
 namespace tile_test {
@@ -414,6 +417,69 @@ TEST_F(OpeningTest, ChangingTheTileStartsSupportWithTheSlotNumber) {
     EXPECT_EQ(desktop.startedPrograms().size(), 1);
 }
 
+TEST_F(OpeningTest, FilesDroppedOnATileAreHandedToTheProgramItStarts) {
+    data.files().makeFolder("C:\\My Letters");
+    data.files().writeAtomic("C:\\My Letters\\Letter.DOC", "letter");
+    data.files().writeAtomic("C:\\VASTO\\Count.EXE", "program");
+    const auto link = [&](const QString& name, const QString& target, const QString& arguments) {
+        data.files().writeAtomic("C:\\VASTO\\" + name,
+                                 *platform::shell_links::encodeShellLink(target, arguments));
+    };
+    link("Count.lnk", "C:\\VASTO\\Count.EXE", "--title \"My count\" -v");
+    link("Letters.lnk", "C:\\My Letters", "");
+    const QString program = data.hostPath("C:\\VASTO\\Count.EXE");
+    const QStringList dropped = {"/tmp/b picture.png", "/tmp/a.txt"};
+    struct Case {
+        QString target;
+        QStringList arguments; // of the program started; empty: the drop is refused
+    };
+    const Case cases[] = {
+        {"C:\\VASTO\\count.exe", dropped},
+        {"C:\\VASTO\\Count.lnk", QStringList{"--title", "My count", "-v"} + dropped},
+        {"C:\\My Letters", {}},
+        {"C:\\My Letters\\Letter.DOC", {}},
+        {"C:\\VASTO\\Letters.lnk", {}},
+        {"C:\\VASTO\\Gone.EXE", {}},
+        {"0", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        harness::ScriptedDesktop fresh{u"VASTO-TILE"_s};
+        install(1);
+        setSlot("Oper1", c.target);
+        tile::TileProgram tileProgram(fresh, data.files(), store, 1, "C:\\VASTO");
+        tileProgram.start();
+        const auto keys = [&] {
+            QStringList values;
+            for (const char* key : {"Image1", "Oper1", "TiT1", "IFC1", "IBC1", "X1", "Y1"})
+                values << store.read("Vasto", "Vasto.ini", key, "-");
+            return values;
+        };
+        const QStringList before = keys();
+        // Onto the picture or onto the title strip: the tile's.
+        EXPECT_EQ(user.dropFiles(tileProgram.tile().Label1, dropped), !c.arguments.isEmpty());
+        EXPECT_EQ(fresh.startedPrograms(), c.arguments.isEmpty() ? QStringList() : QStringList{program});
+        EXPECT_EQ(fresh.startedArguments(),
+                  c.arguments.isEmpty() ? QList<QStringList>() : QList<QStringList>{c.arguments});
+        EXPECT_TRUE(fresh.openedDocuments().isEmpty());
+        EXPECT_TRUE(fresh.boxes().empty()) << "a refused drop tells nothing";
+        EXPECT_EQ(keys(), before) << "the settings stay as they were";
+    }
+}
+
+TEST_F(OpeningTest, ADragWithoutALocalFileStartsNothing) {
+    data.files().writeAtomic("C:\\VASTO\\Count.EXE", "program");
+    tile::frmTile& t = tileOpening("C:\\VASTO\\Count.EXE");
+    QMimeData picture;
+    picture.setData("text/uri-list", "https://example.org/picture.png\r\n");
+    QMimeData text;
+    text.setText("/tmp/a.txt");
+    EXPECT_FALSE(user.drop(t.Picture1, picture));
+    EXPECT_FALSE(user.drop(t.Picture1, text));
+    EXPECT_TRUE(desktop.startedPrograms().isEmpty());
+    EXPECT_TRUE(desktop.boxes().empty());
+}
+
 TEST_F(OpeningTest, CloseEndsTheTile) {
     tile::frmTile& t = tileOpening("C:\\VASTO");
     desktop.choosePopup("mnuClose");
@@ -520,6 +586,35 @@ TEST_F(TileTest, TheTileFollowsTheStoreAndItsPictureAsTheyChange) {
     // "Delete all Settings": the tile goes.
     support.deleteSection("Vasto", "Vasto.ini");
     EXPECT_TRUE(waitUntil([&] { return desktop.ended(); }));
+}
+
+TEST_F(TileTest, APictureWithTransparencyShapesTheTileAndTheStripStaysSolid) {
+    install(1, 120, 90);
+    // Transparent at the middle and at the foot, where the strip lies over it.
+    QImage picture = pictureWithHole({120, 90}, {40, 20, 40, 30});
+    for (int y = 80; y < 90; ++y)
+        for (int x = 0; x < 10; ++x)
+            picture.setPixel(x, y, qRgba(0, 0, 0, 0));
+    // Alpha at half and above shows; below half it does not.
+    picture.setPixel(5, 5, qRgba(40, 100, 200, 128));
+    picture.setPixel(6, 5, qRgba(40, 100, 200, 127));
+    ASSERT_TRUE(writeAlphaBitmap(picture, data.hostPath("C:\\VASTO\\TILE1.VTI")));
+    tile::frmTile* t = start(1);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(qAlpha(t->Picture1.picture().image.pixel(50, 30)), 0) << "the prepared image keeps its alpha";
+
+    const QRegion shape = t->shape();
+    EXPECT_TRUE(shape.contains(QPoint(10, 10)));
+    EXPECT_FALSE(shape.contains(QPoint(50, 30))) << "the hole shows the desktop";
+    EXPECT_TRUE(shape.contains(QPoint(5, 5)));
+    EXPECT_FALSE(shape.contains(QPoint(6, 5)));
+    EXPECT_TRUE(shape.contains(QPoint(2, 85))) << "the strip is solid over transparent pixels";
+    EXPECT_EQ(shape.boundingRect(), QRect(0, 0, 120, 90));
+
+    // A picture without transparency gives the rectangular tile again.
+    prepareImage("TILE1.VTI", 120, 90);
+    tick(*t);
+    EXPECT_TRUE(t->shape().isEmpty());
 }
 
 TEST_F(TileTest, TargetsAreFoundByWhatIsThere) {

@@ -40,6 +40,14 @@ TEST(WaylandDesktop, ATileInAPlasmaSessionIsAtItsPlaceBelowTheOthers) {
                                u"WaylandDesktop.DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers"_s);
 }
 
+TEST(WaylandDesktop, ATileInAGnomeSessionLeavesTheFocusWhereItIs) {
+    wayland_session::runHelper(u"mutter"_s, u"WaylandDesktop.DISABLED_ATileLeavesTheFocusWhereItIs"_s);
+}
+
+TEST(WaylandDesktop, ATileInAPlasmaSessionLeavesTheFocusWhereItIs) {
+    wayland_session::runHelper(u"kwin"_s, u"WaylandDesktop.DISABLED_ATileLeavesTheFocusWhereItIs"_s);
+}
+
 TEST(WaylandDesktop, ATileInASwaySessionIsPutAtItsPlaceThroughSwaysIpc) {
     wayland_session::runHelper(u"sway"_s, u"WaylandDesktop.DISABLED_SwayPutsATileAtItsPlace"_s,
                                {u"tile/vasto-tile"_s});
@@ -138,6 +146,46 @@ TEST(WaylandDesktop, DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers) 
     const QVector<quint32> order = x.stacking();
     EXPECT_LT(order.indexOf(window), order.indexOf(over));
     EXPECT_TRUE(tile.running()) << "no message ended it";
+}
+
+// The user types in a window of their own; a tile that starts, moves and changes leaves the focus there.
+TEST(WaylandDesktop, DISABLED_ATileLeavesTheFocusWhereItIs) {
+    x_session::Display x(qEnvironmentVariable("DISPLAY"));
+    ASSERT_TRUE(x.connected());
+    InstalledTile tile;
+    const xcb_window_t user = x.openWindow({600, 100, 300, 200});
+    ASSERT_TRUE(waitFor([&] { return x.stacking().contains(user); }, Patience));
+    x.activate(user);
+    ASSERT_TRUE(waitFor([&] { return x.activeWindow() == user; }, Patience))
+        << "the user's window has no focus";
+
+    const qint64 pid = tile.start();
+    xcb_window_t window = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto ws = x.windowsOf(pid);
+            window = ws.size() == 1 && x.viewable(ws[0]) ? ws[0] : 0;
+            return window != 0 && x.hasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_BELOW");
+        },
+        Patience))
+        << "the tile shows no window on the X display";
+    // Mapped without a user's action: the window manager gives it no focus.
+    EXPECT_EQ(x.userTime(window), std::optional<quint32>(0));
+    const auto tileFocused = [&] {
+        return x.activeWindow() == window || x.hasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_FOCUSED");
+    };
+    // What the window manager does with a new window it does at once: a tile that took the focus has it
+    // within these seconds, on a busy machine too.
+    EXPECT_FALSE(waitFor(tileFocused, 3000)) << "the tile took the focus when it started";
+
+    // Moved and given a new title, as the placement window and Support change it.
+    tile.write(u"X2"_s, u"9000"_s);
+    tile.write(u"Tit2"_s, u"Moved"_s);
+    EXPECT_TRUE(waitFor([&] { return x.text(window, "_NET_WM_NAME") == u"Moved"_s; }, Patience));
+    EXPECT_TRUE(waitFor([&] { return x.geometry(window).x() == 600; }, Patience));
+    EXPECT_FALSE(waitFor(tileFocused, 3000)) << "the tile took the focus when it changed";
+    EXPECT_EQ(x.activeWindow(), user);
+    EXPECT_TRUE(tile.running());
 }
 
 // The window that sway shows and that is the one wanted, once there is one (nothing after a minute).

@@ -6,11 +6,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRect>
+#include <QRegion>
 #include <QStandardPaths>
 #include <QString>
 #include <QThread>
 #include <QVector>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <cstdlib>
 #include <functional>
@@ -131,6 +134,49 @@ public:
         xcb_send_event(c_, 0, root_,
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&e));
+        xcb_flush(c_);
+    }
+
+    // The window the window manager says has the focus; 0 when none.
+    xcb_window_t activeWindow() const { return windowProperty(root_, "_NET_ACTIVE_WINDOW").value_or(0); }
+    // The time of the last user action in the window that the window manager reads it from (Qt keeps
+    // it on a window of its own, named in _NET_WM_USER_TIME_WINDOW); nothing when there is none.
+    std::optional<quint32> userTime(xcb_window_t w) const {
+        const xcb_window_t holder = windowProperty(w, "_NET_WM_USER_TIME_WINDOW").value_or(w);
+        const QVector<quint32> v = values(holder, "_NET_WM_USER_TIME");
+        return v.isEmpty() ? std::nullopt : std::optional<quint32>(v[0]);
+    }
+
+    // The window's shape of that kind (XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT), in its own pixels.
+    QRegion shape(xcb_window_t w, xcb_shape_kind_t kind) const {
+        auto* r = xcb_shape_get_rectangles_reply(c_, xcb_shape_get_rectangles(c_, w, kind), nullptr);
+        QRegion out;
+        if (r) {
+            const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r);
+            for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(r); ++i)
+                out += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        }
+        std::free(r);
+        return out;
+    }
+    // Moves the pointer there and answers the innermost window under it, the one a click there goes to.
+    xcb_window_t windowAt(QPoint p) const {
+        xcb_warp_pointer(c_, XCB_NONE, root_, 0, 0, 0, 0, int16_t(p.x()), int16_t(p.y()));
+        xcb_window_t w = root_;
+        for (;;) {
+            auto* r = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, w), nullptr);
+            const xcb_window_t child = r ? r->child : xcb_window_t(XCB_NONE);
+            std::free(r);
+            if (child == XCB_NONE) return w;
+            w = child;
+        }
+    }
+
+    // A click of the left button there, as the user's hand makes it.
+    void click(QPoint p) {
+        xcb_warp_pointer(c_, XCB_NONE, root_, 0, 0, 0, 0, int16_t(p.x()), int16_t(p.y()));
+        for (const uint8_t type : {uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE)})
+            xcb_test_fake_input(c_, type, 1, XCB_CURRENT_TIME, root_, 0, 0, 0);
         xcb_flush(c_);
     }
 
