@@ -1,6 +1,7 @@
 #include "platform/pictures/loader.h"
 
 #include "platform/core/error.h"
+#include "platform/files/files.h"
 #include "platform/pictures/core/bitmap.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/device_readers.h"
@@ -236,6 +237,10 @@ void refuseFormat(const QByteArray& head) {
 
 Picture loadPicture(const QString& hostPath, FormatSet formats) {
     return PictureFile::open(hostPath, formats).load();
+}
+
+Picture loadPicture(const files::Files& files, const QString& windowsPath, FormatSet formats) {
+    return loadPicture(files.toHost(windowsPath), formats);
 }
 
 } // namespace platform::pictures
