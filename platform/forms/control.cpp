@@ -4,6 +4,7 @@
 #include "platform/forms/desktop.h"
 #include "platform/forms/form.h"
 #include "platform/forms/toolkit.h"
+#include "platform/pictures/core/pixels.h"
 
 #include <QApplication>
 #include <QColor>
@@ -83,7 +84,7 @@ constexpr Color ClassicScheme[] = {
 constexpr unsigned ClassicSchemeSize = sizeof(ClassicScheme) / sizeof(ClassicScheme[0]);
 
 QColor plainColor(Color c) {
-    return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+    return QColor(platform::pictures::core::rgbOfClassic(c));
 }
 
 int shiftState(Qt::KeyboardModifiers m) {

@@ -1,6 +1,7 @@
 #include "platform/pictures/image_list.h"
 
 #include "platform/core/error.h"
+#include "platform/pictures/core/pixels.h"
 #include "platform/pictures/picture_sizes.h"
 #include "platform/pictures/stretch.h"
 
@@ -18,11 +19,11 @@ constexpr int invalidProperty = 380;
 } // namespace
 
 quint32 classicColor(QRgb rgb) {
-    return quint32(qRed(rgb)) | quint32(qGreen(rgb)) << 8 | quint32(qBlue(rgb)) << 16;
+    return core::classicOfRgb(rgb);
 }
 
 QRgb rgbOf(quint32 c) {
-    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    return core::rgbOfClassic(c);
 }
 
 void ImageList::setImageSize(QSize size) {

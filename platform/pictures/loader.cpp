@@ -1,6 +1,8 @@
 #include "platform/pictures/loader.h"
 
 #include "platform/core/error.h"
+#include "platform/files/files.h"
+#include "platform/pictures/core/bitmap.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/device_readers.h"
 #include "platform/pictures/metafile.h"
@@ -18,12 +20,6 @@ using namespace Qt::StringLiterals;
 namespace platform::pictures {
 
 namespace {
-
-uint32_t le32(const QByteArray& b, int off) {
-    if (b.size() < off + 4) return 0;
-    const auto* p = reinterpret_cast<const uchar*>(b.constData()) + off;
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 bool isInfoHeaderSize(uint32_t size) {
     return size == 12 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
@@ -107,8 +103,9 @@ PictureFormat detectFormat(const QByteArray& bytes) {
     if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") return PictureFormat::Webp;
     if (const PictureFormat iso = isoMediaFormat(bytes); iso != PictureFormat::Unknown) return iso;
     if (bytes.startsWith("BM") && bytes.size() >= 18) {
-        const uint32_t header = le32(bytes, 14);
-        const uint32_t compression = header >= 20 ? le32(bytes, 30) : 0;
+        const core::Bytes b(bytes.constData(), bytes.size());
+        const uint32_t header = b.u32OrZero(14);
+        const uint32_t compression = header >= 20 ? b.u32OrZero(30) : 0;
         return compression == 1 || compression == 2 ? PictureFormat::Rle : PictureFormat::Bmp;
     }
     if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) return PictureFormat::Gif;
@@ -116,7 +113,8 @@ PictureFormat detectFormat(const QByteArray& bytes) {
     if (bytes.startsWith(QByteArray("\0\0\1\0", 4))) return PictureFormat::Ico;
     if (bytes.startsWith(QByteArray("\0\0\2\0", 4))) return PictureFormat::Cur;
     if (isPlaceableMetafile(bytes)) return PictureFormat::Wmf;
-    if (bytes.size() >= 16 && isInfoHeaderSize(le32(bytes, 0))) return PictureFormat::Dib;
+    if (bytes.size() >= 16 && isInfoHeaderSize(core::Bytes(bytes.constData(), bytes.size()).u32OrZero(0)))
+        return PictureFormat::Dib;
     if (isSvg(bytes)) return PictureFormat::Svg;
     return PictureFormat::Unknown;
 }
@@ -239,6 +237,10 @@ void refuseFormat(const QByteArray& head) {
 
 Picture loadPicture(const QString& hostPath, FormatSet formats) {
     return PictureFile::open(hostPath, formats).load();
+}
+
+Picture loadPicture(const files::Files& files, const QString& windowsPath, FormatSet formats) {
+    return loadPicture(files.toHost(windowsPath), formats);
 }
 
 } // namespace platform::pictures

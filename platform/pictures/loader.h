@@ -6,6 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace platform::files {
+class Files;
+}
+
 namespace platform::pictures {
 
 // Every place that takes a picture reads today's formats too; a caller that must keep to the suite's own
@@ -60,5 +64,10 @@ Picture loadPictureData(const QByteArray& bytes, FormatSet formats = FormatSet::
 // (PNG, TIFF, WebP, HEIF and AVIF are read from the file as their readers ask): 53 when it does not exist,
 // 75 when it cannot be read or is no file (a folder, a device, a pipe), else as above.
 Picture loadPicture(const QString& hostPath, FormatSet formats = FormatSet::WithTodays);
+
+// The same by Windows path ("C:\VASTO\Pictures\x.bmp", any case, relative to the current folder), through
+// the drives of `files`: a path that is no Windows name fails as `Files` says (52), the rest as above.
+Picture loadPicture(const files::Files& files, const QString& windowsPath,
+                    FormatSet formats = FormatSet::WithTodays);
 
 } // namespace platform::pictures

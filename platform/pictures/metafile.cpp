@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 #include "platform/files/text_file.h"
+#include "platform/pictures/core/bitmap.h"
 #include "platform/pictures/decoders.h"
 
 #include <QFontMetricsF>
@@ -90,11 +91,12 @@ constexpr quint32 ropWhiteness = 0x00FF0062;
 constexpr quint32 ropPatCopy = 0x00F00021;
 constexpr quint32 ropNotSrcCopy = 0x00330008;
 
+// Little-endian words of bytes whose bounds were checked already: the core's reader never fails here.
 quint16 le16(const uchar* p) {
-    return quint16(p[0] | p[1] << 8);
+    return core::Bytes(p, 2).u16(0);
 }
 quint32 le32(const uchar* p) {
-    return quint32(le16(p)) | quint32(le16(p + 2)) << 16;
+    return core::Bytes(p, 4).u32(0);
 }
 
 // The parameters of one record; every read is checked against the record's own length.

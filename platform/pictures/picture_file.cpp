@@ -1,6 +1,7 @@
 #include "platform/pictures/picture_file.h"
 
 #include "platform/core/error.h"
+#include "platform/pictures/core/bitmap.h"
 #include "platform/pictures/device_readers.h"
 #include "platform/pictures/metafile.h"
 #include "platform/pictures/svg_reader.h"
@@ -46,11 +47,8 @@ QString megabytes(qint64 bytes) {
 // The first bytes: every header we look at ends well inside them (a bitmap's with its colour table).
 constexpr qint64 headBytes = 4096;
 
-quint32 le16(const QByteArray& b, qsizetype at) {
-    return b.size() < at + 2 ? 0 : quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8;
-}
-quint32 le32(const QByteArray& b, qsizetype at) {
-    return b.size() < at + 4 ? 0 : le16(b, at) | le16(b, at + 2) << 16;
+core::Bytes bytesOf(const QByteArray& b) {
+    return core::Bytes(b.constData(), b.size());
 }
 
 // Formats whose files may be far larger than the part we read: a GIF's later frames, an icon's unused
@@ -168,11 +166,12 @@ QByteArray PictureFile::readNeeded() {
     case PictureFormat::Ico:
     case PictureFormat::Cur: {
         // Up to the end of its last image.
-        const qint64 count = le16(head_, 4), directoryEnd = 6 + 16 * count;
+        const qint64 count = bytesOf(head_).u16OrZero(4), directoryEnd = 6 + 16 * count;
         const QByteArray directory = directoryEnd <= head_.size() ? head_ : readFromStart(directoryEnd);
         qint64 end = directoryEnd;
         for (qint64 i = 0; i < count; ++i)
-            end = std::max(end, qint64(le32(directory, 6 + 16 * i + 12)) + le32(directory, 6 + 16 * i + 8));
+            end = std::max(end, qint64(bytesOf(directory).u32OrZero(6 + 16 * i + 12)) +
+                                    bytesOf(directory).u32OrZero(6 + 16 * i + 8));
         if (end > maxPictureFileBytes)
             refuseTooLarge(u"its images end past %1"_s.arg(megabytes(maxPictureFileBytes)));
         return readFromStart(end);
@@ -180,8 +179,9 @@ QByteArray PictureFile::readNeeded() {
     case PictureFormat::Gif: {
         // Up to the end of the first frame: its sub-blocks are walked as they are read. The frame's codes
         // take at most two bytes a pixel; a megabyte more holds the colour tables and extensions before it.
-        const qint64 limit =
-            std::min<qint64>(maxPictureFileBytes, 2 * qint64(le16(head_, 6)) * le16(head_, 8) + (1 << 20));
+        const qint64 limit = std::min<qint64>(
+            maxPictureFileBytes,
+            2 * qint64(bytesOf(head_).u16OrZero(6)) * bytesOf(head_).u16OrZero(8) + (1 << 20));
         QByteArray bytes;
         auto has = [&](qint64 end) {
             while (bytes.size() < end && bytes.size() < size_) {
@@ -207,12 +207,12 @@ QByteArray PictureFile::readNeeded() {
 QSize PictureFile::iconHeaderSize() {
     // The entry decodeIco chooses: the 32 x 32 one of the most colours, else the first; its size is read
     // from the entry's own header (a bitmap's info header, a PNG's IHDR), never by decoding it.
-    const qint64 count = le16(head_, 4), directoryEnd = 6 + 16 * count;
-    if (le16(head_, 0) != 0 || count == 0) invalid();
+    const qint64 count = bytesOf(head_).u16OrZero(4), directoryEnd = 6 + 16 * count;
+    if (bytesOf(head_).u16OrZero(0) != 0 || count == 0) invalid();
     const QByteArray directory = directoryEnd <= head_.size() ? head_ : readFromStart(directoryEnd);
     if (directory.size() < directoryEnd) invalid();
     auto entryHead = [&](qint64 index) {
-        const qint64 at = le32(directory, 6 + 16 * index + 12);
+        const qint64 at = bytesOf(directory).u32OrZero(6 + 16 * index + 12);
         if (at >= size_ || !device_->seek(at)) return QByteArray();
         return device_->read(32);
     };
@@ -224,7 +224,7 @@ QSize PictureFile::iconHeaderSize() {
         if (uchar(directory[e]) != 32 || uchar(directory[e + 1]) != 32) continue;
         const QByteArray h = entryHead(i);
         int depth = 0;
-        if (h.size() >= 16) depth = isPng(h) ? 32 : int(le16(h, 14));
+        if (h.size() >= 16) depth = isPng(h) ? 32 : int(bytesOf(h).u16OrZero(14));
         if (depth > chosenDepth) chosen = i, chosenDepth = depth;
     }
     const QByteArray h = entryHead(chosen);
@@ -240,10 +240,10 @@ QSize PictureFile::iconHeaderSize() {
         width = be32(16), height = be32(20);
     } else {
         // An icon's bitmap holds the image and its mask, one above the other.
-        if (le32(h, 0) == 12)
-            width = le16(h, 4), height = le16(h, 6) / 2;
-        else if (le32(h, 0) >= 16)
-            width = qint32(le32(h, 4)), height = qint32(le32(h, 8)) / 2;
+        if (bytesOf(h).u32OrZero(0) == 12)
+            width = bytesOf(h).u16OrZero(4), height = bytesOf(h).u16OrZero(6) / 2;
+        else if (bytesOf(h).u32OrZero(0) >= 16)
+            width = qint32(bytesOf(h).u32OrZero(4)), height = qint32(bytesOf(h).u32OrZero(8)) / 2;
         else
             invalid();
     }
@@ -277,7 +277,7 @@ QSize PictureFile::headerSize() {
     }
     case PictureFormat::Gif: {
         // The logical screen, as the decoder makes the first frame.
-        const qint64 width = le16(head_, 6), height = le16(head_, 8);
+        const qint64 width = bytesOf(head_).u16OrZero(6), height = bytesOf(head_).u16OrZero(8);
         checkPictureSize(width, height);
         return QSize(int(width), int(height));
     }

@@ -1,6 +1,7 @@
 #include "platform/pictures/writers.h"
 
 #include "platform/core/error.h"
+#include "platform/files/files.h"
 
 #include "platform/pictures/core_bridge.h"
 #include "platform/pictures/decoders.h"
@@ -126,6 +127,14 @@ void saveBmp(const QImage& image, const QString& hostPath) {
 
 void saveIco(const QImage& icon, const QString& hostPath) {
     writeAtomically(hostPath, encodeIco(icon), Durability::Synced);
+}
+
+void saveBmp(const QImage& image, const files::Files& files, const QString& windowsPath) {
+    saveBmp(image, files.toHost(windowsPath));
+}
+
+void saveIco(const QImage& icon, const files::Files& files, const QString& windowsPath) {
+    saveIco(icon, files.toHost(windowsPath));
 }
 
 void saveBmpKeepingAlpha(const QImage& image, const QString& hostPath) {

@@ -13,6 +13,10 @@
 
 #include <vector>
 
+namespace platform::files {
+class Files;
+}
+
 namespace platform::pictures {
 
 // The BMP bytes of an image; partly transparent pixels are laid on white, as when drawn on paper.
@@ -37,6 +41,11 @@ void saveBmp(const QImage& image, const QString& hostPath);
 void saveIco(const QImage& icon, const QString& hostPath);
 void saveBmpKeepingAlpha(const QImage& image, const QString& hostPath);
 void saveIcoImages(const std::vector<QImage>& images, const QString& hostPath);
+
+// The same by Windows path, through the drives of `files` (any case; a name that is not a Windows one fails
+// with 52 and writes nothing).
+void saveBmp(const QImage& image, const files::Files& files, const QString& windowsPath);
+void saveIco(const QImage& icon, const files::Files& files, const QString& windowsPath);
 
 using core::Durability;
 

@@ -4,6 +4,7 @@
 // text, and a message box as an alert.
 
 #include "tests/forms/fixture.h"
+#include "tests/harness/helper.h"
 
 #include "platform/forms/help_window.h"
 #include "platform/forms/qt_desktop.h"
@@ -26,7 +27,7 @@ namespace {
 
 // The window the client looks at; run only by the test below, in its own display and session bus.
 // It serves until its standard input closes.
-TEST(AccessibilityWindow, DISABLED_Serve) {
+VASTO_HELPER(AccessibilityWindow, Serve) {
     Program p;
     TestForm& f = p.testForm.get();
     forms::Label heading(&f, u"Label2"_s);
@@ -83,9 +84,8 @@ TEST(Accessibility, AClientFindsControlsByCaptionLabelAndControlNameWithTheirRol
     const QString client = QStringLiteral(VASTO_TEST_DATA "/../forms/accessibility_client.py");
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(session,
-              {u"--"_s, python, client, QCoreApplication::applicationFilePath(),
-               u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=AccessibilityWindow.DISABLED_Serve"_s});
+    run.start(session, {u"--"_s, python, client, QCoreApplication::applicationFilePath(),
+                        harness::helpers::helperArgument(u"AccessibilityWindow.Serve"_s)});
     ASSERT_TRUE(run.waitForFinished(90000)) << "the client did not finish";
     const QString out = QString::fromUtf8(run.readAll());
     EXPECT_EQ(run.exitCode(), 0) << out.toStdString();

@@ -1,6 +1,7 @@
 // The placement window on a real X server: START's snapshot is the whole screen, unscaled, from its
 // origin, with what lay on the desktop and without the window itself.
 
+#include "tests/harness/helper.h"
 #include "tests/harness/scripted_desktop.h"
 #include "tests/programs/real_placement.h"
 
@@ -37,7 +38,7 @@ using real_placement::Marker;
 constexpr QRgb Root = qRgb(0, 0, 0); // the server's black root window
 
 // Run only by the test below, on its own X server with no window manager.
-TEST(RealScreen, DISABLED_PlaceOnTheDesktop) {
+VASTO_HELPER(RealScreen, PlaceOnTheDesktop) {
     harness::ensureQtApplication();
     ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s);
 
@@ -77,7 +78,7 @@ TEST(RealScreen, DISABLED_APlainDesktopIsPicturedAsItIs) {
 
 // Run only by the test below, on a display of its own. VASTO_DROP ("x,y", in the windows' pixels) is
 // where on the snapshot the block is dropped; the real tile of the slot must then show there.
-TEST(RealScreen, DISABLED_ABlockDroppedOnTheSnapshotPlacesTheTileThere) {
+VASTO_HELPER(RealScreen, ABlockDroppedOnTheSnapshotPlacesTheTileThere) {
     harness::ensureQtApplication();
     ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s);
     const QStringList drop = qEnvironmentVariable("VASTO_DROP").split(u',');
@@ -159,7 +160,7 @@ TEST(RealScreen, DISABLED_ABlockDroppedOnTheSnapshotPlacesTheTileThere) {
     EXPECT_EQ(tileOnScreen.topLeft(), at * ratio);
 }
 
-// Runs a helper test of this program on a display of its own (own_display.py with these options), the
+// Runs a helper of this program on a display of its own (own_display.py with these options), the
 // windows' pixels `scale` times the screen's, and expects it to pass.
 void runOnOwnDisplay(const QStringList& display, const char* scale, const QString& helper,
                      const QString& drop = {}) {
@@ -169,10 +170,10 @@ void runOnOwnDisplay(const QStringList& display, const char* scale, const QStrin
     if (!drop.isEmpty()) env.insert(u"VASTO_DROP"_s, drop);
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(u"/usr/bin/python3"_s,
-              QStringList{QStringLiteral(VASTO_SOURCE_DIR "/tests/programs/own_display.py")} + display +
-                  QStringList{QCoreApplication::applicationFilePath(), u"--gtest_also_run_disabled_tests"_s,
-                              u"--gtest_filter="_s + helper});
+    run.start(
+        u"/usr/bin/python3"_s,
+        QStringList{QStringLiteral(VASTO_SOURCE_DIR "/tests/programs/own_display.py")} + display +
+            QStringList{QCoreApplication::applicationFilePath(), harness::helpers::helperArgument(helper)});
     ASSERT_TRUE(run.waitForFinished(150000)) << "the program on its own display did not finish";
     const QString out = QString::fromUtf8(run.readAll());
     EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
@@ -195,7 +196,7 @@ TEST(RealScreen, TheSnapshotIsTheWholeScreenWithWhatLayOnIt) {
         GTEST_SKIP() << "needs " << m.join(u", "_s).toStdString();
     for (const char* scale : {"1", "2"}) {
         SCOPED_TRACE(scale);
-        runOnOwnDisplay({}, scale, u"RealScreen.DISABLED_PlaceOnTheDesktop"_s);
+        runOnOwnDisplay({}, scale, u"RealScreen.PlaceOnTheDesktop"_s);
     }
 }
 
@@ -228,8 +229,7 @@ TEST(RealScreen, ATileShowsWhereItsBlockWasDroppedOnAnyScreen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        runOnOwnDisplay(c.display, c.scale,
-                        u"RealScreen.DISABLED_ABlockDroppedOnTheSnapshotPlacesTheTileThere"_s,
+        runOnOwnDisplay(c.display, c.scale, u"RealScreen.ABlockDroppedOnTheSnapshotPlacesTheTileThere"_s,
                         QString::fromLatin1(c.drop));
     }
 }

@@ -3,6 +3,7 @@
 // and gtk backends (gtk gives the Access interface the call needs); where the windows are is read
 // from outside with swaymsg.
 
+#include "tests/harness/helper.h"
 #include "tests/harness/scripted_desktop.h"
 #include "tests/programs/real_placement.h"
 #include "tests/tile/sway_tree.h"
@@ -23,8 +24,8 @@ using real_placement::Marker;
 
 TEST(WaylandScreen, ThePlacementSnapshotInASwaySessionComesFromThePortal) {
     // The portal's wlr backend takes the snapshot with grim.
-    wayland_session::runHelper(
-        u"sway"_s, u"WaylandScreen.DISABLED_TheSnapshotShowsTheDesktopWithoutTheWindow"_s, {}, {u"grim"_s});
+    wayland_session::runHelper(u"sway"_s, u"WaylandScreen.TheSnapshotShowsTheDesktopWithoutTheWindow"_s, {},
+                               {u"grim"_s});
 }
 
 // --- Inside the session. ---
@@ -36,7 +37,7 @@ QRect placeInSway(const QWidget& window) {
     return shown ? shown->pixels : QRect();
 }
 
-TEST(WaylandScreen, DISABLED_TheSnapshotShowsTheDesktopWithoutTheWindow) {
+VASTO_HELPER(WaylandScreen, TheSnapshotShowsTheDesktopWithoutTheWindow) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
     // Through XWayland, as the programs go in a Wayland session.
     qputenv("QT_QPA_PLATFORM", "xcb");

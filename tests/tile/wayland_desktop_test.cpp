@@ -8,6 +8,7 @@
 #include "platform/files/files.h"
 #include "platform/pictures/writers.h"
 #include "platform/settings/store.h"
+#include "tests/harness/helper.h"
 #include "tests/tile/sway_tree.h"
 #include "tests/tile/wayland_session.h"
 #include "tests/tile/x_session.h"
@@ -32,12 +33,12 @@ constexpr int Patience = 60000; // the compositor and the tile are other process
 
 TEST(WaylandDesktop, ATileInAGnomeSessionIsAtItsPlaceBelowTheOthers) {
     wayland_session::runHelper(u"mutter"_s,
-                               u"WaylandDesktop.DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers"_s);
+                               u"WaylandDesktop.ATileGoesThroughXWaylandToItsPlaceBelowTheOthers"_s);
 }
 
 TEST(WaylandDesktop, ATileInAPlasmaSessionIsAtItsPlaceBelowTheOthers) {
     wayland_session::runHelper(u"kwin"_s,
-                               u"WaylandDesktop.DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers"_s);
+                               u"WaylandDesktop.ATileGoesThroughXWaylandToItsPlaceBelowTheOthers"_s);
 }
 
 TEST(WaylandDesktop, ATileInAGnomeSessionLeavesTheFocusWhereItIs) {
@@ -49,7 +50,7 @@ TEST(WaylandDesktop, ATileInAPlasmaSessionLeavesTheFocusWhereItIs) {
 }
 
 TEST(WaylandDesktop, ATileInASwaySessionIsPutAtItsPlaceThroughSwaysIpc) {
-    wayland_session::runHelper(u"sway"_s, u"WaylandDesktop.DISABLED_SwayPutsATileAtItsPlace"_s,
+    wayland_session::runHelper(u"sway"_s, u"WaylandDesktop.SwayPutsATileAtItsPlace"_s,
                                {u"tile/vasto-tile"_s});
 }
 
@@ -116,7 +117,7 @@ private:
     std::unique_ptr<QProcess> tile_;
 };
 
-TEST(WaylandDesktop, DISABLED_ATileGoesThroughXWaylandToItsPlaceBelowTheOthers) {
+VASTO_HELPER(WaylandDesktop, ATileGoesThroughXWaylandToItsPlaceBelowTheOthers) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
     x_session::Display x(qEnvironmentVariable("DISPLAY"));
     ASSERT_TRUE(x.connected());
@@ -199,7 +200,7 @@ std::string placeOf(const std::optional<sway_tree::Window>& w) {
     return w ? QDebug::toString(w->pixels).toStdString() : "nowhere";
 }
 
-TEST(WaylandDesktop, DISABLED_SwayPutsATileAtItsPlace) {
+VASTO_HELPER(WaylandDesktop, SwayPutsATileAtItsPlace) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("SWAYSOCK"));
     x_session::Display x(qEnvironmentVariable("DISPLAY"));
     ASSERT_TRUE(x.connected());

@@ -1,8 +1,9 @@
 #pragma once
-// Runs a helper test of the calling test program inside a headless Wayland session of its own, which
+// Runs a helper of the calling test program inside a headless Wayland session of its own, which
 // wayland_session.py starts: mutter, kwin, or sway with PipeWire and the desktop portal.
 
 #include "tests/harness/another_user.h"
+#include "tests/harness/helper.h"
 #include "tests/harness/scripted_desktop.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,7 @@ inline QString builtProgram(const QString& name) {
     return qEnvironmentVariable("VASTO_CARRIED_BUILD", QStringLiteral(VASTO_BUILD_DIR)) + u'/' + name;
 }
 
-// Runs the disabled test `helper` ("Suite.DISABLED_Name") of this program in a headless session of the
+// Runs the helper `helper` ("Suite.Name") of this program in a headless session of the
 // compositor (`kind` as wayland_session.py names it), and expects it to pass; skips, naming what is
 // missing, where the session cannot be had. `alsoNeeds` are programs the helper needs besides the
 // session. sway's session runs as nobody where the test runs as root: then this program, the session's
@@ -82,10 +83,8 @@ inline void runHelper(const QString& kind, const QString& helper, const QStringL
         run.setWorkingDirectory(carried->folder());
         prefix = another_user::asNobody();
     }
-    QStringList command =
-        prefix +
-        QStringList{u"/usr/bin/python3"_s,        driver, kind, program, u"--gtest_also_run_disabled_tests"_s,
-                    u"--gtest_filter="_s + helper};
+    QStringList command = prefix + QStringList{u"/usr/bin/python3"_s, driver, kind, program,
+                                               harness::helpers::helperArgument(helper)};
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(command.takeFirst(), command);

@@ -34,7 +34,7 @@ std::optional<std::uint32_t> colour(const std::string& given, ColourNamed named)
     const std::string hex = !given.empty() && given[0] == '#' ? given.substr(1) : given;
     if (hex.size() == 6 && allOf(hex, "0123456789abcdefABCDEF")) {
         const unsigned long rgb = std::strtoul(hex.c_str(), nullptr, 16);
-        return std::uint32_t(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+        return core::classicOfRgb(core::Rgb(rgb));
     }
     if (!named || !allOf(given, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) return std::nullopt;
     std::string lower = given;

@@ -34,6 +34,9 @@ public:
                std::uint32_t(data[off + 2]) << 16 | std::uint32_t(data[off + 3]) << 24;
     }
     std::int32_t s32(std::int64_t off) const { return std::int32_t(u32(off)); }
+    // For telling a file's kind from its first bytes, where a short header is no error: 0 past the end.
+    std::uint16_t u16OrZero(std::int64_t off) const { return has(off, 2) ? u16(off) : 0; }
+    std::uint32_t u32OrZero(std::int64_t off) const { return has(off, 4) ? u32(off) : 0; }
 
     const std::uint8_t* data;
     std::int64_t size;

@@ -33,6 +33,10 @@ constexpr int alpha(Rgb p) {
 constexpr Rgb rgbOfClassic(std::uint32_t c) {
     return rgba(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
+// The classic colour value of a pixel; its alpha is not part of it.
+constexpr std::uint32_t classicOfRgb(Rgb p) {
+    return std::uint32_t(red(p)) | std::uint32_t(green(p)) << 8 | std::uint32_t(blue(p)) << 16;
+}
 
 // Rows top-down, each `width` pixels.
 struct Image {
