@@ -67,7 +67,7 @@ VASTO_HELPER(RealScreen, PlaceOnTheDesktop) {
 }
 
 // Run only by the test below, on its own X server with nothing on its black root window.
-TEST(RealScreen, DISABLED_APlainDesktopIsPicturedAsItIs) {
+VASTO_HELPER(RealScreen, APlainDesktopIsPicturedAsItIs) {
     harness::ensureQtApplication();
     ASSERT_EQ(QGuiApplication::platformName(), u"xcb"_s);
     const platform::system::Snapshot shot = platform::system::takeDesktopSnapshot();
@@ -204,7 +204,7 @@ TEST(RealScreen, OnAnX11DesktopAPlainBackgroundIsNoFailure) {
     harness::ensureQtApplication();
     if (const QStringList m = missing({u"Xvfb"_s}); !m.isEmpty())
         GTEST_SKIP() << "needs " << m.join(u", "_s).toStdString();
-    runOnOwnDisplay({}, "1", u"RealScreen.DISABLED_APlainDesktopIsPicturedAsItIs"_s);
+    runOnOwnDisplay({}, "1", u"RealScreen.APlainDesktopIsPicturedAsItIs"_s);
 }
 
 // A screen wider than 2184 pixels, two monitors with the drop on the second, and a 3840 x 2160 screen

@@ -42,11 +42,11 @@ TEST(WaylandDesktop, ATileInAPlasmaSessionIsAtItsPlaceBelowTheOthers) {
 }
 
 TEST(WaylandDesktop, ATileInAGnomeSessionLeavesTheFocusWhereItIs) {
-    wayland_session::runHelper(u"mutter"_s, u"WaylandDesktop.DISABLED_ATileLeavesTheFocusWhereItIs"_s);
+    wayland_session::runHelper(u"mutter"_s, u"WaylandDesktop.ATileLeavesTheFocusWhereItIs"_s);
 }
 
 TEST(WaylandDesktop, ATileInAPlasmaSessionLeavesTheFocusWhereItIs) {
-    wayland_session::runHelper(u"kwin"_s, u"WaylandDesktop.DISABLED_ATileLeavesTheFocusWhereItIs"_s);
+    wayland_session::runHelper(u"kwin"_s, u"WaylandDesktop.ATileLeavesTheFocusWhereItIs"_s);
 }
 
 TEST(WaylandDesktop, ATileInASwaySessionIsPutAtItsPlaceThroughSwaysIpc) {
@@ -150,7 +150,7 @@ VASTO_HELPER(WaylandDesktop, ATileGoesThroughXWaylandToItsPlaceBelowTheOthers) {
 }
 
 // The user types in a window of their own; a tile that starts, moves and changes leaves the focus there.
-TEST(WaylandDesktop, DISABLED_ATileLeavesTheFocusWhereItIs) {
+VASTO_HELPER(WaylandDesktop, ATileLeavesTheFocusWhereItIs) {
     x_session::Display x(qEnvironmentVariable("DISPLAY"));
     ASSERT_TRUE(x.connected());
     InstalledTile tile;
