@@ -14,6 +14,8 @@
 #include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextLayout>
+#include <algorithm>
 
 namespace platform::forms {
 
@@ -168,17 +170,73 @@ public:
         s.multiLine = true;
         return s;
     }
+    void selection(int index, int* start, int* end) const override {
+        const QTextCursor c = browser()->textCursor();
+        *start = *end = 0;
+        if (index == 0 && c.hasSelection()) *start = c.selectionStart(), *end = c.selectionEnd();
+    }
+    int selectionCount() const override { return browser()->textCursor().hasSelection() ? 1 : 0; }
+
+    // A line is a line as laid out on the screen: what Up and Down move the caret over.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override {
+        if (boundary != QAccessible::LineBoundary)
+            return ReadOnlyTextAccessible::textAtOffset(offset, boundary, start, end);
+        lineAt(offset, start, end);
+        return text(*start, *end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                             int* end) const override {
+        if (boundary != QAccessible::LineBoundary)
+            return ReadOnlyTextAccessible::textBeforeOffset(offset, boundary, start, end);
+        int s = 0, e = 0;
+        lineAt(offset, &s, &e);
+        if (s == 0) {
+            *start = *end = 0;
+            return {};
+        }
+        lineAt(s - 1, start, end);
+        return text(*start, *end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                            int* end) const override {
+        if (boundary != QAccessible::LineBoundary)
+            return ReadOnlyTextAccessible::textAfterOffset(offset, boundary, start, end);
+        int s = 0, e = 0;
+        lineAt(offset, &s, &e);
+        const int next = e < characterCount() && whole().at(e) == QChar(u'\n') ? e + 1 : e;
+        if (next >= characterCount() || next == s) {
+            *start = *end = characterCount();
+            return {};
+        }
+        lineAt(next, start, end);
+        return text(*start, *end);
+    }
 
 private:
     QTextBrowser* browser() const { return static_cast<QTextBrowser*>(widget()); }
+    // The laid-out line holding the offset, without its paragraph's end.
+    void lineAt(int offset, int* start, int* end) const {
+        offset = std::clamp(offset, 0, characterCount());
+        const QTextBlock block = browser()->document()->findBlock(offset);
+        *start = *end = offset;
+        if (!block.isValid()) return;
+        *start = block.position();
+        *end = block.position() + block.length() - 1;
+        const QTextLayout* layout = block.layout();
+        const QTextLine line = layout ? layout->lineForTextPosition(offset - block.position()) : QTextLine();
+        if (!line.isValid()) return;
+        *start = block.position() + line.textStart();
+        *end = std::min(*start + line.textLength(), block.position() + block.length() - 1);
+    }
 };
 
-// A message box is an alert, named by its title and described by its text.
+// A message box is an alert named by its title. Its text is the label inside, which a reader speaks
+// with the alert; a description holding it too would have it spoken twice.
 class AlertAccessible : public QAccessibleWidget {
 public:
     explicit AlertAccessible(QMessageBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Description) return static_cast<QMessageBox*>(widget())->text();
+        if (t == QAccessible::Description) return {};
         return QAccessibleWidget::text(t);
     }
 };

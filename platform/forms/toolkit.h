@@ -20,6 +20,10 @@ inline constexpr const char* PictureProperty = "vastoPicture";
 
 // The control that a widget (or an inner widget of it) belongs to, or null.
 Control* controlOf(QWidget* w);
+// Whether readers are told the control names (VASTO_ACCESSIBLE_IDS=1, for tests and outside tools):
+// Qt offers no accessible identifier that screen readers leave alone, so the name is then the
+// accessible description, which a reader would speak.
+bool exposesControlNames();
 // A caption as shown: "&" marks the underlined letter, "&&" stands for "&".
 QString captionShown(const QString& caption);
 // The title handed to the window system for a caption. An empty title would be replaced by the

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QString>
 
+class QWidget;
 class QWindow;
 
 namespace platform::forms {
@@ -21,6 +22,11 @@ void hintDesktopWidget(QWindow* window);
 void hintDesktopWidgetToSway(QWindow* window, QPoint place);
 // Once it shows: that it go back to its place. Whether sway did as asked.
 bool placeDesktopWidgetInSway(QWindow* window, QPoint place);
+
+// Makes the window that opened a message box, the help or a modal window active again once that has
+// closed: raised and given the keyboard focus, which window managers otherwise give to whatever window
+// they like (openbox: the one behind). Nothing for a window that is gone or hidden.
+void activateOwner(QWidget* owner);
 
 // The name the X window manager gives itself ("wlroots wm" under sway, "KWin", "GNOME Shell"); empty
 // where there is none, or no X.

@@ -73,11 +73,11 @@ TEST_F(AccessibleAccount, ACaptionlessControlIsNamedByItsLabelsInStepWithThem) {
     f.Box.setAccessibleName(u"Picture box"_s);
     EXPECT_EQ(nameOf(f.Box), u"Picture box"_s) << "labels that say nothing leave the short name";
 
-    // A caption wins over labels, and the control's name stays its description.
+    // A caption wins over labels, and the control's name is not spoken after it.
     f.Browse.setLabelledBy({&f.Heading});
     EXPECT_EQ(nameOf(f.Browse), u"Browse, 1 = Picture"_s);
     for (const forms::Control* c : std::initializer_list<const forms::Control*>{&f.Box, &f.Number, &f.Browse})
-        EXPECT_EQ(account(*c)->text(QAccessible::Description), c->name());
+        EXPECT_EQ(account(*c)->text(QAccessible::Description), QString()) << c->name().toStdString();
 }
 
 TEST_F(AccessibleAccount, AComboBoxIsNamedByItsLabelAndItsValueIsItsText) {
@@ -148,26 +148,37 @@ TEST_F(AccessibleAccount, TheHelpWindowIsAWindowAndItsTextIsText) {
     EXPECT_EQ(text->textInterface()->cursorPosition(), 3);
 }
 
-TEST_F(AccessibleAccount, AMessageBoxIsAnAlertNamedByItsTitle) {
+TEST_F(AccessibleAccount, AMessageBoxIsAnAlertNamedByItsTitleThatSaysItsTextOnce) {
     platform::system::RecordingLauncher launcher;
     forms::QtDesktop desktop(u"TestProgram"_s, launcher);
     TestForm form(desktop, p.log);
     form.show(); // the program goes on while a form shows
     QAccessible::Role role = QAccessible::NoRole;
     QString name, description;
+    QStringList texts; // every text the alert and its children tell
     QTimer::singleShot(0, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
             role = a->role();
             name = a->text(QAccessible::Name);
             description = a->text(QAccessible::Description);
+            std::vector<QAccessibleInterface*> todo{a};
+            while (!todo.empty()) {
+                QAccessibleInterface* x = todo.back();
+                todo.pop_back();
+                for (auto t : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+                    if (!x->text(t).isEmpty()) texts << x->text(t);
+                for (int i = 0; i < x->childCount(); ++i)
+                    todo.push_back(x->child(i));
+            }
             box->accept();
         }
     });
     desktop.msgBox(u"You must pick a color?"_s, forms::mb::Question, u"Try again"_s);
     EXPECT_EQ(role, QAccessible::AlertMessage);
     EXPECT_EQ(name, u"Try again"_s);
-    EXPECT_EQ(description, u"You must pick a color?"_s);
+    EXPECT_EQ(description, QString());
+    EXPECT_EQ(texts.count(u"You must pick a color?"_s), 1) << texts.join(u" | "_s).toStdString();
     form.closeSilently();
 }
 

@@ -1,6 +1,7 @@
 // Every window of every program, in each of the gallery's states, as a screen reader reads it: each
 // control that takes the focus has a name a person reads, never the programmer's control name nor
-// the value it holds, and each control has the role of its kind.
+// the value it holds, no control name in its description either, and each control has the role of
+// its kind.
 
 #include "platform/forms/controls.h"
 #include "platform/forms/file_lists.h"
@@ -60,8 +61,10 @@ void collect(const forms::Container& container, std::vector<const forms::Control
 }
 
 QString described(QAccessibleInterface* a) {
-    const QString desc = a->text(QAccessible::Description);
-    return u"%1 (role %2%3)"_s.arg(desc.isEmpty() ? u"an inner widget"_s : desc)
+    auto* w = qobject_cast<QWidget*>(a->object());
+    const forms::Control* c = w ? forms::controlOf(w) : nullptr;
+    const QString id = c && c->qtWidget() == w ? c->name() : QString();
+    return u"%1 (role %2%3)"_s.arg(id.isEmpty() ? u"an inner widget"_s : id)
         .arg(int(a->role()))
         .arg(a->text(QAccessible::Name).isEmpty() ? QString()
                                                   : u", named \""_s + a->text(QAccessible::Name) + u'"');
@@ -91,6 +94,9 @@ QStringList faultsOf(QWidget* window) {
         for (int i = 0; i < a->childCount(); ++i)
             todo.push_back(a->child(i));
         const QAccessible::State state = a->state();
+        // A reader speaks the description after the name: a control name there is heard.
+        if (controlNames.contains(a->text(QAccessible::Description).trimmed()))
+            faults << described(a) + u" is described by a control name"_s;
         if (!state.focusable || state.invisible) continue;
         const QString name = a->text(QAccessible::Name).trimmed();
         const QString value = a->text(QAccessible::Value).trimmed();
@@ -106,6 +112,7 @@ QStringList faultsOf(QWidget* window) {
 }
 
 TEST(AccessibleWindows, EveryWindowOfEveryProgramReadsWithHumanNamesAndTrueRoles) {
+    qunsetenv("VASTO_ACCESSIBLE_IDS"); // as a user's session has it
     harness::ensureQtApplication();
     gallery::Gallery g;
     QSet<QString> programs; // the prefix of each page walked

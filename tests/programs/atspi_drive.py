@@ -124,7 +124,8 @@ class Drive:
         os.mkdir(runtime, 0o700)
         self.env = dict(os.environ, XDG_DATA_HOME=self.data_home, XDG_CONFIG_HOME=self.config_home,
                         XDG_CACHE_HOME=os.path.join(self.data_home, "cache"), XDG_RUNTIME_DIR=runtime,
-                        HOME=self.data_home, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+                        HOME=self.data_home, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+                        VASTO_ACCESSIBLE_IDS="1")
         self.install = install = subprocess.check_output([os.path.join(build_dir, "tools", "vasto-prepare"), "C:\\VASTO"],
                                           env=self.env, text=True).strip()
         drive_c = os.path.dirname(install)
