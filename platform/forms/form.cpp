@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 
@@ -411,6 +412,16 @@ QMenuBar* Form::menuBar() {
         menuBar_->setObjectName(name() + u".menu"_s);
         menuBar_->setNativeMenuBar(false); // in the window, as the classic layout has it
         menuBar_->setVisible(true);
+        // F10 opens the menu bar's first menu, as on every desktop (Alt already goes to the bar).
+        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window_);
+        QObject::connect(f10, &QShortcut::activated, menuBar_, [bar = menuBar_] {
+            if (bar->isHidden()) return;
+            for (QAction* a : bar->actions())
+                if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+                    bar->setActiveAction(a);
+                    return;
+                }
+        });
         placeInside();
     }
     return menuBar_;

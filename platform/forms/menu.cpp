@@ -69,8 +69,11 @@ public:
         return QRect(owner_->mapToGlobal(r.topLeft()), r.size());
     }
 
+    // An entry that opens a menu is a menu to a reader (one of the menu bar's), the others items.
     QAccessible::Role role() const override {
-        return action_ && action_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+        if (!action_) return QAccessible::MenuItem;
+        if (action_->isSeparator()) return QAccessible::Separator;
+        return action_->menu() ? QAccessible::PopupMenu : QAccessible::MenuItem;
     }
 
     QAccessible::State state() const override {

@@ -244,10 +244,11 @@ void QtDesktop::showHelpTopic(const QString& hostPath, const QString& topic) {
 }
 
 Qt::WindowFlags messageBoxFlags(const MsgBoxLayout& layout) {
-    // A dialog that cannot be minimised or maximised; its close box answers as Cancel does, and a box
-    // without Cancel has none.
+    // A dialog that cannot be minimised or maximised; its close box answers as Cancel does (as OK in a
+    // box of OK alone, the classic one), and a box without Cancel has none.
     Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (std::find(layout.buttons.begin(), layout.buttons.end(), mb::Cancel) != layout.buttons.end())
+    if (std::find(layout.buttons.begin(), layout.buttons.end(), mb::Cancel) != layout.buttons.end() ||
+        layout.buttons == std::vector<int>{mb::Ok})
         f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     return f;
 }
