@@ -200,9 +200,14 @@ void FolderList::userDblClick() {
     openHighlighted();
 }
 
+// The folder opened becomes the list's current entry, as a click on it would make it.
 void FolderList::openHighlighted() {
     const QString target = list(highlighted_);
-    if (!target.isEmpty() && target != path_) dispatch([&] { setPath(target); });
+    if (target.isEmpty() || target == path_) return;
+    dispatch([&] {
+        setPath(target);
+        fire(onClick);
+    });
 }
 
 bool FolderList::userKeyAction(int keyCode, int shiftState) {
