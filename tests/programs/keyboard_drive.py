@@ -103,7 +103,26 @@ def size_by_keys_both(d):
     sizing = first_image_by_keys(d, by_tab=True)  # as the mouse run sizes them
     d.until("the name box emptied", lambda: d.text(d.by_description(sizing, "Text1")) == "")
     d.tab_to(sizing, "HScroll1")
-    name_and_title(d, sizing, "second", "Documents")
+    # Process Image without a title: "Please fix..", and once it is closed the keys are the sizing
+    # window's again, not those of the assignment window behind it.
+    d.key_until(RETURN, "the focus on Text1", lambda: d.focused(d.by_description(sizing, "Text1")))
+    d.type_text(d.by_description(sizing, "Text1"), "second")
+    d.key_until(RETURN, "the focus on Text2", lambda: d.focused(d.by_description(sizing, "Text2")))
+    process = d.by_description(sizing, "Command2")
+    d.key_until(RETURN, "the focus on Process Image", lambda: d.focused(process))
+    d.key(RETURN)
+    d.window("Please fix..")
+    d.key(RETURN)
+    d.window_gone("Please fix..")
+    d.until("the sizing window active again", lambda: sizing.getState().contains(d.pyatspi.STATE_ACTIVE))
+    d.until("the focus back on Process Image", lambda: d.focused(process))
+    assign = d.find_window(ASSIGN)
+    if assign is not None and assign.getState().contains(d.pyatspi.STATE_ACTIVE):
+        raise Failure("the assignment window behind is active")
+    d.tab_to(sizing, "Text2")
+    d.type_text(d.by_description(sizing, "Text2"), "Documents")
+    d.key_until(RETURN, "the focus on Process Image", lambda: d.focused(process))
+    d.key(RETURN)
     done = d.by_description(sizing, "Command1")
     d.until("the focus on Done", lambda: d.focused(done))
     d.key(RETURN)
@@ -165,6 +184,9 @@ def install(d):
     size_by_keys_both(d)
 
     colours = d.window("Set Colors for Icon Label")
+    d.until("the colours of Lake View", lambda: d.text(d.by_description(colours, "Text1")) == "Lake View")
+    # The help over the modal colour window gives the keys back to it when Escape closes it.
+    d.help_beside(colours, "VASTO-TILE Installation Help", "Set Colors for Icon Label")
     quick_pick_by_keys(d, colours, "Option1(2)", "Lake View")
     quick_pick_by_keys(d, colours, "Option1(6)", "Documents")
 
