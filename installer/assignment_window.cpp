@@ -189,7 +189,12 @@ void Form2::Command10_Click() {
     } else if (app.singleSlot <= 4) {
         SaveRow(app.singleSlot);
     }
-    desktop().show(app.form4());
+    // An open sizing window would show the slot as it was: it opens the slot again.
+    const bool open = app.form4Loaded() && app.form4().visible();
+    if (open)
+        app.form4().ShowForSlot();
+    else
+        desktop().show(app.form4());
 }
 
 void Form2::Command9_Click() {

@@ -94,6 +94,13 @@ void Form4::Form_Load() {
                QString::number(app.currentSlot));
 }
 
+void Form4::ShowForSlot() {
+    Text1.setText(QString());
+    Text2.setText(QString());
+    Label9.setVisible(false);
+    Form_Load();
+}
+
 void Form4::ReadSlotPicture() {
     slotPicturePath = Absent;
     slotTitle = Absent;

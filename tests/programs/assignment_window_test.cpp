@@ -228,6 +228,34 @@ TEST_F(AssignmentTest, ACancelledBrowserChangesNothing) {
     EXPECT_TRUE(desktop.boxes().empty());
 }
 
+// OK pressed again, after another picture was chosen while the sizing window is open: the sizing
+// window opens the slot afresh with the new picture, not the old one with the old name.
+TEST_F(AssignmentTest, OkAgainShowsTheSlotsNewPictureInTheSizingWindow) {
+    picture("C:\\PICS\\ONE.BMP", Qt::red);
+    picture("C:\\PICS\\TWO.BMP", Qt::blue);
+    Form2& f = proceed(1);
+    pickPicture(f.Command1, "C:\\PICS\\ONE.BMP");
+    pickTarget(f.Command2, "C:\\GAMES");
+    user.click(f.Command10);
+    installer::Form4& sizing = app->form4();
+    ASSERT_TRUE(sizing.visible());
+    ASSERT_FALSE(sizing.Image1.picture().isNull());
+    EXPECT_EQ(sizing.Image1.picture().image.pixelColor(0, 0), QColor(Qt::red));
+    user.type(sizing.Text1, "old");
+    user.type(sizing.Text2, "Old title");
+
+    pickPicture(f.Command1, "C:\\PICS\\TWO.BMP");
+    pickTarget(f.Command2, "C:\\GAMES");
+    user.click(f.Command10);
+    EXPECT_EQ(slot("Image1"), "C:\\PICS\\TWO.BMP");
+    EXPECT_TRUE(sizing.visible());
+    ASSERT_FALSE(sizing.Image1.picture().isNull()) << "not blank";
+    EXPECT_EQ(sizing.Image1.picture().image.pixelColor(0, 0), QColor(Qt::blue)) << "the new picture";
+    EXPECT_EQ(sizing.Text1.text(), "") << "not the old name";
+    EXPECT_EQ(sizing.Text2.text(), "") << "not the old title";
+    EXPECT_TRUE(sizing.caption().endsWith("Image:  1"));
+}
+
 TEST_F(AssignmentTest, APathTypedByHandIsSavedUnchanged) {
     Form2& f = proceed(1);
     pickPicture(f.Command1, "C:\\PICS\\ONE.BMP");
