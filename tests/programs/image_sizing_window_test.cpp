@@ -394,6 +394,36 @@ TEST_F(ImageSizingTest, TheBarsWorkByKeyboard) {
     EXPECT_TRUE(f.Text1.hasFocus());
 }
 
+// Page Up and Page Down move a bar by a tenth of its range, the box with it, and stop at the ends.
+TEST_F(ImageSizingTest, ThePageKeysMoveABarAndTheBoxByATenthOfTheRange) {
+    Form4& f = open({"C:\\PICS\\PHOTO.BMP"});
+    ASSERT_EQ(box(f), QSize(173, 173));
+    const struct {
+        forms::ScrollBar* bar;
+        Qt::Key key;
+        QSize box;
+    } pages[] = {
+        {&f.HScroll1, Qt::Key_PageDown, {223, 173}}, {&f.HScroll1, Qt::Key_PageDown, {273, 173}},
+        {&f.HScroll1, Qt::Key_PageUp, {223, 173}},   {&f.VScroll1, Qt::Key_PageDown, {223, 213}},
+        {&f.VScroll1, Qt::Key_PageUp, {223, 173}},
+    };
+    for (const auto& p : pages) {
+        user.pressKey(*p.bar, p.key);
+        EXPECT_EQ(box(f), p.box) << p.bar->name().toStdString() << " " << p.key;
+        EXPECT_EQ(p.bar->value(), p.bar == &f.HScroll1 ? p.box.width() : p.box.height());
+    }
+    EXPECT_EQ(app->imageWidth, 223);
+    EXPECT_EQ(app->imageHeight, 173);
+    f.VScroll1.setValue(390);
+    user.pressKey(f.VScroll1, Qt::Key_PageDown);
+    EXPECT_EQ(f.VScroll1.value(), 400);
+    EXPECT_EQ(box(f).height(), 400) << "no further than the end";
+    f.HScroll1.setValue(20);
+    user.pressKey(f.HScroll1, Qt::Key_PageUp);
+    EXPECT_EQ(f.HScroll1.value(), 0);
+    EXPECT_EQ(box(f).width(), 0) << "no further than the start";
+}
+
 // The keyboard's way to the paste: the preview is a Tab stop, and Space or Enter on it is a click.
 TEST_F(ImageSizingTest, SpaceOrEnterOnThePreviewPastesAsAClickDoes) {
     Form4& f = open({"C:\\PICS\\PHOTO.BMP"});
