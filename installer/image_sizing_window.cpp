@@ -173,6 +173,7 @@ void Form4::ProcessImage() {
     startHeight = qint16(Picture2.height());
     startWidth = qint16(Picture2.width());
     Command2.setCaption(u"Picture Saved"_s);
+    announce(u"Picture Saved"_s);
     Command1.setEnabled(true);
     Command1.setFocus();
     Picture2.cls();

@@ -251,7 +251,17 @@ public:
     }
 };
 
+constexpr const char* AnnouncerProperty = "vastoAnnouncer";
+
+// What a window announces: a notification named by its text.
+class AnnouncerAccessible : public QAccessibleWidget {
+public:
+    explicit AnnouncerAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+};
+
 QAccessibleInterface* accountOf(const QString&, QObject* object) {
+    if (object->property(AnnouncerProperty).isValid())
+        return new AnnouncerAccessible(static_cast<QWidget*>(object));
     if (auto* option = qobject_cast<QRadioButton*>(object)) return new OptionAccessible(option);
     if (auto* combo = qobject_cast<QComboBox*>(object)) return new ComboAccessible(combo);
     if (auto* text = qobject_cast<QTextBrowser*>(object)) return new HelpTextAccessible(text);
@@ -265,6 +275,32 @@ QAccessibleInterface* accountOf(const QString&, QObject* object) {
 }
 
 } // namespace
+
+QWidget* announcer(const QWidget* window) {
+    if (!window) return nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->property(AnnouncerProperty).isValid()) return w;
+    return nullptr;
+}
+
+void announce(QWidget* window, const QString& text) {
+    if (!window || text.trimmed().isEmpty()) return;
+    installAccessibleInterfaces();
+    QWidget* note = announcer(window);
+    if (!note) {
+        note = new QWidget;
+        note->setProperty(AnnouncerProperty, true);
+        note->setParent(window);
+        note->setAttribute(Qt::WA_TransparentForMouseEvents);
+        note->setFocusPolicy(Qt::NoFocus);
+        note->setGeometry(0, 0, 1, 1); // it paints nothing
+        note->lower();
+    }
+    // Shown afresh, so that a reader hears the same text again.
+    note->hide();
+    note->setAccessibleName(text);
+    if (window->isVisible()) note->show();
+}
 
 void installAccessibleInterfaces() {
     static const bool installed = (QAccessible::installFactory(accountOf), true);

@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 #include "platform/files/files.h"
+#include "platform/forms/form.h"
 #include "platform/forms/toolkit.h"
 
 #include <QComboBox>
@@ -104,7 +105,11 @@ void DriveList::setListIndex(int i) {
 
 // A user may choose a drive that is not ready; the window's Change handler meets the error.
 void DriveList::userChoose(int i) {
-    if (i >= 0 && i < listCount()) setListIndex(i);
+    if (i < 0 || i >= listCount()) return;
+    const bool changed = i != index_;
+    setListIndex(i);
+    // The drive is what the user chose: heard after whatever its Change moved.
+    if (changed) form().announce(drive());
 }
 
 // ---- FolderList

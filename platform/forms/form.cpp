@@ -397,6 +397,10 @@ void Form::raiseActivate() {
     fire(onActivate);
 }
 
+void Form::announce(const QString& text) {
+    forms::announce(window_, text);
+}
+
 void Form::popupMenu(Menu& menu, int flags, Menu* defaultItem) {
     desktop_.popupMenu(menu, flags, defaultItem);
 }

@@ -18,7 +18,7 @@ import pyatspi
 CAPTIONS = ["Proceed", "Icon #4", "Choices"]
 DESCRIPTIONS = ["Text1", "Option1(3)", "Command1", "Combo1", "mnuQuit"]
 ROLES = [("frame", "Test window"), ("dialog", "Modal window"), ("menu bar", ""), ("popup menu", "File"),
-         ("menu item", "Quit"), ("radio button", "Icon #4"),
+         ("menu item", "Quit"), ("radio button", "Icon #4"), ("notification", "Picture Saved"),
          ("combo box", "Selection Box"), ("frame", "VASTO-TILE Installation Help"),
          ("text", "VASTO-TILE Installation Help"), ("alert", "Try again")]
 # What the help window's text reads.

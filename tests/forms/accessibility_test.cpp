@@ -41,6 +41,7 @@ TEST(AccessibilityWindow, DISABLED_Serve) {
     forms::Menu mnuFile(&f, u"mnuFile"_s, u"&File"_s);
     forms::Menu mnuQuit(&mnuFile, u"mnuQuit"_s, u"&Quit"_s);
     f.show();
+    f.announce(u"Picture Saved"_s);
     TestForm modal(p.desktop, p.log, u"Modal"_s);
     modal.setCaption(u"Modal window"_s);
     modal.markModal(true); // as while it is shown modally
@@ -96,7 +97,7 @@ TEST(Accessibility, AClientFindsControlsByCaptionLabelAndControlNameWithTheirRol
         EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
         QStringList lines{u"found caption Proceed"_s, u"found caption Icon #4"_s,
                           u"found frame Test window"_s, u"found dialog Modal window"_s,
-                          u"found menu bar "_s, u"found popup menu File"_s, u"found menu item Quit"_s,
+                          u"found menu bar "_s, u"found popup menu File"_s, u"found menu item Quit"_s, u"found notification Picture Saved"_s,
                           u"found radio button Icon #4"_s, u"found combo box Selection Box"_s,
                           u"found frame VASTO-TILE Installation Help"_s,
                           u"found text VASTO-TILE Installation Help"_s,

@@ -4,9 +4,12 @@
 
 #include "tests/forms/fixture.h"
 
+#include "platform/forms/accessibility.h"
+#include "platform/forms/file_lists.h"
 #include "platform/forms/help_window.h"
 #include "platform/forms/qt_desktop.h"
 #include "platform/system/recording_launcher.h"
+#include "tests/harness/data_folder.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -180,6 +184,46 @@ TEST_F(AccessibleAccount, AMessageBoxIsAnAlertNamedByItsTitleThatSaysItsTextOnce
     EXPECT_EQ(description, QString());
     EXPECT_EQ(texts.count(u"You must pick a color?"_s), 1) << texts.join(u" | "_s).toStdString();
     form.closeSilently();
+}
+
+// What a reader is told of an announcement: a notification shown (which tells the reader) with the
+// text as its name, shown afresh for the same text again; nothing while the window is hidden.
+class ShowCounter : public QObject {
+public:
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show) shown << static_cast<QWidget*>(o)->accessibleName();
+        return false;
+    }
+};
+
+TEST_F(AccessibleAccount, AnAnnouncementIsANotificationShownWithItsText) {
+    TestForm& f = p.testForm.get();
+    f.announce(u"Picture Saved"_s); // hidden: nobody sees it, nobody hears it
+    QWidget* note = forms::announcer(f.qtWidget());
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    ShowCounter counter;
+    note->installEventFilter(&counter);
+    f.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(counter.shown.isEmpty()) << "the window shows, the old text is not told";
+    f.announce(u"Picture Saved"_s);
+    f.announce(u"Picture Saved"_s);
+    harness::TempDataFolder data;
+    forms::DriveList drives(&f, "Drive1", data.files());
+    ASSERT_GE(drives.listCount(), 2);
+    drives.userChoose(1);
+    drives.setListIndex(0); // the program's own choice is not told
+    EXPECT_EQ(counter.shown, (QStringList{u"Picture Saved"_s, u"Picture Saved"_s, drives.list(1)}));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(note);
+    EXPECT_EQ(a->role(), QAccessible::Notification);
+    EXPECT_EQ(a->text(QAccessible::Name), drives.list(1));
+    EXPECT_EQ(note->focusPolicy(), Qt::NoFocus);
+    EXPECT_LE(note->width() * note->height(), 1) << "nothing a sighted user sees";
+    f.closeSilently();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "installer/image_sizing_window.h"
 #include "installer/label_colour_window.h"
 #include "installer/main_window.h"
+#include "platform/forms/accessibility.h"
 #include "tests/programs/program_fixture.h"
 
 #include <QtEndian>
@@ -126,6 +127,8 @@ TEST_F(ImageSizingTest, TwoSlotsAreSizedNamedTitledAndSaved) {
     user.pressKey(f.Command2, Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(f.Text1.text(), "MYPIC.VTI");
     EXPECT_EQ(f.Command2.caption(), "Picture Saved");
+    ASSERT_NE(platform::forms::announcer(f.qtWidget()), nullptr);
+    EXPECT_EQ(platform::forms::announcer(f.qtWidget())->accessibleName(), "Picture Saved") << "heard too";
     EXPECT_TRUE(f.Command1.enabled());
     EXPECT_TRUE(f.SSCommand1.enabled());
     EXPECT_TRUE(f.SSCommand1.hasFocus());
