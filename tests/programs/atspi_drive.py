@@ -191,11 +191,41 @@ class Drive:
         """The shortcuts in the Startup folder, by name."""
         return sorted(n for n in os.listdir(self.startup_folder()) if n.endswith(".lnk"))
 
+    def listen(self):
+        """From now on, collects what a screen reader is told without a move of the focus: the text of
+        each notification (an announcement) that shows."""
+        if getattr(self, "heard", None) is not None:
+            return
+        self.heard = []
+
+        def on_showing(event):
+            try:
+                if event.detail1 == 1 and event.source.getRoleName() == "notification":
+                    self.heard.append(event.source.name)
+            except Exception:  # gone before it was read
+                pass
+        self._on_showing = on_showing
+        self.pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+
+    def pump(self):
+        """Delivers the accessibility events that have come in."""
+        if getattr(self, "heard", None) is None:
+            return
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+
+    def hear(self, text):
+        """Waits until the text was announced (listen first)."""
+        self.until("%r announced (heard: %r)" % (text, self.heard), lambda: text in self.heard)
+
     def wait_for(self, what, find, seconds=DEADLINE, poll=POLL):
         """Looks at find() until it gives something, and returns that. While the program is meant to
         run (program_ended_as_asked is false), its end is a failure."""
         end = time.time() + seconds
         while True:
+            self.pump()
             if not self.program_ended_as_asked and self.program.poll() is not None:
                 raise Failure(self.name + " ended while waiting for " + what)
             found = find()

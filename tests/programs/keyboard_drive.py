@@ -84,6 +84,7 @@ class Keys(Drive):
 
 
 def assign_by_keys(d):
+    d.listen()
     main = d.window(MAIN)
     combo = d.wait_focus(main, "Combo1")
     d.help_beside(main, "VASTO-TILE Installation Help", "The main window")
@@ -123,6 +124,7 @@ def size_by_keys_both(d):
     d.type_text(d.by_description(sizing, "Text2"), "Documents")
     d.key_until(RETURN, "the focus on Process Image", lambda: d.focused(process))
     d.key(RETURN)
+    d.hear("Picture Saved")
     done = d.by_description(sizing, "Command1")
     d.until("the focus on Done", lambda: d.focused(done))
     d.key(RETURN)
@@ -160,6 +162,7 @@ def place_by_keys(d, placement, n, x, y, then):
     d.steps(x - bx, LEFT, RIGHT)
     d.steps(y - by, UP, DOWN)
     d.until("block %d at (%d, %d)" % (n, x, y), lambda: d.extents(block)[:2] == (x, y))
+    d.hear("left %d, top %d pixels" % (x, y))  # the place, heard with each key
     d.key(RETURN)
     d.wait_for("the button reading " + then, lambda: d.search(placement, lambda a: a.name == then and d.showing(a)))
 
@@ -188,6 +191,7 @@ def install(d):
     # The help over the modal colour window gives the keys back to it when Escape closes it.
     d.help_beside(colours, "VASTO-TILE Installation Help", "Set Colors for Icon Label")
     quick_pick_by_keys(d, colours, "Option1(2)", "Lake View")
+    d.hear("Label colours for VASTO-TILE 2: Documents")  # the move to the next slot
     quick_pick_by_keys(d, colours, "Option1(6)", "Documents")
 
     placement = d.window(PLACEMENT)
@@ -198,7 +202,7 @@ def install(d):
     d.settled(placement)
     place_by_keys(d, placement, 1, 300, 200, "Set Image 2")
     place_by_keys(d, placement, 2, 700, 150, "All Images Set")
-    d.tab_to(placement, "Command2")
+    d.wait_focus(placement, "Command2")  # QUIT has the focus once the last block is fixed
     d.key(RETURN)  # QUIT
 
     finishing = d.window(FINISHING)
