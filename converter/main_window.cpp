@@ -51,6 +51,7 @@ Form2::Form2(Converter& app)
     Image1.setVisible(false);
     // The work picture lies beyond the right edge of the window.
     Picture3.setBounds(640, 0, 32, 32);
+    Picture3.setAccessibleName(u"Work picture"_s);
     Picture3.setScaleMode(forms::ScaleMode::Pixels);
     Picture3.setBorderStyle(0);
     Picture3.setAutoSize(true);

@@ -97,6 +97,10 @@ QStringList faultsOf(QWidget* window) {
         // A reader speaks the description after the name: a control name there is heard.
         if (controlNames.contains(a->text(QAccessible::Description).trimmed()))
             faults << described(a) + u" is described by a control name"_s;
+        // A picture a user looks at is named for what it shows.
+        if ((a->role() == QAccessible::Graphic || a->role() == QAccessible::Canvas) && !state.invisible &&
+            a->text(QAccessible::Name).trimmed().isEmpty())
+            faults << described(a) + u" is a picture without a name"_s;
         if (!state.focusable || state.invisible) continue;
         const QString name = a->text(QAccessible::Name).trimmed();
         const QString value = a->text(QAccessible::Value).trimmed();
@@ -194,14 +198,20 @@ TEST(AccessibleWindows, TheWalkFindsControlNamesMissingNamesAndValuesAsNames) {
     Combo1.setListIndex(0);
     forms::CommandButton Command1(&form, u"Command1"_s);
     Command1.setCaption(u"Command1"_s);
+    forms::Image Image1(&form, u"Image1"_s);
     form.show();
     const QStringList faults = faultsOf(form.qtWidget());
     const QString all = faults.join(u'\n');
     EXPECT_TRUE(all.contains(u"Text1 (role 42) takes the focus and has no name"_s)) << all.toStdString();
     EXPECT_TRUE(all.contains(u"Command1 (role 43, named \"Command1\") is named by a control name"_s))
         << all.toStdString();
+    EXPECT_TRUE(all.contains(u"Image1 (role 40) is a picture without a name"_s)) << all.toStdString();
     Combo1.setAccessibleName(u"0"_s);
     EXPECT_TRUE(faultsOf(form.qtWidget()).join(u'\n').contains(u"is named by its value"_s));
+    qputenv("VASTO_ACCESSIBLE_IDS", "1"); // a control made while names are exposed
+    forms::Label Label1(&form, u"Label1"_s);
+    qunsetenv("VASTO_ACCESSIBLE_IDS");
+    EXPECT_TRUE(faultsOf(form.qtWidget()).join(u'\n').contains(u"Label1 (role 41) is described by a control name"_s));
     form.closeSilently();
 }
 
