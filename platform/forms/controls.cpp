@@ -4,6 +4,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/toolkit.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -663,6 +664,10 @@ void ChoiceList::keyPressEvent(QKeyEvent* e) {
     const bool unchosen = e->modifiers() == Qt::NoModifier && selectedItems().isEmpty();
     if (step && unchosen && currentItem()) {
         currentItem()->setSelected(true);
+        // The current entry did not change, so Qt tells a reader nothing: the entry chosen is told.
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(currentRow());
+        QAccessible::updateAccessibility(&focus);
         e->accept();
         return;
     }

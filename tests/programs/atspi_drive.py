@@ -197,6 +197,16 @@ class Drive:
         if getattr(self, "heard", None) is not None:
             return
         self.heard = []
+        self.focus_heard = []  # the names of the objects that got the focus, in order
+
+        def on_focus(event):
+            try:
+                if event.detail1 == 1:
+                    self.focus_heard.append(event.source.name)
+            except Exception:
+                pass
+        self._on_focus = on_focus
+        self.pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 
         def on_showing(event):
             try:

@@ -273,6 +273,15 @@ def load_by_keys(d, main, name):
     """Tab to the file list; the arrows choose the picture, which loads it."""
     files = d.tab_to(main, "File1")
     d.until("the pictures listed", lambda: d.search(files, lambda a: a.name == name))
+    # The first Down chooses the entry the focus frame is on; a reader is told which.
+    d.listen()
+    before = len(d.focus_heard)
+    d.key(DOWN)
+    d.until("the entry chosen by the first Down told (%r)" % d.focus_heard[before:],
+            lambda: any(n.strip() for n in d.focus_heard[before:]) and d.selected(files))
+    chosen = d.selected(files)
+    if chosen not in [n.strip() for n in d.focus_heard[before:]]:
+        raise Failure("%s was chosen, the focus told %r" % (chosen, d.focus_heard[before:]))
     d.key_until_selected(files, DOWN, name)
     d.until(name + " loaded", lambda: d.text(d.by_description(main, "Text1")) == name)
     d.inside(d.by_description(main, "Picture1"), converter_drive.WIDTH, converter_drive.HEIGHT)
