@@ -766,8 +766,16 @@ def browse_by_keys(d, file_name, is_target):
             folders.getChildAtIndex(0).getState().contains(d.pyatspi.STATE_SELECTED) and
             d.selected(folders) == "c:\\")
     d.key_until_selected(folders, DOWN, "PICS")
+    d.listen()
+    before = len(d.focus_heard)
     d.key(RETURN)
     d.wait_for("OK enabled", lambda: d.search(chooser, lambda a: a.name == "OK" and d.enabled(a)))
+    # A reader is told the folder now open, the list's new state, and not the whole window again.
+    d.until("the opened folder told (%r)" % d.focus_heard[before:],
+            lambda: "PICS" in [n.strip() for n in d.focus_heard[before:]])
+    told = [n.strip() for n in d.focus_heard[before:]]
+    if told.count("PICS") != 1 or "Select File" in told:
+        raise Failure("opening PICS told %r" % told)
     d.key(TAB)
     files = d.wait_focus(chooser, "File1")
     d.until("the files of PICS", lambda: d.search(files, lambda a: a.name == file_name))
