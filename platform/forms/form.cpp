@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -416,13 +417,21 @@ QMenuBar* Form::menuBar() {
         menuBar_->setObjectName(name() + u".menu"_s);
         menuBar_->setNativeMenuBar(false); // in the window, as the classic layout has it
         menuBar_->setVisible(true);
-        // F10 opens the menu bar's first menu, as on every desktop (Alt already goes to the bar).
+        // F10 opens the menu bar's first menu at its first item, as on every desktop (and as Alt with
+        // a menu's letter does).
         auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window_);
         QObject::connect(f10, &QShortcut::activated, menuBar_, [bar = menuBar_] {
             if (bar->isHidden()) return;
+            const auto usable = [](QAction* a) { return a->isVisible() && a->isEnabled() && !a->isSeparator(); };
             for (QAction* a : bar->actions())
-                if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+                if (usable(a)) {
                     bar->setActiveAction(a);
+                    if (QMenu* menu = a->menu())
+                        for (QAction* item : menu->actions())
+                            if (usable(item)) {
+                                menu->setActiveAction(item);
+                                break;
+                            }
                     return;
                 }
         });

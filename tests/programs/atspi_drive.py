@@ -114,7 +114,7 @@ TAB, RETURN, ESCAPE, UP, DOWN, F4 = 0xFF09, 0xFF0D, 0xFF1B, 0xFF52, 0xFF54, 0xFF
 class Drive:
     """One program started on a fresh data folder, and what a user does to it."""
 
-    def __init__(self, build_dir, exe, args=()):
+    def __init__(self, build_dir, exe, args=(), ids=True):
         import pyatspi
         self.pyatspi = pyatspi
         self.data_home = tempfile.mkdtemp(prefix="vasto-atspi-")
@@ -126,6 +126,8 @@ class Drive:
                         XDG_CACHE_HOME=os.path.join(self.data_home, "cache"), XDG_RUNTIME_DIR=runtime,
                         HOME=self.data_home, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                         VASTO_ACCESSIBLE_IDS="1")
+        if not ids:  # as a user's screen reader meets the program: no control names
+            self.env.pop("VASTO_ACCESSIBLE_IDS")
         self.install = install = subprocess.check_output([os.path.join(build_dir, "tools", "vasto-prepare"), "C:\\VASTO"],
                                           env=self.env, text=True).strip()
         drive_c = os.path.dirname(install)

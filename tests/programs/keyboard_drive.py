@@ -33,7 +33,7 @@ from atspi_drive import (ASSIGN, DOWN, ESCAPE, FINISHING, MAIN, PLACEMENT, RETUR
                          SHORT, TAB, UP, Drive, Failure, check_settings, first_image_by_keys, name_and_title,
                          rows_by_keys, steps)
 
-LEFT, HOME, END, F1 = 0xFF51, 0xFF50, 0xFF57, 0xFFBE
+LEFT, HOME, END, F1, F10 = 0xFF51, 0xFF50, 0xFF57, 0xFFBE, 0xFFC7
 SKIPPED = 77  # what CTest counts as a skip
 
 
@@ -351,6 +351,71 @@ def icons_by_keys(d):
     d.wait_for_end("CLOSE")
 
 
+def walk(node, depth=0):
+    if node is None or depth > 20:
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1)
+
+
+def as_a_reader_hears(d):
+    """VastoInstall without control names exposed, as Orca meets it: no description a reader would
+    speak holds a control name; F10 opens the menu bar, whose entries are menus holding menu items;
+    the help text has a caret that Ctrl+Home and Down move, the line at it read, and Escape gives the
+    keys back to the window."""
+    main = d.window(MAIN)
+    d.wait_for("the focus in the main window", lambda: d.search(main, lambda a: d.focused(a)))
+
+    def spoken_ids():
+        return [(n.getRoleName(), n.name, n.description) for n in walk(d.application())
+                if n.getRoleName() != "application" and n.description and " " not in n.description.strip()]
+    if spoken_ids():
+        raise Failure("descriptions that a reader would speak: %r" % spoken_ids())
+
+    d.listen()
+    d.key(F10)
+    item = d.wait_for("a menu item focused after F10", lambda: d.search(
+        main, lambda a: a.getRoleName() == "menu item" and d.showing(a) and d.focused(a)))
+    bar = d.search(main, lambda a: a.getRoleName() == "menu bar")
+    if bar is None or bar.childCount == 0:
+        raise Failure("no menu bar")
+    entries = [bar.getChildAtIndex(i) for i in range(bar.childCount)]
+    if any(e.getRoleName() != "popup menu" for e in entries):
+        raise Failure("the menu bar holds %r" % [(e.getRoleName(), e.name) for e in entries])
+    if item.description:
+        raise Failure("the menu item %r is described as %r" % (item.name, item.description))
+    d.key(ESCAPE)
+    d.key(ESCAPE)
+    d.until("the menu closed", lambda: d.search(main, lambda a: a.getRoleName() == "menu item" and
+                                                d.showing(a)) is None)
+
+    d.key(F1)
+    help_window = d.window("VASTO-TILE Installation Help")
+    text = d.wait_for("the help's text", lambda: d.search(help_window, lambda a: a.getRoleName() == "text"))
+    d.until("the keys in the help text", lambda: d.focused(text))
+    t = text.queryText()
+    d.modified("CONTROL", HOME)
+    d.until("the caret at the start", lambda: t.caretOffset == 0)
+    first = t.getTextAtOffset(0, d.pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+    d.key(DOWN)
+    d.until("the caret on the second line", lambda: t.caretOffset >= len(first))
+    line = t.getTextAtOffset(t.caretOffset, d.pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+    if not line.strip() or line == first:
+        raise Failure("the line at the caret reads %r after %r" % (line, first))
+    d.key(ESCAPE)
+    d.window_gone("VASTO-TILE Installation Help")
+    d.until("the main window active again", lambda: main.getState().contains(d.pyatspi.STATE_ACTIVE))
+
+
 def inner(build_dir):
     if not os.environ.get(atspi_drive.WITH_WM):
         # Without a window manager the keyboard goes where the pointer is, and nobody moves it.
@@ -360,6 +425,8 @@ def inner(build_dir):
     return atspi_drive.run_drives("keyboard_drive", [
         ("installer to the tiles, then Support changes a title", lambda: Keys(build_dir, "installer/VastoInstall"),
          steps(install, change_title)),
+        ("installer as a screen reader hears it", lambda: Keys(build_dir, "installer/VastoInstall", ids=False),
+         as_a_reader_hears),
         ("Picsmith makes the display icon and the masked icon", lambda: Picsmith(build_dir, "converter/Picsmith"),
          icons_by_keys)])
 
