@@ -370,8 +370,8 @@ def walk(node, depth=0):
 def as_a_reader_hears(d):
     """VastoInstall without control names exposed, as Orca meets it: no description a reader would
     speak holds a control name; F10 opens the menu bar, whose entries are menus holding menu items;
-    the help text has a caret that Ctrl+Home and Down move, the line at it read, and Escape gives the
-    keys back to the window."""
+    the help text has a caret that Ctrl+Home and Down move, the line at it read, its links are Tab
+    stops, and Escape gives the keys back to the window."""
     main = d.window(MAIN)
     d.wait_for("the focus in the main window", lambda: d.search(main, lambda a: d.focused(a)))
 
@@ -411,6 +411,13 @@ def as_a_reader_hears(d):
     line = t.getTextAtOffset(t.caretOffset, d.pyatspi.TEXT_BOUNDARY_LINE_START)[0]
     if not line.strip() or line == first:
         raise Failure("the line at the caret reads %r after %r" % (line, first))
+    # The links are Tab stops: Tab selects the next one, which Enter would follow.
+    d.modified("CONTROL", HOME)
+    d.key(TAB)
+    d.until("a link selected by Tab", lambda: t.getNSelections() == 1)
+    start, end = t.getSelection(0)
+    if not t.getText(start, end).strip():
+        raise Failure("Tab selected %r" % t.getText(start, end))
     d.key(ESCAPE)
     d.window_gone("VASTO-TILE Installation Help")
     d.until("the main window active again", lambda: main.getState().contains(d.pyatspi.STATE_ACTIVE))
