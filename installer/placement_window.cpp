@@ -255,8 +255,9 @@ void Form6::Command3_Click() {
 // Where the block lies, as a reader hears it after the block's name and each time a key moves it.
 void Form6::TellPlace(int n) {
     forms::PictureBox& b = block(n);
-    const QString place = u"left %1, top %2 pixels"_s.arg((qint64(b.left()) + desktopLeft) / forms::TwipsPerPixel)
-                              .arg((qint64(b.top()) + desktopTop) / forms::TwipsPerPixel);
+    const QString place =
+        u"left %1, top %2 pixels"_s.arg((qint64(b.left()) + desktopLeft) / forms::TwipsPerPixel)
+            .arg((qint64(b.top()) + desktopTop) / forms::TwipsPerPixel);
     b.setAccessibleDescription(place);
     announce(place);
 }

@@ -178,7 +178,8 @@ public:
     int selectionCount() const override { return browser()->textCursor().hasSelection() ? 1 : 0; }
 
     // A line is a line as laid out on the screen: what Up and Down move the caret over.
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override {
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                         int* end) const override {
         if (boundary != QAccessible::LineBoundary)
             return ReadOnlyTextAccessible::textAtOffset(offset, boundary, start, end);
         lineAt(offset, start, end);

@@ -422,7 +422,9 @@ QMenuBar* Form::menuBar() {
         auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window_);
         QObject::connect(f10, &QShortcut::activated, menuBar_, [bar = menuBar_] {
             if (bar->isHidden()) return;
-            const auto usable = [](QAction* a) { return a->isVisible() && a->isEnabled() && !a->isSeparator(); };
+            const auto usable = [](QAction* a) {
+                return a->isVisible() && a->isEnabled() && !a->isSeparator();
+            };
             for (QAction* a : bar->actions())
                 if (usable(a)) {
                     bar->setActiveAction(a);

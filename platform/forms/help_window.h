@@ -15,10 +15,10 @@
 
 #include "platform/forms/desktop.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;

@@ -259,7 +259,8 @@ void QtDesktop::windowSystemActivated(Form& form) {
 
 int QtDesktop::runMsgBox(const QString& text, int, const QString& title, const MsgBoxLayout& layout) {
     const QPointer<QWidget> owner = activeForm() ? activeForm()->qtWidget() : nullptr;
-    QMessageBox box(boxIcon(layout.icon), windowTitleShown(title), wrappable(text), QMessageBox::NoButton, owner);
+    QMessageBox box(boxIcon(layout.icon), windowTitleShown(title), wrappable(text), QMessageBox::NoButton,
+                    owner);
     box.setWindowFlags(messageBoxFlags(layout));
     for (int answer : layout.buttons) {
         QPushButton* b = box.addButton(standardButton(answer));
@@ -279,7 +280,8 @@ int QtDesktop::runMsgBox(const QString& text, int, const QString& title, const M
 
 void QtDesktop::runModal(Form& form) {
     QWidget* w = form.qtWidget();
-    const QPointer<QWidget> owner = activeForm() && activeForm() != &form ? activeForm()->qtWidget() : nullptr;
+    const QPointer<QWidget> owner =
+        activeForm() && activeForm() != &form ? activeForm()->qtWidget() : nullptr;
     w->setWindowModality(Qt::ApplicationModal);
     form.applyTabOrder();
     QEventLoop loop;

@@ -95,17 +95,23 @@ TEST(Accessibility, AClientFindsControlsByCaptionLabelAndControlNameWithTheirRol
         ASSERT_TRUE(run.waitForFinished(90000)) << "the client did not finish";
         const QString out = QString::fromUtf8(run.readAll());
         EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
-        QStringList lines{u"found caption Proceed"_s, u"found caption Icon #4"_s,
-                          u"found frame Test window"_s, u"found dialog Modal window"_s,
-                          u"found menu bar "_s, u"found popup menu File"_s, u"found menu item Quit"_s, u"found notification Picture Saved"_s,
-                          u"found radio button Icon #4"_s, u"found combo box Selection Box"_s,
+        QStringList lines{u"found caption Proceed"_s,
+                          u"found caption Icon #4"_s,
+                          u"found frame Test window"_s,
+                          u"found dialog Modal window"_s,
+                          u"found menu bar "_s,
+                          u"found popup menu File"_s,
+                          u"found menu item Quit"_s,
+                          u"found notification Picture Saved"_s,
+                          u"found radio button Icon #4"_s,
+                          u"found combo box Selection Box"_s,
                           u"found frame VASTO-TILE Installation Help"_s,
                           u"found text VASTO-TILE Installation Help"_s,
-                          u"found help text Up to four VASTO-TILEs."_s, u"found alert Try again"_s};
+                          u"found help text Up to four VASTO-TILEs."_s,
+                          u"found alert Try again"_s};
         for (const char* name : {"Text1", "Option1(3)", "Combo1", "mnuQuit"})
             lines << (ids ? u"found description "_s : u"silent control name "_s) + QLatin1String(name);
-        if (!ids)
-            lines << u"message told 1 times"_s << u"help caret at "_s;
+        if (!ids) lines << u"message told 1 times"_s << u"help caret at "_s;
         for (const QString& line : lines)
             EXPECT_TRUE(out.contains(line)) << line.toStdString() << "\n" << out.toStdString();
     }

@@ -324,7 +324,8 @@ TEST_F(Keyboard, F10OpensTheMenuBarsFirstMenuThatCanOpen) {
     f.Text1.setFocus();
     key(Qt::Key_F10);
     EXPECT_TRUE(QTest::qWaitFor([&] { return mnuFile.qtMenu()->isVisible(); }));
-    EXPECT_EQ(mnuFile.qtMenu()->activeAction(), mnuQuit.action()) << "at its first item, which a reader hears";
+    EXPECT_EQ(mnuFile.qtMenu()->activeAction(), mnuQuit.action())
+        << "at its first item, which a reader hears";
     EXPECT_FALSE(mnuHidden.qtMenu()->isVisible());
     mnuFile.qtMenu()->hide();
     EXPECT_TRUE(p.log.events.isEmpty()) << "nothing chosen: " << p.log.events.join(u' ').toStdString();

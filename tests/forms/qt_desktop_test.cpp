@@ -112,8 +112,9 @@ TEST_F(RealDesktop, AMessageBoxIsADialogWithACloseBoxOnlyWhereItHasCancel) {
     const struct {
         int style;
         bool closeBox;
-    } cases[] = {{forms::mb::Ok, true},       {forms::mb::OkCancel, true},    {forms::mb::YesNo, false},
-                 {forms::mb::YesNoCancel, true}, {forms::mb::RetryCancel, true}, {forms::mb::AbortRetryIgnore, false}};
+    } cases[] = {{forms::mb::Ok, true},          {forms::mb::OkCancel, true},
+                 {forms::mb::YesNo, false},      {forms::mb::YesNoCancel, true},
+                 {forms::mb::RetryCancel, true}, {forms::mb::AbortRetryIgnore, false}};
     for (const auto& c : cases) {
         Qt::WindowFlags flags;
         QTimer::singleShot(0, [&] {

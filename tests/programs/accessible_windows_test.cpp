@@ -211,7 +211,8 @@ TEST(AccessibleWindows, TheWalkFindsControlNamesMissingNamesAndValuesAsNames) {
     qputenv("VASTO_ACCESSIBLE_IDS", "1"); // a control made while names are exposed
     forms::Label Label1(&form, u"Label1"_s);
     qunsetenv("VASTO_ACCESSIBLE_IDS");
-    EXPECT_TRUE(faultsOf(form.qtWidget()).join(u'\n').contains(u"Label1 (role 41) is described by a control name"_s));
+    EXPECT_TRUE(
+        faultsOf(form.qtWidget()).join(u'\n').contains(u"Label1 (role 41) is described by a control name"_s));
     form.closeSilently();
 }
 
