@@ -6,10 +6,14 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextBlock>
@@ -303,9 +307,46 @@ void announce(QWidget* window, const QString& text) {
     if (window->isVisible()) note->show();
 }
 
+namespace {
+// A text field loses its selection when the focus leaves it, and a reader says "unselected" about a
+// field the user has left instead of where the focus went. The selection goes quietly: the field's
+// text control, which tells the accessibility layer, is not heard while it goes.
+class QuietDeselect : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusOut) return false;
+        // A combo box hands its focus events to its field itself.
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(watched);
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!edit || !edit->hasSelectedText() || reason == Qt::ActiveWindowFocusReason ||
+            reason == Qt::PopupFocusReason)
+            return false;
+        QObject* control = nullptr;
+        for (QObject* child : edit->children())
+            if (child->inherits("QWidgetLineControl")) control = child;
+        if (!control) return false;
+        {
+            const QSignalBlocker quiet(control);
+            edit->deselect();
+        }
+        edit->update();
+        return false;
+    }
+};
+} // namespace
+
 void installAccessibleInterfaces() {
     static const bool installed = (QAccessible::installFactory(accountOf), true);
     Q_UNUSED(installed);
+    static QPointer<QuietDeselect> filter;
+    if (!filter && QCoreApplication::instance()) {
+        filter = new QuietDeselect(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+    }
 }
 
 } // namespace platform::forms

@@ -108,9 +108,11 @@ def heard_as_a_user(d):
     main = d.window(MAIN)
     d.wait_said(MAIN + " frame")
     d.wait_for("the focus in the main window", lambda: d.search(main, lambda a: d.focused(a)))
-    start = len(d.said())
-    d.key(TAB)
-    d.wait_said("push button", start)
+    # Tab round the window: to a button, back to the number box (its text selected), on again.
+    for phrase in ("push button", "combo box", "push button"):
+        start = len(d.said())
+        d.key(TAB)
+        d.wait_said(phrase, start)
 
     # F10: the first menu, at its first item.
     start = len(d.said())
@@ -147,6 +149,10 @@ def heard_as_a_user(d):
     names = [s for s in d.said() if CONTROL_NAME.search(s)]
     if names:
         raise Failure("Orca spoke control names: %r" % names)
+    # Leaving a field whose text was selected tells where the focus went, not "unselected".
+    unselected = [s for s in d.said() if "unselected" in s]
+    if unselected:
+        raise Failure("Orca said %r" % unselected)
 
 
 def inner(build_dir):
