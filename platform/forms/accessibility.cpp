@@ -283,7 +283,7 @@ QAccessibleInterface* accountOf(const QString&, QObject* object) {
 
 QWidget* announcer(const QWidget* window) {
     if (!window) return nullptr;
-    for (QWidget* w : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QWidget* w : window->findChildren<QWidget*>())
         if (w->property(AnnouncerProperty).isValid()) return w;
     return nullptr;
 }
@@ -292,6 +292,7 @@ void announce(QWidget* window, const QString& text) {
     if (!window || text.trimmed().isEmpty()) return;
     installAccessibleInterfaces();
     QWidget* note = announcer(window);
+    if (note && note->parentWidget() != window) note = nullptr;
     if (!note) {
         note = new QWidget;
         note->setProperty(AnnouncerProperty, true);

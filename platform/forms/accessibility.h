@@ -16,7 +16,7 @@ void installAccessibleInterfaces();
 // notification inside the window, invisible, that shows with the text as its name (Qt 6.4 has no
 // announcement event of its own).
 void announce(QWidget* window, const QString& text);
-// The notification of the window, made by the first announcement; null before.
+// The notification inside the widget, made by the first announcement; null before.
 QWidget* announcer(const QWidget* window);
 
 } // namespace platform::forms

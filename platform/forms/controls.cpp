@@ -675,6 +675,13 @@ void ChoiceList::keyPressEvent(QKeyEvent* e) {
     if (jump && unchosen && currentItem() && selectedItems().isEmpty()) currentItem()->setSelected(true);
 }
 
+void ChoiceList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (hasFocus())
+        QListWidget::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous); // the view's own steps, told to no reader
+}
+
 // An empty list shows that it has the focus too.
 void ChoiceList::paintEvent(QPaintEvent* e) {
     QListWidget::paintEvent(e);

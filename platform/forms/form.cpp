@@ -398,8 +398,10 @@ void Form::raiseActivate() {
     fire(onActivate);
 }
 
+// Inside the client area, beside the controls: a reader then says the text alone, not the window
+// around it again.
 void Form::announce(const QString& text) {
-    forms::announce(window_, text);
+    forms::announce(client_, text);
 }
 
 void Form::popupMenu(Menu& menu, int flags, Menu* defaultItem) {

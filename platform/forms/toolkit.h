@@ -64,6 +64,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // Qt tells a reader that the focus went to the current entry of a list even when the list does
+    // not have the focus (a folder list filled afresh for a drive chosen beside it).
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     int again_ = -1; // the chosen row that the left button went down on

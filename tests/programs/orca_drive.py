@@ -6,9 +6,11 @@
 On its own X server with openbox, D-Bus session and accessibility bus (see atspi_drive.py), Orca starts
 with fresh preferences and its debug log; VastoInstall starts as a user's session starts it, without
 its control names exposed. Real keys only: Tab through the main window, F10 and Escape, F1, Ctrl+Home
-and Down in the help text, Escape. Orca must say the window and its controls by their names and never
-a control name ("Command2", "mnuPre"), open the first menu at its first item on F10, read the help
-text line by line, and read the main window again once the help closes. Exit status 0 on success, 77
+and Down in the help text, Escape; then one VASTO-TILE, Browse, and Down in the drive list. Orca must
+say the window and its controls by their names and never a control name ("Command2", "mnuPre"), open
+the first menu at its first item on F10, read the help text line by line, read the main window again
+once the help closes, never say "unselected" for a field left, and tell the drive chosen, not the
+folder list. Exit status 0 on success, 77
 (a skip) without Orca or a window manager.
 """
 
@@ -23,7 +25,7 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_drive  # noqa: E402
-from atspi_drive import DOWN, ESCAPE, MAIN, TAB, Drive, Failure  # noqa: E402
+from atspi_drive import DOWN, ESCAPE, MAIN, RETURN, TAB, Drive, Failure  # noqa: E402
 
 HOME, F1, F10 = 0xFF50, 0xFFBE, 0xFFC7
 SKIPPED = 77
@@ -109,10 +111,13 @@ def heard_as_a_user(d):
     d.wait_said(MAIN + " frame")
     d.wait_for("the focus in the main window", lambda: d.search(main, lambda a: d.focused(a)))
     # Tab round the window: to a button, back to the number box (its text selected), on again.
+    # Leaving a field whose text was selected tells where the focus went, not "unselected".
     for phrase in ("push button", "combo box", "push button"):
         start = len(d.said())
         d.key(TAB)
-        d.wait_said(phrase, start)
+        at = d.wait_said(phrase, start)
+        if any("unselected" in s for s in d.said()[start:at + 1]):
+            raise Failure("Tab to the %s told %r" % (phrase, d.said()[start:at + 1]))
 
     # F10: the first menu, at its first item.
     start = len(d.said())
@@ -146,13 +151,29 @@ def heard_as_a_user(d):
     d.window_gone(HELP)
     d.wait_said(MAIN, start)  # the window the help was opened from, read again
 
+    # A drive chosen in the browser: the drive is heard, and not the folder list beside it.
+    def focused_combo():
+        return d.search(main, lambda a: a.getRoleName() == "combo box" and d.focused(a))
+    d.key_until(TAB, "the number box focused", lambda: focused_combo() is not None)
+    combo = focused_combo()
+    d.key(DOWN)
+    d.until("one VASTO-TILE chosen", lambda: d.text(combo) == "1")
+    d.key(RETURN)  # Proceed
+    assign = d.window("Assignment of preferences")
+    d.key(TAB)
+    d.wait_focus(assign, "Browse, 1 = Picture")
+    d.key(RETURN)
+    chooser = d.window("Select File")
+    d.wait_focus(chooser, "Drives")
+    start = len(d.said())
+    d.key(DOWN)
+    told = d.wait_said("notification", start)
+    if any("Folders" in s for s in d.said()[start:told + 1]):
+        raise Failure("a drive chosen told the folder list: %r" % d.said()[start:told + 1])
+
     names = [s for s in d.said() if CONTROL_NAME.search(s)]
     if names:
         raise Failure("Orca spoke control names: %r" % names)
-    # Leaving a field whose text was selected tells where the focus went, not "unselected".
-    unselected = [s for s in d.said() if "unselected" in s]
-    if unselected:
-        raise Failure("Orca said %r" % unselected)
 
 
 def inner(build_dir):
