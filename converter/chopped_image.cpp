@@ -20,6 +20,7 @@ Form5::Form5(Converter& app) : Form(app.desktop, u"Form5"_s), app(app) {
 
     // Room for the largest result a chop allows, 301 x 280, inside the border.
     Picture1.setBounds(8, 8, 305, 284);
+    Picture1.setAccessibleName(u"Chopped picture"_s);
     Picture1.setVisible(false);
     Picture1.setScaleMode(forms::ScaleMode::Pixels);
     Picture1.setAutoRedraw(true);

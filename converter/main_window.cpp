@@ -51,12 +51,15 @@ Form2::Form2(Converter& app)
     Label4.setCaption(u"Picture:to make Icon from"_s);
     Picture1.setBounds(8, 22, 245, 210);
     Picture1.setScaleMode(forms::ScaleMode::Pixels);
+    // A picture larger than the view shows in the view's frame alone, not under the other controls.
+    Picture1.setShownSize({245, 210});
     Image1.setBounds(8, 22, 240, 212);
     Image1.setStretch(true);
     Image1.setBorderStyle(1);
     Image1.setVisible(false);
     // The work picture lies beyond the right edge of the window.
     Picture3.setBounds(640, 0, 32, 32);
+    Picture3.setAccessibleName(u"Work picture"_s);
     Picture3.setScaleMode(forms::ScaleMode::Pixels);
     Picture3.setBorderStyle(0);
     Picture3.setAutoSize(true);

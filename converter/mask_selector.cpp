@@ -70,6 +70,7 @@ Form22::Form22(Converter& app) : Form(app.desktop, u"Form22"_s), app(app) {
     Picture1.setAccessibleName(u"Picture"_s);
     Label1.setLabelledBy({&Label3});
     Picture2.setBounds(188, 8, 39, 24);
+    Picture2.setAccessibleName(u"Pointing hand"_s);
     Picture2.setBorderStyle(0);
     Picture2.setAutoSize(true);
     Picture2.setPicture(handPicture());
@@ -77,6 +78,7 @@ Form22::Form22(Converter& app) : Form(app.desktop, u"Form22"_s), app(app) {
     Label2.setFontSize(9.75);
     Label2.setWordWrap(true);
     Picture3.setBounds(188, 8, 264, 254);
+    Picture3.setAccessibleName(u"Preview"_s);
     Picture3.setScaleMode(forms::ScaleMode::Pixels);
     Picture3.setAutoRedraw(true);
     Picture3.setVisible(false);

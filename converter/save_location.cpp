@@ -64,6 +64,10 @@ Fsel::Fsel(Converter& app)
     lblDrive.setFontBold(true);
     Drive1.setBounds(52, 226, 260, 22);
     txtFileName.setLabelledBy({&lblFileName});
+    // The disabled box takes no focus, so a reader hears the name as the window's description.
+    txtFileName.onChange = [this] {
+        setAccessibleDescription(lblFileName.caption() + u" "_s + txtFileName.text());
+    };
     Combo1.setLabelledBy({&Label3});
     DirTxt.setLabelledBy({&Label1});
     dirDirectory.setAccessibleName(u"Folders"_s);

@@ -6,6 +6,8 @@
 #include "platform/core/error.h"
 #include "platform/pictures/loader.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace installer {
@@ -13,6 +15,8 @@ namespace installer {
 namespace {
 const QString TryAgain = u"Try again"_s;
 const QString AlreadyChosen = u"You already have a file by that name!. Try another"_s;
+const QString OnlyImages = u"You cannot put anything but an Image here!"_s;
+const QString OnlyTargets = u"You Cannot put an Image here! Only folders/Programs or Documents!"_s;
 } // namespace
 
 Form2::Form2(Installer& app)
@@ -69,6 +73,10 @@ Form2::Form2(Installer& app)
         x.picture->onOLEDragDrop = [this, r](const QStringList& f) { Picture_OLEDragDrop(r, f); };
         x.target->onOLEDragOver = [this, r](const QStringList& f, int& e) { Target_OLEDragOver(r, f, e); };
         x.target->onOLEDragDrop = [this, r](const QStringList& f) { Target_OLEDragDrop(r, f); };
+        x.picture->onChange = [this, r] { BoxChanged(r, true); };
+        x.target->onChange = [this, r] { BoxChanged(r, false); };
+        x.picture->onKeyPress = [this, r](int& ascii) { BoxEnter(r, true, ascii); };
+        x.target->onKeyPress = [this, r](int& ascii) { BoxEnter(r, false, ascii); };
     }
     Command1.setEnabled(true);
 
@@ -173,10 +181,9 @@ void Form2::TargetChosen(int r) {
         app.browsePath.clear();
         return;
     }
-    Accept(*row(r).target);
+    Accept(*row(r).target); // OK follows once every row in play holds its paths
     if (r == app.slotCount || app.singleSlotCode != 0 || r == 4) {
-        Command10.setEnabled(true);
-        Command10.setFocus();
+        if (Command10.enabled()) Command10.setFocus();
     } else {
         const Row& next = row(r + 1);
         next.pictureBrowse->setEnabled(true);
@@ -221,9 +228,84 @@ void Form2::Target_OLEDragDrop(int r, const QStringList& files) {
 
 // The browser's answer goes into the box and the list of accepted paths.
 void Form2::Accept(forms::TextBox& box) {
+    browsed_[&box] = app.browsePath;
     box.setText(app.browsePath);
     List1.addItem(app.browsePath);
     app.browsePath.clear();
+}
+
+std::vector<int> Form2::RowNumbers() const {
+    const int n = RowsInPlay();
+    std::vector<int> rows;
+    if (n >= 1 && n <= 4)
+        for (int r = 1; r <= n; ++r)
+            rows.push_back(r);
+    else if (n == 10 || n == 20 || n == 30 || n == 40)
+        rows.push_back(n / 10);
+    return rows;
+}
+
+QString Form2::Refusal(int r, bool picture) const {
+    const Row& x = row(r);
+    const QString path = (picture ? x.picture : x.target)->text();
+    if (path.trimmed().isEmpty()) return u" "_s;
+    const bool folder = app.files.folderExists(path), file = !folder && app.files.fileExists(path);
+    if (!folder && !file)
+        return (picture ? u"This picture cannot be used:\r\n"_s : u"This cannot be opened:\r\n"_s) + path +
+               u"\r\nFile not found"_s;
+    if (picture && !(file && frmBrowse::isPictureName(path))) return OnlyImages;
+    if (!picture && !(folder || frmBrowse::isTargetName(path))) return OnlyTargets;
+    // Taken once, as by Browse: only row 1's picture may be a path chosen elsewhere.
+    if (picture && r == 1) return {};
+    for (int other : RowNumbers())
+        for (const bool p : {true, false}) {
+            if (other == r && p == picture) continue;
+            if ((p ? row(other).picture : row(other).target)->text() == path) return AlreadyChosen;
+        }
+    return {};
+}
+
+bool Form2::BoxChosen(int r, bool picture) const {
+    const forms::TextBox* box = picture ? row(r).picture : row(r).target;
+    if (box->text().isEmpty()) return false;
+    const auto b = browsed_.find(box);
+    if (b != browsed_.end() && b->second == box->text()) return true;
+    return Refusal(r, picture).isEmpty();
+}
+
+void Form2::BoxChanged(int r, bool picture) {
+    if (!BoxChosen(r, picture)) {
+        Command10.setEnabled(false);
+        return;
+    }
+    if (picture) {
+        row(r).targetBrowse->setEnabled(true);
+    } else if (app.singleSlotCode == 0 && r < 4 && r < app.slotCount) {
+        row(r + 1).pictureBrowse->setEnabled(true);
+    }
+    const std::vector<int> rows = RowNumbers();
+    const bool all = !rows.empty() && std::all_of(rows.begin(), rows.end(), [this](int n) {
+        return BoxChosen(n, true) && BoxChosen(n, false);
+    });
+    Command10.setEnabled(all);
+}
+
+void Form2::BoxEnter(int r, bool picture, int& ascii) {
+    if (ascii != forms::key::Return) return;
+    ascii = 0;
+    const Row& x = row(r);
+    if ((picture ? x.picture : x.target)->text().trimmed().isEmpty()) return;
+    if (!BoxChosen(r, picture)) {
+        const QString refusal = Refusal(r, picture);
+        desktop().msgBox(refusal, forms::mb::Exclamation, refusal == OnlyImages ? u"Try again!"_s : TryAgain);
+        return;
+    }
+    if (Command10.enabled())
+        Command10.setFocus();
+    else if (picture)
+        x.target->setFocus();
+    else if (app.singleSlotCode == 0 && r < 4 && r < app.slotCount)
+        row(r + 1).picture->setFocus();
 }
 
 void Form2::SaveRow(int n) {
@@ -240,7 +322,12 @@ void Form2::Command10_Click() {
     } else if (app.singleSlot <= 4) {
         SaveRow(app.singleSlot);
     }
-    desktop().show(app.form4());
+    // An open sizing window would show the slot as it was: it opens the slot again.
+    const bool open = app.form4Loaded() && app.form4().visible();
+    if (open)
+        app.form4().ShowForSlot();
+    else
+        desktop().show(app.form4());
 }
 
 void Form2::Command9_Click() {

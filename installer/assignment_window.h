@@ -6,6 +6,8 @@
 #include "platform/forms/form.h"
 
 #include <array>
+#include <map>
+#include <vector>
 
 namespace installer {
 
@@ -96,6 +98,20 @@ private:
     void Target_OLEDragDrop(int r, const QStringList& files);
     void Accept(forms::TextBox& box);
     void SaveRow(int n);
+
+    // A path typed into a box is checked as a browsed one would be. Why a box's path cannot be
+    // taken (empty when it can), and whether it can: what Browse put there, or a typed path that passes.
+    QString Refusal(int r, bool picture) const;
+    bool BoxChosen(int r, bool picture) const;
+    // The rows of the installation in play.
+    std::vector<int> RowNumbers() const;
+    // After a box changed: the buttons that a browsed path would enable, and OK once every row in
+    // play holds chosen paths (disabled while one does not).
+    void BoxChanged(int r, bool picture);
+    // Enter in a box: its typed path is told when it cannot be taken, else the focus goes on.
+    void BoxEnter(int r, bool picture, int& ascii);
+
+    std::map<const forms::TextBox*, QString> browsed_; // what Browse put in each box
 };
 
 } // namespace installer

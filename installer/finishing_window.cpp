@@ -31,6 +31,7 @@ Form3::Form3(Installer& app) : Form(app.desktop, u"Form3"_s), app(app) {
     pic.setAutoRedraw(true);
     pic.setAccessibleName(u"Progress"_s);
     Image1.setBounds(480, 1140, 1440, 1080);
+    Image1.setAccessibleName(u"VASTO-TILE picture"_s);
     Image1.setStretch(true);
     // The picture is built into the program.
     skipOnError([&] { Image1.setPicture(platform::pictures::loadPicture(u":/installer/finishing.bmp"_s)); });

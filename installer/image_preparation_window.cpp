@@ -58,6 +58,7 @@ void Form7::ProcessImage() {
     if (!NameIsAcceptable() || !ImageIsAcceptable()) return;
     if (!SaveImage()) return;
     Command2.setCaption(u"Picture Saved"_s);
+    announce(u"Picture Saved"_s);
     SSCommand1.setEnabled(true);
     SSCommand1.setFocus();
     Picture2.cls();

@@ -94,6 +94,13 @@ void Form4::Form_Load() {
                QString::number(app.currentSlot));
 }
 
+void Form4::ShowForSlot() {
+    Text1.setText(QString());
+    Text2.setText(QString());
+    Label9.setVisible(false);
+    Form_Load();
+}
+
 void Form4::ReadSlotPicture() {
     slotPicturePath = Absent;
     slotTitle = Absent;
@@ -166,6 +173,7 @@ void Form4::ProcessImage() {
     startHeight = qint16(Picture2.height());
     startWidth = qint16(Picture2.width());
     Command2.setCaption(u"Picture Saved"_s);
+    announce(u"Picture Saved"_s);
     Command1.setEnabled(true);
     Command1.setFocus();
     Picture2.cls();

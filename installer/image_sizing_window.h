@@ -14,6 +14,9 @@ public:
 
     // The four checks, then the image is made, saved and recorded for the slot.
     void ProcessImage() override;
+    // Opens the current slot afresh in the window that is already open, with the slot's picture as it
+    // is now (the assignment's OK pressed again after another picture was chosen).
+    void ShowForSlot();
 
     forms::Label Label9{this, u"Label9"_s};
     forms::Label Label6{this, u"Label6"_s};

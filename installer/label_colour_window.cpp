@@ -239,6 +239,7 @@ void Form8::SSCommand1_Click() {
     ++app.currentSlot;
     nextSlotPending = 1;
     Form_Load();
+    announce(u"Label colours for VASTO-TILE %1: %2"_s.arg(app.currentSlot).arg(Text1.text()));
 }
 
 void Form8::Command2_Click() {

@@ -64,6 +64,8 @@ Form6::Form6(Installer& app) : Form(app.desktop, u"Form6"_s), app(app) {
     Label2.setFontSize(12);
     Label2.setFontBold(true);
     Label2.setForeColor(rgb(128, 0, 0));
+    // What the labels tell a sighted user, a reader hears as the window opens.
+    setAccessibleDescription(Label1.caption() + u" "_s + Label2.caption());
 
     P1.setBorderStyle(0);
     P1.setAutoSize(true);
@@ -246,7 +248,18 @@ void Form6::Command3_Click() {
     block(n).setVisible(true);
     block(n).bringToFront();
     block(n).setFocus(); // where the keyboard moves it
+    TellPlace(n);
     desktop().doEvents();
+}
+
+// Where the block lies, as a reader hears it after the block's name and each time a key moves it.
+void Form6::TellPlace(int n) {
+    forms::PictureBox& b = block(n);
+    const QString place =
+        u"left %1, top %2 pixels"_s.arg((qint64(b.left()) + desktopLeft) / forms::TwipsPerPixel)
+            .arg((qint64(b.top()) + desktopTop) / forms::TwipsPerPixel);
+    b.setAccessibleDescription(place);
+    announce(place);
 }
 
 // While the left button is held the snapshot has the pointer, even over the block it drags.
@@ -280,6 +293,7 @@ void Form6::Pic_KeyDown(int n, int& keyCode, int shift) {
            std::clamp(b.top() + by.y(), 0, Picture1.scaleHeight() - lastPixel));
     lastMouseX = b.left();
     lastMouseY = b.top();
+    TellPlace(n);
 }
 
 // Fixing a block: its position is written and it takes no more pointer events.
@@ -293,6 +307,7 @@ void Form6::Pic_DblClick(int n) {
         Command3.setCaption(u"All Images Set"_s);
         Command3.setEnabled(false);
         placementDone = 1;
+        Command2.setFocus(); // QUIT, the next thing to do; START lies under the snapshot
         return;
     }
     ++placingSlot;

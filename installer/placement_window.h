@@ -56,6 +56,7 @@ private:
     void Command2_Click();
     void Picture1_MouseMove(int button, int shift, double x, double y);
     void Pic_DblClick(int n);
+    void TellPlace(int n);
     void Pic_KeyDown(int n, int& keyCode, int shift);
 
     void HideEarlierWindows();

@@ -6,6 +6,8 @@
 #include "platform/pictures/picture_sizes.h"
 #include "platform/pictures/writers.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace installer {
@@ -33,10 +35,12 @@ SizingForm::SizingForm(Installer& app, const QString& name) : Form(app.desktop, 
     VScroll1.setMax(MaxHeight);
     HScroll1.setBounds(8, 412, MaxWidth, 17);
     HScroll1.setMax(MaxWidth);
+    // An arrow key moves a bar by one pixel; Page Up and Page Down by a tenth of its range, as a
+    // classic bar's large change does.
     for (forms::ScrollBar* bar : std::initializer_list<forms::ScrollBar*>{&HScroll1, &VScroll1}) {
         bar->setMin(0);
         bar->setSmallChange(1);
-        bar->setLargeChange(1);
+        bar->setLargeChange(std::max(1, bar->max() / 10));
     }
     Shape1.setBounds(8, 434, MaxWidth, 24);
     Shape1.setBorderColor(forms::rgb(255, 128, 0));
@@ -124,12 +128,25 @@ void SizingForm::ShowBarChange() {
 
 // The box takes the value the bar holds before the key moves it. The keys of the other direction
 // only move the focus to the other bar.
+namespace {
+// Where Page Up or Page Down takes the bar: the box goes there with it.
+int pagedTo(const forms::ScrollBar& bar, int keyCode) {
+    const int step = keyCode == forms::key::PageUp ? -bar.largeChange() : bar.largeChange();
+    return std::clamp(bar.value() + step, bar.min(), bar.max());
+}
+bool isPageKey(int keyCode) {
+    return keyCode == forms::key::PageUp || keyCode == forms::key::PageDown;
+}
+} // namespace
+
 void SizingForm::HScroll1_KeyDown(int& keyCode) {
     if (keyCode == forms::key::Up || keyCode == forms::key::Down) {
         VScroll1.setFocus();
         keyCode = 0;
     } else if (keyCode == forms::key::Left || keyCode == forms::key::Right) {
         Image1.setWidth(HScroll1.value());
+    } else if (isPageKey(keyCode)) {
+        Image1.setWidth(pagedTo(HScroll1, keyCode));
     }
 }
 
@@ -139,6 +156,8 @@ void SizingForm::VScroll1_KeyDown(int& keyCode) {
     } else if (keyCode == forms::key::Left || keyCode == forms::key::Right) {
         HScroll1.setFocus();
         keyCode = 0;
+    } else if (isPageKey(keyCode)) {
+        Image1.setHeight(pagedTo(VScroll1, keyCode));
     }
 }
 

@@ -6,14 +6,20 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextLayout>
+#include <algorithm>
 
 namespace platform::forms {
 
@@ -168,17 +174,74 @@ public:
         s.multiLine = true;
         return s;
     }
+    void selection(int index, int* start, int* end) const override {
+        const QTextCursor c = browser()->textCursor();
+        *start = *end = 0;
+        if (index == 0 && c.hasSelection()) *start = c.selectionStart(), *end = c.selectionEnd();
+    }
+    int selectionCount() const override { return browser()->textCursor().hasSelection() ? 1 : 0; }
+
+    // A line is a line as laid out on the screen: what Up and Down move the caret over.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                         int* end) const override {
+        if (boundary != QAccessible::LineBoundary)
+            return ReadOnlyTextAccessible::textAtOffset(offset, boundary, start, end);
+        lineAt(offset, start, end);
+        return text(*start, *end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                             int* end) const override {
+        if (boundary != QAccessible::LineBoundary)
+            return ReadOnlyTextAccessible::textBeforeOffset(offset, boundary, start, end);
+        int s = 0, e = 0;
+        lineAt(offset, &s, &e);
+        if (s == 0) {
+            *start = *end = 0;
+            return {};
+        }
+        lineAt(s - 1, start, end);
+        return text(*start, *end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                            int* end) const override {
+        if (boundary != QAccessible::LineBoundary)
+            return ReadOnlyTextAccessible::textAfterOffset(offset, boundary, start, end);
+        int s = 0, e = 0;
+        lineAt(offset, &s, &e);
+        const int next = e < characterCount() && whole().at(e) == QChar(u'\n') ? e + 1 : e;
+        if (next >= characterCount() || next == s) {
+            *start = *end = characterCount();
+            return {};
+        }
+        lineAt(next, start, end);
+        return text(*start, *end);
+    }
 
 private:
     QTextBrowser* browser() const { return static_cast<QTextBrowser*>(widget()); }
+    // The laid-out line holding the offset, without its paragraph's end.
+    void lineAt(int offset, int* start, int* end) const {
+        offset = std::clamp(offset, 0, characterCount());
+        const QTextBlock block = browser()->document()->findBlock(offset);
+        *start = *end = offset;
+        if (!block.isValid()) return;
+        *start = block.position();
+        *end = block.position() + block.length() - 1;
+        const QTextLayout* layout = block.layout();
+        const QTextLine line = layout ? layout->lineForTextPosition(offset - block.position()) : QTextLine();
+        if (!line.isValid()) return;
+        *start = block.position() + line.textStart();
+        *end = std::min(*start + line.textLength(), block.position() + block.length() - 1);
+    }
 };
 
-// A message box is an alert, named by its title and described by its text.
+// A message box is an alert named by its title. Its text is the label inside, which a reader speaks
+// with the alert; a description holding it too would have it spoken twice.
 class AlertAccessible : public QAccessibleWidget {
 public:
     explicit AlertAccessible(QMessageBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Description) return static_cast<QMessageBox*>(widget())->text();
+        if (t == QAccessible::Description) return {};
         return QAccessibleWidget::text(t);
     }
 };
@@ -193,7 +256,17 @@ public:
     }
 };
 
+constexpr const char* AnnouncerProperty = "vastoAnnouncer";
+
+// What a window announces: a notification named by its text.
+class AnnouncerAccessible : public QAccessibleWidget {
+public:
+    explicit AnnouncerAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+};
+
 QAccessibleInterface* accountOf(const QString&, QObject* object) {
+    if (object->property(AnnouncerProperty).isValid())
+        return new AnnouncerAccessible(static_cast<QWidget*>(object));
     if (auto* option = qobject_cast<QRadioButton*>(object)) return new OptionAccessible(option);
     if (auto* combo = qobject_cast<QComboBox*>(object)) return new ComboAccessible(combo);
     if (auto* text = qobject_cast<QTextBrowser*>(object)) return new HelpTextAccessible(text);
@@ -208,9 +281,73 @@ QAccessibleInterface* accountOf(const QString&, QObject* object) {
 
 } // namespace
 
+QWidget* announcer(const QWidget* window) {
+    if (!window) return nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->property(AnnouncerProperty).isValid()) return w;
+    return nullptr;
+}
+
+void announce(QWidget* window, const QString& text) {
+    if (!window || text.trimmed().isEmpty()) return;
+    installAccessibleInterfaces();
+    QWidget* note = announcer(window);
+    if (note && note->parentWidget() != window) note = nullptr;
+    if (!note) {
+        note = new QWidget;
+        note->setProperty(AnnouncerProperty, true);
+        note->setParent(window);
+        note->setAttribute(Qt::WA_TransparentForMouseEvents);
+        note->setFocusPolicy(Qt::NoFocus);
+        note->setGeometry(0, 0, 1, 1); // it paints nothing
+        note->lower();
+    }
+    // Shown afresh, so that a reader hears the same text again.
+    note->hide();
+    note->setAccessibleName(text);
+    if (window->isVisible()) note->show();
+}
+
+namespace {
+// A text field loses its selection when the focus leaves it, and a reader says "unselected" about a
+// field the user has left instead of where the focus went. The selection goes quietly: the field's
+// text control, which tells the accessibility layer, is not heard while it goes.
+class QuietDeselect : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusOut) return false;
+        // A combo box hands its focus events to its field itself.
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(watched);
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!edit || !edit->hasSelectedText() || reason == Qt::ActiveWindowFocusReason ||
+            reason == Qt::PopupFocusReason)
+            return false;
+        QObject* control = nullptr;
+        for (QObject* child : edit->children())
+            if (child->inherits("QWidgetLineControl")) control = child;
+        if (!control) return false;
+        {
+            const QSignalBlocker quiet(control);
+            edit->deselect();
+        }
+        edit->update();
+        return false;
+    }
+};
+} // namespace
+
 void installAccessibleInterfaces() {
     static const bool installed = (QAccessible::installFactory(accountOf), true);
     Q_UNUSED(installed);
+    static QPointer<QuietDeselect> filter;
+    if (!filter && QCoreApplication::instance()) {
+        filter = new QuietDeselect(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+    }
 }
 
 } // namespace platform::forms

@@ -390,7 +390,7 @@ Control::Control(Container* container, const QString& name, int index, QWidget* 
       events_(std::make_unique<ControlEvents>(*this)) {
     widget->setProperty(ControlProperty, QVariant::fromValue<void*>(this));
     widget->setObjectName(this->name());
-    widget->setAccessibleDescription(this->name());
+    if (exposesControlNames()) widget->setAccessibleDescription(this->name());
     widget->installEventFilter(events_.get());
     if (container_) {
         container_->controls_.push_back(this);
@@ -655,6 +655,15 @@ void Control::setAccessibleDetail(const QString& detail) {
 
 QString Control::accessibleName() const {
     return widget_->accessibleName();
+}
+
+void Control::setAccessibleDescription(const QString& sentence) {
+    sentence_ = sentence;
+    widget_->setAccessibleDescription(exposesControlNames() ? name() : sentence);
+}
+
+bool exposesControlNames() {
+    return qEnvironmentVariable("VASTO_ACCESSIBLE_IDS") == QLatin1String("1");
 }
 
 QString windowTitleShown(const QString& caption) {

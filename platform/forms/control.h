@@ -194,13 +194,17 @@ public:
 
     // What a screen reader calls the control: its caption; without one, the captions of the labels
     // that its window puts beside or above it, in that order and kept in step with them; else a
-    // short name of what it is for. Its control name stays its accessible description.
+    // short name of what it is for.
     void setLabelledBy(std::initializer_list<const Label*> labels);
     void setAccessibleName(const QString& name);
     // What tells the control apart from others of the same caption ("1 = Picture" for one of several
     // "Browse" buttons): it follows the name after a comma.
     void setAccessibleDetail(const QString& detail);
     QString accessibleName() const;
+    // What a reader says after the name: nothing, or a sentence on what the control does. Tests and
+    // outside tools that find controls by their control name get that instead, where the
+    // environment exposes control names (exposesControlNames).
+    void setAccessibleDescription(const QString& sentence);
 
     // Events that every kind can raise.
     std::function<void()> onClick;
@@ -298,7 +302,7 @@ private:
     int mousePointer_ = pointer::Default;
     int tabIndex_ = -1;
     Mnemonic mnemonic_ = Mnemonic::None;
-    QString fixedName_, detail_;
+    QString fixedName_, detail_, sentence_;
     std::vector<QPointer<QWidget>> labels_;   // the labels that name this control
     std::vector<QPointer<QWidget>> labelled_; // the controls that this label names
     std::vector<QPointer<QWidget>> inner_;    // inner widgets that carry the name

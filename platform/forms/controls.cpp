@@ -4,6 +4,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/toolkit.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -665,11 +666,22 @@ void ChoiceList::keyPressEvent(QKeyEvent* e) {
     const bool unchosen = e->modifiers() == Qt::NoModifier && selectedItems().isEmpty();
     if (step && unchosen && currentItem()) {
         currentItem()->setSelected(true);
+        // The current entry did not change, so Qt tells a reader nothing: the entry chosen is told.
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(currentRow());
+        QAccessible::updateAccessibility(&focus);
         e->accept();
         return;
     }
     QListWidget::keyPressEvent(e);
     if (jump && unchosen && currentItem() && selectedItems().isEmpty()) currentItem()->setSelected(true);
+}
+
+void ChoiceList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (hasFocus())
+        QListWidget::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous); // the view's own steps, told to no reader
 }
 
 // An empty list shows that it has the focus too.

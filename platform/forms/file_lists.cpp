@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 #include "platform/files/files.h"
+#include "platform/forms/form.h"
 #include "platform/forms/toolkit.h"
 
 #include <QComboBox>
@@ -105,7 +106,11 @@ void DriveList::setListIndex(int i) {
 
 // A user may choose a drive that is not ready; the window's Change handler meets the error.
 void DriveList::userChoose(int i) {
-    if (i >= 0 && i < listCount()) setListIndex(i);
+    if (i < 0 || i >= listCount()) return;
+    const bool changed = i != index_;
+    setListIndex(i);
+    // The drive is what the user chose: heard after whatever its Change moved.
+    if (changed) form().announce(drive());
 }
 
 // ---- FolderList
@@ -201,9 +206,14 @@ void FolderList::userDblClick() {
     openHighlighted();
 }
 
+// The folder opened becomes the list's current entry, as a click on it would make it.
 void FolderList::openHighlighted() {
     const QString target = list(highlighted_);
-    if (!target.isEmpty() && target != path_) dispatch([&] { setPath(target); });
+    if (target.isEmpty() || target == path_) return;
+    dispatch([&] {
+        setPath(target);
+        fire(onClick);
+    });
 }
 
 bool FolderList::userKeyAction(int keyCode, int shiftState) {

@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 
@@ -406,6 +408,12 @@ void Form::raiseActivate() {
     fire(onActivate);
 }
 
+// Inside the client area, beside the controls: a reader then says the text alone, not the window
+// around it again.
+void Form::announce(const QString& text) {
+    forms::announce(client_, text);
+}
+
 void Form::popupMenu(Menu& menu, int flags, Menu* defaultItem) {
     desktop_.popupMenu(menu, flags, defaultItem);
 }
@@ -421,6 +429,26 @@ QMenuBar* Form::menuBar() {
         menuBar_->setObjectName(name() + u".menu"_s);
         menuBar_->setNativeMenuBar(false); // in the window, as the classic layout has it
         menuBar_->setVisible(true);
+        // F10 opens the menu bar's first menu at its first item, as on every desktop (and as Alt with
+        // a menu's letter does).
+        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window_);
+        QObject::connect(f10, &QShortcut::activated, menuBar_, [bar = menuBar_] {
+            if (bar->isHidden()) return;
+            const auto usable = [](QAction* a) {
+                return a->isVisible() && a->isEnabled() && !a->isSeparator();
+            };
+            for (QAction* a : bar->actions())
+                if (usable(a)) {
+                    bar->setActiveAction(a);
+                    if (QMenu* menu = a->menu())
+                        for (QAction* item : menu->actions())
+                            if (usable(item)) {
+                                menu->setActiveAction(item);
+                                break;
+                            }
+                    return;
+                }
+        });
         placeInside();
     }
     return menuBar_;

@@ -111,6 +111,8 @@ public:
     bool shownModally() const { return modal_; }
 
     void popupMenu(Menu& menu, int flags = 0, Menu* defaultItem = nullptr);
+    // Has a screen reader say a change that the window shows ("Picture Saved").
+    void announce(const QString& text);
 
     // On: the form's own KeyDown and KeyPress run before those of the control that has the focus,
     // and may change or swallow the key (KeyPreview).

@@ -3,8 +3,10 @@
 #include "platform/forms/accessibility.h"
 #include "platform/forms/canvas.h"
 #include "platform/forms/toolkit.h"
+#include "platform/forms/window_hints.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -87,6 +89,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     browser_ = new QTextBrowser(this);
     browser_->setOpenLinks(true);
     browser_->setOpenExternalLinks(false);
+    // A caret that the keys move, so that a reader reads the line it is on; links are Tab stops.
+    browser_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse |
+                                      Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse);
     browser_->setAccessibleName(u"Help text"_s);
     browser_->viewport()->installEventFilter(this);
 
@@ -236,6 +241,13 @@ void HelpWindow::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
+void HelpWindow::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);
+    if (!e->isAccepted() || !owner_) return;
+    // Once this window is gone, not before: the window manager would give the focus away again.
+    QTimer::singleShot(0, owner_.data(), [owner = owner_] { activateOwner(owner); });
+}
+
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == browser_->viewport() && event->type() == QEvent::Resize && !topic_.isEmpty() &&
         browser_->verticalScrollBar()->value() == topicScroll_)
@@ -307,6 +319,7 @@ HelpWindow* raised(HelpWindow* window, const QWidget* program) {
         window->setWindowModality(modality);
     }
     window->placeBeside(program);
+    window->setOwner(program ? const_cast<QWidget*>(program->window()) : nullptr);
     window->show();
     window->raise();
     window->activateWindow();

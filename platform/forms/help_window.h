@@ -15,6 +15,7 @@
 
 #include "platform/forms/desktop.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -55,10 +56,14 @@ public:
     // Puts the window beside the program's window (its right, else its left) and wholly on that
     // window's screen; without one, on the middle of the primary screen.
     void placeBeside(const QWidget* program);
+    // The program's window that opened the help: made active again when the help closes.
+    void setOwner(QWidget* window) { owner_ = window; }
+    QWidget* owner() const { return owner_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     struct Keyword {
@@ -80,6 +85,7 @@ private:
     QListWidget* list_;
     QPushButton* display_;
     QTextBrowser* browser_;
+    QPointer<QWidget> owner_;
 };
 
 // Where a help window of this outer size goes beside a program's window (outer rectangles, on a

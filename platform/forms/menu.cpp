@@ -21,8 +21,8 @@ namespace {
 
 constexpr const char* MenuProperty = "vastoMenu";
 
-// A menu item as a screen reader sees it: its caption as the name and, as every control has, its
-// control name as the description.
+// A menu item as a screen reader sees it: its caption as the name; its control name as the
+// description only where control names are exposed.
 class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     explicit MenuItemAccessible(QAction* action) : action_(action) {
@@ -50,7 +50,7 @@ public:
         case QAccessible::Name:
             return captionShown(action_->text());
         case QAccessible::Description:
-            return action_->objectName();
+            return exposesControlNames() ? action_->objectName() : QString();
         case QAccessible::Accelerator:
             return QKeySequence::mnemonic(action_->text()).toString(QKeySequence::NativeText);
         default:
@@ -69,8 +69,11 @@ public:
         return QRect(owner_->mapToGlobal(r.topLeft()), r.size());
     }
 
+    // An entry that opens a menu is a menu to a reader (one of the menu bar's), the others items.
     QAccessible::Role role() const override {
-        return action_ && action_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+        if (!action_) return QAccessible::MenuItem;
+        if (action_->isSeparator()) return QAccessible::Separator;
+        return action_->menu() ? QAccessible::PopupMenu : QAccessible::MenuItem;
     }
 
     QAccessible::State state() const override {

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 
 namespace platform::forms {
@@ -102,6 +103,14 @@ void PictureBox::setAutoRedraw(bool on) {
     autoRedraw_ = on;
     // What shows now becomes the kept image either way.
     kept_ = on ? QImage() : canvas_.image();
+}
+
+void PictureBox::setShownSize(QSize pixels) {
+    shownSize_ = pixels;
+    if (pixels.isEmpty())
+        qtWidget()->clearMask();
+    else
+        qtWidget()->setMask(QRegion(QRect(QPoint(), pixels)));
 }
 
 void PictureBox::setAutoSize(bool on) {

@@ -39,6 +39,10 @@ public:
     // On: the box takes the size of its picture, now and whenever it gets a new one.
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool on);
+    // At most this many pixels of the box show on the screen, from its top-left corner, however large
+    // its picture makes it: what lies beside it stays in view. Its drawing stays whole. Empty: all.
+    void setShownSize(QSize pixels);
+    QSize shownSize() const { return shownSize_; }
     int borderStyle() const { return border_; } // 0 none, 1 fixed single (sunken)
     void setBorderStyle(int style);
 
@@ -140,6 +144,7 @@ private:
     bool keyPointer_ = false, held_ = false;
     QPoint pointer_; // in pixels of the inside
     int border_ = 1;
+    QSize shownSize_;
 };
 
 } // namespace platform::forms

@@ -262,13 +262,25 @@ void QtDesktop::showHelpTopic(const QString& hostPath, const QString& topic) {
     openHelpTopic(hostPath, topic, activeForm() ? activeForm()->qtWidget() : nullptr);
 }
 
+Qt::WindowFlags messageBoxFlags(const MsgBoxLayout& layout) {
+    // A dialog that cannot be minimised or maximised; its close box answers as Cancel does (as OK in a
+    // box of OK alone, the classic one), and a box without Cancel has none.
+    Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (std::find(layout.buttons.begin(), layout.buttons.end(), mb::Cancel) != layout.buttons.end() ||
+        layout.buttons == std::vector<int>{mb::Ok})
+        f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    return f;
+}
+
 void QtDesktop::windowSystemActivated(Form& form) {
     form.raiseActivate();
 }
 
 int QtDesktop::runMsgBox(const QString& text, int, const QString& title, const MsgBoxLayout& layout) {
+    const QPointer<QWidget> owner = activeForm() ? activeForm()->qtWidget() : nullptr;
     QMessageBox box(boxIcon(layout.icon), windowTitleShown(title), wrappable(text), QMessageBox::NoButton,
-                    activeForm() ? activeForm()->qtWidget() : nullptr);
+                    owner);
+    box.setWindowFlags(messageBoxFlags(layout));
     for (int answer : layout.buttons) {
         QPushButton* b = box.addButton(standardButton(answer));
         if (answer == layout.defaultAnswer) box.setDefaultButton(b);
@@ -278,6 +290,7 @@ int QtDesktop::runMsgBox(const QString& text, int, const QString& title, const M
     box.exec();
     endEventLoop(saved);
     if (ended()) endProgram();
+    activateOwner(owner);
     QAbstractButton* clicked = box.clickedButton();
     for (int answer : layout.buttons)
         if (clicked && box.standardButton(clicked) == standardButton(answer)) return answer;
@@ -286,6 +299,8 @@ int QtDesktop::runMsgBox(const QString& text, int, const QString& title, const M
 
 void QtDesktop::runModal(Form& form) {
     QWidget* w = form.qtWidget();
+    const QPointer<QWidget> owner =
+        activeForm() && activeForm() != &form ? activeForm()->qtWidget() : nullptr;
     w->setWindowModality(Qt::ApplicationModal);
     form.applyTabOrder();
     QEventLoop loop;
@@ -299,6 +314,7 @@ void QtDesktop::runModal(Form& form) {
     endEventLoop(saved);
     std::erase_if(loops_, [&](const auto& l) { return l.second == &loop; });
     w->setWindowModality(Qt::NonModal);
+    if (!ended() && w->isHidden()) activateOwner(owner);
 }
 
 void QtDesktop::runShow(Form& form) {

@@ -17,6 +17,9 @@ class Launcher;
 
 namespace platform::forms {
 
+// The window flags of a message box of that layout.
+Qt::WindowFlags messageBoxFlags(const MsgBoxLayout& layout);
+
 class QtDesktop : public Desktop {
 public:
     QtDesktop(const QString& programName, platform::system::Launcher& launcher);

@@ -20,6 +20,10 @@ inline constexpr const char* PictureProperty = "vastoPicture";
 
 // The control that a widget (or an inner widget of it) belongs to, or null.
 Control* controlOf(QWidget* w);
+// Whether readers are told the control names (VASTO_ACCESSIBLE_IDS=1, for tests and outside tools):
+// Qt offers no accessible identifier that screen readers leave alone, so the name is then the
+// accessible description, which a reader would speak.
+bool exposesControlNames();
 // A caption as shown: "&" marks the underlined letter, "&&" stands for "&".
 QString captionShown(const QString& caption);
 // The title handed to the window system for a caption. An empty title would be replaced by the
@@ -60,6 +64,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // Qt tells a reader that the focus went to the current entry of a list even when the list does
+    // not have the focus (a folder list filled afresh for a drive chosen beside it).
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     int again_ = -1; // the chosen row that the left button went down on

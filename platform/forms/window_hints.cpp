@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QVector>
+#include <QWidget>
 #include <QWindow>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -177,6 +178,12 @@ QString windowManagerName() {
     xcb_window_t wm = 0;
     std::memcpy(&wm, check.constData(), 4);
     return QString::fromUtf8(read(wm, "_NET_WM_NAME"));
+}
+
+void activateOwner(QWidget* owner) {
+    if (!owner || !owner->isVisible() || owner->isMinimized()) return;
+    owner->raise();
+    owner->activateWindow();
 }
 
 } // namespace platform::forms

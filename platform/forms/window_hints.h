@@ -7,6 +7,7 @@
 
 class QImage;
 class QRegion;
+class QWidget;
 class QWindow;
 
 namespace platform::forms {
@@ -32,6 +33,10 @@ QRegion opaqueRegion(const QImage& picture, const QRect& solid);
 // shows through the rest, and a click there goes to whatever lies below. An empty region gives it back
 // its whole rectangle. Nothing happens without X or its shape extension.
 void shapeWindow(QWindow* window, const QRegion& region);
+// Makes the window that opened a message box, the help or a modal window active again once that has
+// closed: raised and given the keyboard focus, which window managers otherwise give to whatever window
+// they like (openbox: the one behind). Nothing for a window that is gone or hidden.
+void activateOwner(QWidget* owner);
 
 // The name the X window manager gives itself ("wlroots wm" under sway, "KWin", "GNOME Shell"); empty
 // where there is none, or no X.

@@ -42,6 +42,7 @@ VASTO_HELPER(AccessibilityWindow, Serve) {
     forms::Menu mnuFile(&f, u"mnuFile"_s, u"&File"_s);
     forms::Menu mnuQuit(&mnuFile, u"mnuQuit"_s, u"&Quit"_s);
     f.show();
+    f.announce(u"Picture Saved"_s);
     TestForm modal(p.desktop, p.log, u"Modal"_s);
     modal.setCaption(u"Modal window"_s);
     modal.markModal(true); // as while it is shown modally
@@ -82,21 +83,39 @@ TEST(Accessibility, AClientFindsControlsByCaptionLabelAndControlNameWithTheirRol
         GTEST_SKIP() << "needs dbus-run-session, Xvfb and python3-pyatspi";
 
     const QString client = QStringLiteral(VASTO_TEST_DATA "/../forms/accessibility_client.py");
-    QProcess run;
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(session, {u"--"_s, python, client, QCoreApplication::applicationFilePath(),
-                        harness::helpers::helperArgument(u"AccessibilityWindow.Serve"_s)});
-    ASSERT_TRUE(run.waitForFinished(90000)) << "the client did not finish";
-    const QString out = QString::fromUtf8(run.readAll());
-    EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
-    for (const char* line :
-         {"found caption Proceed", "found caption Icon #4", "found description Text1",
-          "found description Option1(3)", "found description Combo1", "found description mnuQuit",
-          "found frame Test window", "found dialog Modal window", "found menu item Quit",
-          "found radio button Icon #4", "found combo box Selection Box",
-          "found frame VASTO-TILE Installation Help", "found text VASTO-TILE Installation Help",
-          "found help text Up to four VASTO-TILEs.", "found alert Try again"})
-        EXPECT_TRUE(out.contains(QLatin1String(line))) << line << "\n" << out.toStdString();
+    // Once with the control names exposed, as tests and outside tools ask; once as a reader hears it.
+    for (const bool ids : {true, false}) {
+        SCOPED_TRACE(ids ? "control names exposed" : "as a screen reader hears it");
+        QStringList args{u"--"_s, python, client};
+        if (ids) args << u"--ids"_s;
+        args << QCoreApplication::applicationFilePath()
+             << harness::helpers::helperArgument(u"AccessibilityWindow.Serve"_s);
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(session, args);
+        ASSERT_TRUE(run.waitForFinished(90000)) << "the client did not finish";
+        const QString out = QString::fromUtf8(run.readAll());
+        EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+        QStringList lines{u"found caption Proceed"_s,
+                          u"found caption Icon #4"_s,
+                          u"found frame Test window"_s,
+                          u"found dialog Modal window"_s,
+                          u"found menu bar "_s,
+                          u"found popup menu File"_s,
+                          u"found menu item Quit"_s,
+                          u"found notification Picture Saved"_s,
+                          u"found radio button Icon #4"_s,
+                          u"found combo box Selection Box"_s,
+                          u"found frame VASTO-TILE Installation Help"_s,
+                          u"found text VASTO-TILE Installation Help"_s,
+                          u"found help text Up to four VASTO-TILEs."_s,
+                          u"found alert Try again"_s};
+        for (const char* name : {"Text1", "Option1(3)", "Combo1", "mnuQuit"})
+            lines << (ids ? u"found description "_s : u"silent control name "_s) + QLatin1String(name);
+        if (!ids) lines << u"message told 1 times"_s << u"help caret at "_s;
+        for (const QString& line : lines)
+            EXPECT_TRUE(out.contains(line)) << line.toStdString() << "\n" << out.toStdString();
+    }
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 
 #include "tests/forms/fixture.h"
 
+#include "platform/forms/accessibility.h"
+#include "platform/forms/file_lists.h"
 #include "platform/forms/help_window.h"
 #include "platform/forms/qt_desktop.h"
 #include "platform/system/recording_launcher.h"
+#include "tests/harness/data_folder.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -73,11 +77,11 @@ TEST_F(AccessibleAccount, ACaptionlessControlIsNamedByItsLabelsInStepWithThem) {
     f.Box.setAccessibleName(u"Picture box"_s);
     EXPECT_EQ(nameOf(f.Box), u"Picture box"_s) << "labels that say nothing leave the short name";
 
-    // A caption wins over labels, and the control's name stays its description.
+    // A caption wins over labels, and the control's name is not spoken after it.
     f.Browse.setLabelledBy({&f.Heading});
     EXPECT_EQ(nameOf(f.Browse), u"Browse, 1 = Picture"_s);
     for (const forms::Control* c : std::initializer_list<const forms::Control*>{&f.Box, &f.Number, &f.Browse})
-        EXPECT_EQ(account(*c)->text(QAccessible::Description), c->name());
+        EXPECT_EQ(account(*c)->text(QAccessible::Description), QString()) << c->name().toStdString();
 }
 
 TEST_F(AccessibleAccount, AComboBoxIsNamedByItsLabelAndItsValueIsItsText) {
@@ -148,27 +152,78 @@ TEST_F(AccessibleAccount, TheHelpWindowIsAWindowAndItsTextIsText) {
     EXPECT_EQ(text->textInterface()->cursorPosition(), 3);
 }
 
-TEST_F(AccessibleAccount, AMessageBoxIsAnAlertNamedByItsTitle) {
+TEST_F(AccessibleAccount, AMessageBoxIsAnAlertNamedByItsTitleThatSaysItsTextOnce) {
     platform::system::RecordingLauncher launcher;
     forms::QtDesktop desktop(u"TestProgram"_s, launcher);
     TestForm form(desktop, p.log);
     form.show(); // the program goes on while a form shows
     QAccessible::Role role = QAccessible::NoRole;
     QString name, description;
+    QStringList texts; // every text the alert and its children tell
     QTimer::singleShot(0, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
             role = a->role();
             name = a->text(QAccessible::Name);
             description = a->text(QAccessible::Description);
+            std::vector<QAccessibleInterface*> todo{a};
+            while (!todo.empty()) {
+                QAccessibleInterface* x = todo.back();
+                todo.pop_back();
+                for (auto t : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+                    if (!x->text(t).isEmpty()) texts << x->text(t);
+                for (int i = 0; i < x->childCount(); ++i)
+                    todo.push_back(x->child(i));
+            }
             box->accept();
         }
     });
     desktop.msgBox(u"You must pick a color?"_s, forms::mb::Question, u"Try again"_s);
     EXPECT_EQ(role, QAccessible::AlertMessage);
     EXPECT_EQ(name, u"Try again"_s);
-    EXPECT_EQ(description, u"You must pick a color?"_s);
+    EXPECT_EQ(description, QString());
+    EXPECT_EQ(texts.count(u"You must pick a color?"_s), 1) << texts.join(u" | "_s).toStdString();
     form.closeSilently();
+}
+
+// What a reader is told of an announcement: a notification shown (which tells the reader) with the
+// text as its name, shown afresh for the same text again; nothing while the window is hidden.
+class ShowCounter : public QObject {
+public:
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show) shown << static_cast<QWidget*>(o)->accessibleName();
+        return false;
+    }
+};
+
+TEST_F(AccessibleAccount, AnAnnouncementIsANotificationShownWithItsText) {
+    TestForm& f = p.testForm.get();
+    f.announce(u"Picture Saved"_s); // hidden: nobody sees it, nobody hears it
+    QWidget* note = forms::announcer(f.qtWidget());
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    ShowCounter counter;
+    note->installEventFilter(&counter);
+    f.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(counter.shown.isEmpty()) << "the window shows, the old text is not told";
+    f.announce(u"Picture Saved"_s);
+    f.announce(u"Picture Saved"_s);
+    harness::TempDataFolder data;
+    forms::DriveList drives(&f, "Drive1", data.files());
+    ASSERT_GE(drives.listCount(), 2);
+    drives.userChoose(1);
+    drives.setListIndex(0); // the program's own choice is not told
+    EXPECT_EQ(counter.shown, (QStringList{u"Picture Saved"_s, u"Picture Saved"_s, drives.list(1)}));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(note);
+    EXPECT_EQ(a->role(), QAccessible::Notification);
+    EXPECT_EQ(a->text(QAccessible::Name), drives.list(1));
+    EXPECT_EQ(note->focusPolicy(), Qt::NoFocus);
+    EXPECT_LE(note->width() * note->height(), 1) << "nothing a sighted user sees";
+    f.closeSilently();
 }
 
 } // namespace

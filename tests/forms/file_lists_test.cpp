@@ -58,8 +58,9 @@ TEST_F(FileLists, AClickHighlightsAndADoubleClickOpens) {
     EXPECT_EQ(dir.path(), u"C:\\VASTO\\Pics"_s);
     EXPECT_EQ(dir.list(0), u"C:\\VASTO\\Pics\\Old"_s);
     EXPECT_EQ(dir.list(-3), u"C:\\"_s);
-    EXPECT_EQ(seen, (QStringList{"click 1", "click 1", "change C:\\VASTO\\Pics"}))
-        << "a user's click on the highlighted folder clicks again; the program's does not";
+    EXPECT_EQ(seen, (QStringList{"click 1", "click 1", "change C:\\VASTO\\Pics", "click -1"}))
+        << "a user's click on the highlighted folder clicks again; the program's does not; the folder "
+           "opened becomes the current entry";
 }
 
 TEST_F(FileLists, PathsTakeTheCaseOnDiskAndBadOnesChangeNothing) {

@@ -250,30 +250,44 @@ TEST(Geometry, TwipsAndPixelsConvertAtFifteenPerPixel) {
     EXPECT_EQ(f.width(), 6000) << "a form measures itself in twips whatever its scale";
 }
 
-TEST(Names, ControlNameIsTheObjectNameAndAccessibleDescription) {
-    TwoForms p;
-    TestForm& f = p.testForm.get();
-    struct Case {
-        forms::Control* control;
-        const char* name;
-        const char* accessibleName;
-    };
-    const Case cases[] = {
-        {&f.Option1[3], "Option1(3)", "Icon #4"},
-        {&f.Command1, "Command1", "Proceed"},
-        {&f.Text1, "Text1", ""}, // no caption and no label: no name (a control name is none to a reader)
-        {&f.Frame1, "Frame1", "Choices"},
-        {&f, "TestForm", "Test window"},
-    };
-    for (const Case& c : cases) {
-        QWidget* w = c.control->qtWidget();
-        EXPECT_EQ(w->objectName(), QLatin1String(c.name));
-        EXPECT_EQ(w->accessibleDescription(), QLatin1String(c.name));
-        EXPECT_EQ(w->accessibleName(), QString::fromUtf8(c.accessibleName)) << c.name;
+// A reader speaks the description after the name: it holds the control name only where tests and
+// outside tools ask for it.
+TEST(Names, ControlNameIsTheObjectNameAndTheDescriptionOnlyWhereExposed) {
+    for (const bool exposed : {false, true}) {
+        SCOPED_TRACE(exposed ? "control names exposed" : "control names not exposed");
+        if (exposed)
+            qputenv("VASTO_ACCESSIBLE_IDS", "1");
+        else
+            qunsetenv("VASTO_ACCESSIBLE_IDS");
+        TwoForms p;
+        TestForm& f = p.testForm.get();
+        struct Case {
+            forms::Control* control;
+            const char* name;
+            const char* accessibleName;
+        };
+        const Case cases[] = {
+            {&f.Option1[3], "Option1(3)", "Icon #4"},
+            {&f.Command1, "Command1", "Proceed"},
+            {&f.Text1, "Text1", ""}, // no caption and no label: no name (a control name is none to a reader)
+            {&f.Frame1, "Frame1", "Choices"},
+            {&f, "TestForm", "Test window"},
+        };
+        for (const Case& c : cases) {
+            QWidget* w = c.control->qtWidget();
+            EXPECT_EQ(w->objectName(), QLatin1String(c.name));
+            EXPECT_EQ(w->accessibleDescription(), exposed ? QLatin1String(c.name) : QString()) << c.name;
+            EXPECT_EQ(w->accessibleName(), QString::fromUtf8(c.accessibleName)) << c.name;
+        }
+        // A sentence on what a control does is what the reader says, unless names are exposed.
+        f.Command1.setAccessibleDescription(u"Goes on to the next step"_s);
+        EXPECT_EQ(f.Command1.qtWidget()->accessibleDescription(),
+                  exposed ? u"Command1"_s : u"Goes on to the next step"_s);
+        EXPECT_EQ(f.find(u"Option1(2)"_s), &f.Option1[2]) << "found inside the frame";
+        f.Command1.setCaption(u"Go"_s);
+        EXPECT_EQ(f.Command1.qtWidget()->accessibleName(), u"Go"_s);
     }
-    EXPECT_EQ(f.find(u"Option1(2)"_s), &f.Option1[2]) << "found inside the frame";
-    f.Command1.setCaption(u"Go"_s);
-    EXPECT_EQ(f.Command1.qtWidget()->accessibleName(), u"Go"_s);
+    qunsetenv("VASTO_ACCESSIBLE_IDS");
 }
 
 TEST(ScriptedUser, RefusesDisabledOrHiddenControlsAndHiddenContainers) {

@@ -314,6 +314,23 @@ TEST_F(Keyboard, AltWithTheUnderlinedLetterPressesTheButtonOrOpensTheMenu) {
     EXPECT_EQ(f.Other.qtWidget()->accessibleName(), u"Salt & Pepper"_s);
 }
 
+TEST_F(Keyboard, F10OpensTheMenuBarsFirstMenuThatCanOpen) {
+    forms::Menu mnuHidden(&f, u"mnuHidden"_s, u"&Hidden"_s);
+    forms::Menu mnuFile(&f, u"mnuFile"_s, u"&File"_s);
+    forms::Menu mnuQuit(&mnuFile, u"mnuQuit"_s, u"Quit"_s);
+    mnuHidden.setVisible(false);
+    f.qtWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.qtWidget()));
+    f.Text1.setFocus();
+    key(Qt::Key_F10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mnuFile.qtMenu()->isVisible(); }));
+    EXPECT_EQ(mnuFile.qtMenu()->activeAction(), mnuQuit.action())
+        << "at its first item, which a reader hears";
+    EXPECT_FALSE(mnuHidden.qtMenu()->isVisible());
+    mnuFile.qtMenu()->hide();
+    EXPECT_TRUE(p.log.events.isEmpty()) << "nothing chosen: " << p.log.events.join(u' ').toStdString();
+}
+
 TEST(KeyboardLists, TheFolderListOpensTheHighlightedFolderOnEnterAndTheFileListFollowsArrows) {
     harness::TempDataFolder data;
     QDir(data.hostPath(u"C:\\VASTO"_s)).mkpath(u"Pics"_s);

@@ -106,6 +106,31 @@ QMessageBox* shownBox() {
     return nullptr;
 }
 
+// A message box is a dialog that cannot be minimised or maximised; only one with Cancel (or OK alone,
+// which the close box answers) has a close box.
+TEST_F(RealDesktop, AMessageBoxIsADialogWithACloseBoxOnlyWhereItHasCancel) {
+    const struct {
+        int style;
+        bool closeBox;
+    } cases[] = {{forms::mb::Ok, true},          {forms::mb::OkCancel, true},
+                 {forms::mb::YesNo, false},      {forms::mb::YesNoCancel, true},
+                 {forms::mb::RetryCancel, true}, {forms::mb::AbortRetryIgnore, false}};
+    for (const auto& c : cases) {
+        Qt::WindowFlags flags;
+        QTimer::singleShot(0, [&] {
+            QMessageBox* m = shownBox();
+            ASSERT_NE(m, nullptr);
+            flags = m->windowFlags();
+            m->buttons().first()->click();
+        });
+        desktop.msgBox(u"Are you sure?"_s, c.style);
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog) << c.style;
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << c.style;
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "only the buttons asked for, style " << c.style;
+        EXPECT_EQ(bool(flags & Qt::WindowCloseButtonHint), c.closeBox) << c.style;
+    }
+}
+
 // A text that names a long path wraps within the screen, and every character of it is shown.
 TEST_F(RealDesktop, ALongTextWrapsWithinTheScreen) {
     QString path = u"C:\\"_s;

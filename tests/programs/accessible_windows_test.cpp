@@ -1,6 +1,7 @@
 // Every window of every program, in each of the gallery's states, as a screen reader reads it: each
 // control that takes the focus has a name a person reads, never the programmer's control name nor
-// the value it holds, and each control has the role of its kind.
+// the value it holds, no control name in its description either, and each control has the role of
+// its kind.
 
 #include "platform/forms/controls.h"
 #include "platform/forms/file_lists.h"
@@ -60,8 +61,10 @@ void collect(const forms::Container& container, std::vector<const forms::Control
 }
 
 QString described(QAccessibleInterface* a) {
-    const QString desc = a->text(QAccessible::Description);
-    return u"%1 (role %2%3)"_s.arg(desc.isEmpty() ? u"an inner widget"_s : desc)
+    auto* w = qobject_cast<QWidget*>(a->object());
+    const forms::Control* c = w ? forms::controlOf(w) : nullptr;
+    const QString id = c && c->qtWidget() == w ? c->name() : QString();
+    return u"%1 (role %2%3)"_s.arg(id.isEmpty() ? u"an inner widget"_s : id)
         .arg(int(a->role()))
         .arg(a->text(QAccessible::Name).isEmpty() ? QString()
                                                   : u", named \""_s + a->text(QAccessible::Name) + u'"');
@@ -91,6 +94,13 @@ QStringList faultsOf(QWidget* window) {
         for (int i = 0; i < a->childCount(); ++i)
             todo.push_back(a->child(i));
         const QAccessible::State state = a->state();
+        // A reader speaks the description after the name: a control name there is heard.
+        if (controlNames.contains(a->text(QAccessible::Description).trimmed()))
+            faults << described(a) + u" is described by a control name"_s;
+        // A picture a user looks at is named for what it shows.
+        if ((a->role() == QAccessible::Graphic || a->role() == QAccessible::Canvas) && !state.invisible &&
+            a->text(QAccessible::Name).trimmed().isEmpty())
+            faults << described(a) + u" is a picture without a name"_s;
         if (!state.focusable || state.invisible) continue;
         const QString name = a->text(QAccessible::Name).trimmed();
         const QString value = a->text(QAccessible::Value).trimmed();
@@ -106,6 +116,7 @@ QStringList faultsOf(QWidget* window) {
 }
 
 TEST(AccessibleWindows, EveryWindowOfEveryProgramReadsWithHumanNamesAndTrueRoles) {
+    qunsetenv("VASTO_ACCESSIBLE_IDS"); // as a user's session has it
     harness::ensureQtApplication();
     gallery::Gallery g;
     QSet<QString> programs; // the prefix of each page walked
@@ -187,14 +198,21 @@ TEST(AccessibleWindows, TheWalkFindsControlNamesMissingNamesAndValuesAsNames) {
     Combo1.setListIndex(0);
     forms::CommandButton Command1(&form, u"Command1"_s);
     Command1.setCaption(u"Command1"_s);
+    forms::Image Image1(&form, u"Image1"_s);
     form.show();
     const QStringList faults = faultsOf(form.qtWidget());
     const QString all = faults.join(u'\n');
     EXPECT_TRUE(all.contains(u"Text1 (role 42) takes the focus and has no name"_s)) << all.toStdString();
     EXPECT_TRUE(all.contains(u"Command1 (role 43, named \"Command1\") is named by a control name"_s))
         << all.toStdString();
+    EXPECT_TRUE(all.contains(u"Image1 (role 40) is a picture without a name"_s)) << all.toStdString();
     Combo1.setAccessibleName(u"0"_s);
     EXPECT_TRUE(faultsOf(form.qtWidget()).join(u'\n').contains(u"is named by its value"_s));
+    qputenv("VASTO_ACCESSIBLE_IDS", "1"); // a control made while names are exposed
+    forms::Label Label1(&form, u"Label1"_s);
+    qunsetenv("VASTO_ACCESSIBLE_IDS");
+    EXPECT_TRUE(
+        faultsOf(form.qtWidget()).join(u'\n').contains(u"Label1 (role 41) is described by a control name"_s));
     form.closeSilently();
 }
 

@@ -228,16 +228,133 @@ TEST_F(AssignmentTest, ACancelledBrowserChangesNothing) {
     EXPECT_TRUE(desktop.boxes().empty());
 }
 
+// OK pressed again, after another picture was chosen while the sizing window is open: the sizing
+// window opens the slot afresh with the new picture, not the old one with the old name.
+TEST_F(AssignmentTest, OkAgainShowsTheSlotsNewPictureInTheSizingWindow) {
+    picture("C:\\PICS\\ONE.BMP", Qt::red);
+    picture("C:\\PICS\\TWO.BMP", Qt::blue);
+    Form2& f = proceed(1);
+    pickPicture(f.Command1, "C:\\PICS\\ONE.BMP");
+    pickTarget(f.Command2, "C:\\GAMES");
+    user.click(f.Command10);
+    installer::Form4& sizing = app->form4();
+    ASSERT_TRUE(sizing.visible());
+    ASSERT_FALSE(sizing.Image1.picture().isNull());
+    EXPECT_EQ(sizing.Image1.picture().image.pixelColor(0, 0), QColor(Qt::red));
+    user.type(sizing.Text1, "old");
+    user.type(sizing.Text2, "Old title");
+
+    pickPicture(f.Command1, "C:\\PICS\\TWO.BMP");
+    pickTarget(f.Command2, "C:\\GAMES");
+    user.click(f.Command10);
+    EXPECT_EQ(slot("Image1"), "C:\\PICS\\TWO.BMP");
+    EXPECT_TRUE(sizing.visible());
+    ASSERT_FALSE(sizing.Image1.picture().isNull()) << "not blank";
+    EXPECT_EQ(sizing.Image1.picture().image.pixelColor(0, 0), QColor(Qt::blue)) << "the new picture";
+    EXPECT_EQ(sizing.Text1.text(), "") << "not the old name";
+    EXPECT_EQ(sizing.Text2.text(), "") << "not the old title";
+    EXPECT_TRUE(sizing.caption().endsWith("Image:  1"));
+}
+
 TEST_F(AssignmentTest, APathTypedByHandIsSavedUnchanged) {
+    makeFile("C:\\My Games\\Run Me.exe", "program");
     Form2& f = proceed(1);
     pickPicture(f.Command1, "C:\\PICS\\ONE.BMP");
     pickTarget(f.Command2, "C:\\GAMES");
     f.Text2.setText(QString());
-    user.type(f.Text2, "d:\\My Games\\Run Me.exe ");
+    EXPECT_FALSE(f.Command10.enabled()) << "a row with an empty box is not chosen";
+    user.type(f.Text2, "C:\\My Games\\Run Me.exe");
+    EXPECT_TRUE(f.Command10.enabled());
     user.click(f.Command10);
-    EXPECT_EQ(slot("Oper1"), "d:\\My Games\\Run Me.exe ");
+    EXPECT_EQ(slot("Oper1"), "C:\\My Games\\Run Me.exe");
     EXPECT_EQ(slot("Image1"), "C:\\PICS\\ONE.BMP");
 }
+
+// Paths typed by hand, without Browse, are checked as browsed ones: they must be there and be of the
+// row's kind, each taken once; a row of checked paths counts as chosen, and OK follows. Enter in a
+// box tells why its path cannot be taken.
+struct TypedCase {
+    const char* name;
+    const char* typed[4]; // row 1's picture and target, row 2's picture and target
+    bool ok;
+    int box;             // the one Enter is pressed in, index into typed
+    const char* message; // what Enter there tells; null: nothing, the focus goes on
+};
+
+class TypedPaths : public AssignmentTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedPaths, AreCheckedAsBrowsedOnesAndEnableOk) {
+    const TypedCase& c = GetParam();
+    picture("C:\\PICS\\ONE.BMP", Qt::red);
+    picture("C:\\PICS\\TWO.BMP", Qt::blue);
+    makeFile("C:\\DOCS\\NOTES.TXT", "text");
+    makeFile("C:\\DOCS\\DATA.BIN", "data");
+    QDir().mkpath(data.hostPath("C:\\GAMES"));
+    Form2& f = proceed(2);
+    forms::TextBox* boxes[] = {&f.Text1, &f.Text2, &f.Text4, &f.Text3};
+    for (int i = 0; i < 4; ++i)
+        user.type(*boxes[i], QString::fromLatin1(c.typed[i]));
+    EXPECT_EQ(f.Command10.enabled(), c.ok);
+    if (c.ok) EXPECT_TRUE(f.Command2.enabled() && f.Command4.enabled()) << "as browsed paths enable them";
+    forms::TextBox& box = *boxes[c.box];
+    if (c.message) desktop.answer(forms::mb::Ok, QString::fromLatin1(c.message));
+    user.pressKey(box, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    EXPECT_EQ(desktop.boxes().size(), c.message ? 1u : 0u);
+    EXPECT_EQ(desktop.pendingScripts(), 0u) << "the message told";
+    EXPECT_EQ(box.text(), QString::fromLatin1(c.typed[c.box])) << "nothing changed";
+    if (c.ok) {
+        EXPECT_TRUE(f.Command10.hasFocus()) << "Enter goes on to OK";
+        WriteLog log(data.settingsPath());
+        user.click(f.Command10);
+        EXPECT_EQ(log.writes(), QStringList({"Image2=C:\\PICS\\TWO.BMP", "Oper2=C:\\DOCS\\NOTES.TXT",
+                                             "Image1=C:\\PICS\\ONE.BMP", "Oper1=C:\\GAMES"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Assignment, TypedPaths,
+    ::testing::Values(
+        TypedCase{"checked",
+                  {"C:\\PICS\\ONE.BMP", "C:\\GAMES", "C:\\PICS\\TWO.BMP", "C:\\DOCS\\NOTES.TXT"},
+                  true,
+                  3,
+                  nullptr},
+        TypedCase{"missingPicture",
+                  {"C:\\PICS\\NONE.BMP", "C:\\GAMES", "C:\\PICS\\TWO.BMP", "C:\\DOCS\\NOTES.TXT"},
+                  false,
+                  0,
+                  "This picture cannot be used:\r\nC:\\PICS\\NONE.BMP\r\nFile not found"},
+        TypedCase{"documentAsPicture",
+                  {"C:\\DOCS\\NOTES.TXT", "C:\\GAMES", "C:\\PICS\\TWO.BMP", "C:\\DOCS\\DATA.BIN"},
+                  false,
+                  0,
+                  "You cannot put anything but an Image here!"},
+        TypedCase{"pictureAsTarget",
+                  {"C:\\PICS\\ONE.BMP", "C:\\PICS\\TWO.BMP", "C:\\PICS\\ONE.BMP", "C:\\GAMES"},
+                  false,
+                  1,
+                  "You Cannot put an Image here! Only folders/Programs or Documents!"},
+        TypedCase{"missingTarget",
+                  {"C:\\PICS\\ONE.BMP", "C:\\NOWHERE", "C:\\PICS\\TWO.BMP", "C:\\GAMES"},
+                  false,
+                  1,
+                  "This cannot be opened:\r\nC:\\NOWHERE\r\nFile not found"},
+        TypedCase{"pictureTwice",
+                  {"C:\\PICS\\ONE.BMP", "C:\\GAMES", "C:\\PICS\\ONE.BMP", "C:\\DOCS\\NOTES.TXT"},
+                  false,
+                  2,
+                  "You already have a file by that name!. Try another"},
+        TypedCase{"targetTwice",
+                  {"C:\\PICS\\ONE.BMP", "C:\\GAMES", "C:\\PICS\\TWO.BMP", "C:\\GAMES"},
+                  false,
+                  3,
+                  "You already have a file by that name!. Try another"},
+        TypedCase{"unknownKindAsTarget",
+                  {"C:\\PICS\\ONE.BMP", "C:\\GAMES", "C:\\PICS\\TWO.BMP", "C:\\DOCS\\DATA.BIN"},
+                  false,
+                  3,
+                  "You Cannot put an Image here! Only folders/Programs or Documents!"}),
+    [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
 // The main window stays usable behind the installation. A new choice there while the assignment is
 // open starts it afresh for that choice; the open window would otherwise go on with the rows of the

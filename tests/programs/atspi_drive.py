@@ -114,7 +114,7 @@ TAB, RETURN, ESCAPE, UP, DOWN, F4 = 0xFF09, 0xFF0D, 0xFF1B, 0xFF52, 0xFF54, 0xFF
 class Drive:
     """One program started on a fresh data folder, and what a user does to it."""
 
-    def __init__(self, build_dir, exe, args=()):
+    def __init__(self, build_dir, exe, args=(), ids=True):
         import pyatspi
         self.pyatspi = pyatspi
         self.data_home = tempfile.mkdtemp(prefix="vasto-atspi-")
@@ -124,7 +124,10 @@ class Drive:
         os.mkdir(runtime, 0o700)
         self.env = dict(os.environ, XDG_DATA_HOME=self.data_home, XDG_CONFIG_HOME=self.config_home,
                         XDG_CACHE_HOME=os.path.join(self.data_home, "cache"), XDG_RUNTIME_DIR=runtime,
-                        HOME=self.data_home, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+                        HOME=self.data_home, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+                        VASTO_ACCESSIBLE_IDS="1")
+        if not ids:  # as a user's screen reader meets the program: no control names
+            self.env.pop("VASTO_ACCESSIBLE_IDS")
         self.install = install = subprocess.check_output([os.path.join(build_dir, "tools", "vasto-prepare"), "C:\\VASTO"],
                                           env=self.env, text=True).strip()
         drive_c = os.path.dirname(install)
@@ -190,11 +193,51 @@ class Drive:
         """The shortcuts in the Startup folder, by name."""
         return sorted(n for n in os.listdir(self.startup_folder()) if n.endswith(".lnk"))
 
+    def listen(self):
+        """From now on, collects what a screen reader is told without a move of the focus: the text of
+        each notification (an announcement) that shows."""
+        if getattr(self, "heard", None) is not None:
+            return
+        self.heard = []
+        self.focus_heard = []  # the names of the objects that got the focus, in order
+
+        def on_focus(event):
+            try:
+                if event.detail1 == 1:
+                    self.focus_heard.append(event.source.name)
+            except Exception:
+                pass
+        self._on_focus = on_focus
+        self.pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+
+        def on_showing(event):
+            try:
+                if event.detail1 == 1 and event.source.getRoleName() == "notification":
+                    self.heard.append(event.source.name)
+            except Exception:  # gone before it was read
+                pass
+        self._on_showing = on_showing
+        self.pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+
+    def pump(self):
+        """Delivers the accessibility events that have come in."""
+        if getattr(self, "heard", None) is None:
+            return
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+
+    def hear(self, text):
+        """Waits until the text was announced (listen first)."""
+        self.until("%r announced (heard: %r)" % (text, self.heard), lambda: text in self.heard)
+
     def wait_for(self, what, find, seconds=DEADLINE, poll=POLL):
         """Looks at find() until it gives something, and returns that. While the program is meant to
         run (program_ended_as_asked is false), its end is a failure."""
         end = time.time() + seconds
         while True:
+            self.pump()
             if not self.program_ended_as_asked and self.program.poll() is not None:
                 raise Failure(self.name + " ended while waiting for " + what)
             found = find()
@@ -725,8 +768,16 @@ def browse_by_keys(d, file_name, is_target):
             folders.getChildAtIndex(0).getState().contains(d.pyatspi.STATE_SELECTED) and
             d.selected(folders) == "c:\\")
     d.key_until_selected(folders, DOWN, "PICS")
+    d.listen()
+    before = len(d.focus_heard)
     d.key(RETURN)
     d.wait_for("OK enabled", lambda: d.search(chooser, lambda a: a.name == "OK" and d.enabled(a)))
+    # A reader is told the folder now open, the list's new state, and not the whole window again.
+    d.until("the opened folder told (%r)" % d.focus_heard[before:],
+            lambda: "PICS" in [n.strip() for n in d.focus_heard[before:]])
+    told = [n.strip() for n in d.focus_heard[before:]]
+    if told.count("PICS") != 1 or "Select File" in told:
+        raise Failure("opening PICS told %r" % told)
     d.key(TAB)
     files = d.wait_focus(chooser, "File1")
     d.until("the files of PICS", lambda: d.search(files, lambda a: a.name == file_name))

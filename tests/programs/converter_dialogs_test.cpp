@@ -61,6 +61,8 @@ TEST_F(SaveLocation, TheFileNameShowsDarkRedBoldInItsDisabledBox) {
         }
     EXPECT_GT(darkRed, 20);
     EXPECT_EQ(grey, 0) << "no greyed text";
+    // A disabled box takes no focus: the window tells the name to a reader.
+    EXPECT_EQ(d.qtWidget()->accessibleDescription(), "NEW File Name: sunny.ico");
 }
 
 TEST_F(SaveLocation, TheRememberBoxWritesOrDeletesOnlyItsKey) {

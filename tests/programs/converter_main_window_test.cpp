@@ -251,31 +251,43 @@ TEST_F(ConverterMainWindow, APictureThatCannotBeLoadedIsToldAndLeavesAnEmptyView
     EXPECT_FALSE(main().SSCommand11.enabled());
 }
 
-// A large picture shown at full size lies under the controls: each of them stays whole in view, none
-// lets the picture show through.
-TEST_F(ConverterMainWindow, TheControlsStayInViewAboveALargePicture) {
+// A large picture shown at full size shows only in the view's frame: each control stays whole in view,
+// none lets the picture show through, and neither the gaps between the columns nor the labels show it.
+TEST_F(ConverterMainWindow, ALargePictureShowsOnlyInTheViewsFrame) {
     constexpr QRgb Picture = 0xFF2060C0;
     makeBmp("C:\\VASTO\\large.bmp", plainImage(600, 420, Picture));
+    makeBmp("C:\\VASTO\\wide.bmp", plainImage(300, 200, Picture)); // no question: not 220 both ways
     start();
     Form2& w = main();
-    desktop.answer(forms::mb::Yes); // the too-big question: continue
-    user.choose(w.File1, "large.bmp");
-    ASSERT_GT(w.Picture1.width(), 600) << "shown at its own size";
-    w.qtWidget()->show();
-    const QImage shown = w.qtWidget()->grab().toImage();
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &w.SSFrame1, &w.SSFrame2, &w.Option1, &w.Option2, &w.Label2, &w.Label3, &w.Label5, &w.SSCheck1,
-             &w.SSCommand7, &w.SSCommand3, &w.Text2, &w.SSCommand2, &w.File1, &w.Dir1}) {
-        SCOPED_TRACE(c->name().toStdString());
-        QWidget* k = c->qtWidget();
-        ASSERT_TRUE(k->isVisible());
-        // Within its outline: a button's or a box's corner pixels are the window's own.
-        const QRect r = QRect(k->mapTo(w.qtWidget(), QPoint()), k->size()).adjusted(1, 1, -1, -1);
-        int through = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                through += shown.pixel(x, y) == Picture;
-        EXPECT_EQ(through, 0);
+    for (const char* name : {"wide.bmp", "large.bmp"}) {
+        SCOPED_TRACE(name);
+        if (QLatin1String(name) == QLatin1String("large.bmp"))
+            desktop.answer(forms::mb::Yes); // the too-big question: continue
+        user.choose(w.File1, QString::fromLatin1(name));
+        ASSERT_GE(w.Picture1.width(), 300) << "shown at its own size";
+        EXPECT_GE(w.Picture1.image().width(), 300) << "its drawing stays whole, the source of every build";
+        w.qtWidget()->show();
+        const QImage shown = w.qtWidget()->grab().toImage();
+        const QRect frame(w.Picture1.qtWidget()->mapTo(w.qtWidget(), QPoint()), QSize(245, 210));
+        int beside = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                beside += !frame.contains(x, y) && shown.pixel(x, y) == Picture;
+        EXPECT_EQ(beside, 0) << "pixels of the picture outside the view's frame";
+        for (forms::Control* c : std::initializer_list<forms::Control*>{
+                 &w.SSFrame1, &w.SSFrame2, &w.Option1, &w.Option2, &w.Label2, &w.Label3, &w.Label5,
+                 &w.SSCheck1, &w.SSCommand7, &w.SSCommand3, &w.Text2, &w.SSCommand2, &w.File1, &w.Dir1}) {
+            SCOPED_TRACE(c->name().toStdString());
+            QWidget* k = c->qtWidget();
+            ASSERT_TRUE(k->isVisible());
+            // Within its outline: a button's or a box's corner pixels are the window's own.
+            const QRect r = QRect(k->mapTo(w.qtWidget(), QPoint()), k->size()).adjusted(1, 1, -1, -1);
+            int through = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    through += shown.pixel(x, y) == Picture;
+            EXPECT_EQ(through, 0);
+        }
     }
 }
 

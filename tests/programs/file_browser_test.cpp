@@ -281,6 +281,38 @@ TEST_F(FileBrowserTest, AFolderClickInTargetModeTakesTheOpenFolder) {
     EXPECT_EQ(app->browseIsTarget, 1);
 }
 
+// A folder opened (double click, or Enter on it) is the one taken, not the folder it was opened from.
+TEST_F(FileBrowserTest, AFolderOpenedIsTheFolderSelected) {
+    for (const bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "Enter" : "double click");
+        frmBrowse& b = open(2);
+        const auto openEntry = [&](const QString& folder) {
+            std::optional<int> entry;
+            for (int i = -8; i < b.Dir1.listCount() && !entry; ++i)
+                if (i != -1 && b.Dir1.list(i).compare(folder, Qt::CaseInsensitive) == 0) entry = i;
+            ASSERT_TRUE(entry) << folder.toStdString();
+            b.Dir1.userHighlight(*entry);
+            if (byKeys)
+                user.pressKey(b.Dir1, Qt::Key_Return);
+            else
+                user.dblClick(b.Dir1);
+        };
+        openEntry("C:\\");
+        EXPECT_EQ(b.label3.text(), "C:\\");
+        openEntry("C:\\PICS");
+        EXPECT_EQ(b.Dir1.path(), "C:\\PICS");
+        EXPECT_EQ(app->browsePath, "C:\\PICS");
+        EXPECT_EQ(b.label3.text(), "C:\\PICS") << "the opened folder, not its parent";
+        EXPECT_EQ(b.Label2.caption(), "Folder selected?");
+        EXPECT_EQ(app->browseIsTarget, 1);
+        desktop.answer(forms::mb::Yes, "You HAVE select a folder or a Drive\r\nto be opened with this Icon?");
+        user.click(b.SSCommand2);
+        EXPECT_TRUE(b.closed());
+        EXPECT_EQ(app->browsePath, "C:\\PICS") << "what OK hands back";
+        app->browsePath.clear();
+    }
+}
+
 struct SaveCase {
     const char* name;
     const char* folder;

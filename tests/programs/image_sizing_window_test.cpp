@@ -2,6 +2,7 @@
 #include "installer/image_sizing_window.h"
 #include "installer/label_colour_window.h"
 #include "installer/main_window.h"
+#include "platform/forms/accessibility.h"
 #include "tests/programs/program_fixture.h"
 
 #include <QtEndian>
@@ -126,6 +127,8 @@ TEST_F(ImageSizingTest, TwoSlotsAreSizedNamedTitledAndSaved) {
     user.pressKey(f.Command2, Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(f.Text1.text(), "MYPIC.VTI");
     EXPECT_EQ(f.Command2.caption(), "Picture Saved");
+    ASSERT_NE(platform::forms::announcer(f.qtWidget()), nullptr);
+    EXPECT_EQ(platform::forms::announcer(f.qtWidget())->accessibleName(), "Picture Saved") << "heard too";
     EXPECT_TRUE(f.Command1.enabled());
     EXPECT_TRUE(f.SSCommand1.enabled());
     EXPECT_TRUE(f.SSCommand1.hasFocus());
@@ -392,6 +395,36 @@ TEST_F(ImageSizingTest, TheBarsWorkByKeyboard) {
     // Enter on a bar goes to the name box.
     user.pressKey(f.VScroll1, Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_TRUE(f.Text1.hasFocus());
+}
+
+// Page Up and Page Down move a bar by a tenth of its range, the box with it, and stop at the ends.
+TEST_F(ImageSizingTest, ThePageKeysMoveABarAndTheBoxByATenthOfTheRange) {
+    Form4& f = open({"C:\\PICS\\PHOTO.BMP"});
+    ASSERT_EQ(box(f), QSize(173, 173));
+    const struct {
+        forms::ScrollBar* bar;
+        Qt::Key key;
+        QSize box;
+    } pages[] = {
+        {&f.HScroll1, Qt::Key_PageDown, {223, 173}}, {&f.HScroll1, Qt::Key_PageDown, {273, 173}},
+        {&f.HScroll1, Qt::Key_PageUp, {223, 173}},   {&f.VScroll1, Qt::Key_PageDown, {223, 213}},
+        {&f.VScroll1, Qt::Key_PageUp, {223, 173}},
+    };
+    for (const auto& p : pages) {
+        user.pressKey(*p.bar, p.key);
+        EXPECT_EQ(box(f), p.box) << p.bar->name().toStdString() << " " << p.key;
+        EXPECT_EQ(p.bar->value(), p.bar == &f.HScroll1 ? p.box.width() : p.box.height());
+    }
+    EXPECT_EQ(app->imageWidth, 223);
+    EXPECT_EQ(app->imageHeight, 173);
+    f.VScroll1.setValue(390);
+    user.pressKey(f.VScroll1, Qt::Key_PageDown);
+    EXPECT_EQ(f.VScroll1.value(), 400);
+    EXPECT_EQ(box(f).height(), 400) << "no further than the end";
+    f.HScroll1.setValue(20);
+    user.pressKey(f.HScroll1, Qt::Key_PageUp);
+    EXPECT_EQ(f.HScroll1.value(), 0);
+    EXPECT_EQ(box(f).width(), 0) << "no further than the start";
 }
 
 // The keyboard's way to the paste: the preview is a Tab stop, and Space or Enter on it is a click.

@@ -33,7 +33,7 @@ from atspi_drive import (ASSIGN, DOWN, ESCAPE, FINISHING, MAIN, PLACEMENT, RETUR
                          SHORT, TAB, UP, Drive, Failure, check_settings, first_image_by_keys, name_and_title,
                          rows_by_keys, steps)
 
-LEFT, HOME, END, F1 = 0xFF51, 0xFF50, 0xFF57, 0xFFBE
+LEFT, HOME, END, F1, F10 = 0xFF51, 0xFF50, 0xFF57, 0xFFBE, 0xFFC7
 SKIPPED = 77  # what CTest counts as a skip
 
 
@@ -84,6 +84,7 @@ class Keys(Drive):
 
 
 def assign_by_keys(d):
+    d.listen()
     main = d.window(MAIN)
     combo = d.wait_focus(main, "Combo1")
     d.help_beside(main, "VASTO-TILE Installation Help", "The main window")
@@ -103,7 +104,27 @@ def size_by_keys_both(d):
     sizing = first_image_by_keys(d, by_tab=True)  # as the mouse run sizes them
     d.until("the name box emptied", lambda: d.text(d.by_description(sizing, "Text1")) == "")
     d.tab_to(sizing, "HScroll1")
-    name_and_title(d, sizing, "second", "Documents")
+    # Process Image without a title: "Please fix..", and once it is closed the keys are the sizing
+    # window's again, not those of the assignment window behind it.
+    d.key_until(RETURN, "the focus on Text1", lambda: d.focused(d.by_description(sizing, "Text1")))
+    d.type_text(d.by_description(sizing, "Text1"), "second")
+    d.key_until(RETURN, "the focus on Text2", lambda: d.focused(d.by_description(sizing, "Text2")))
+    process = d.by_description(sizing, "Command2")
+    d.key_until(RETURN, "the focus on Process Image", lambda: d.focused(process))
+    d.key(RETURN)
+    d.window("Please fix..")
+    d.key(RETURN)
+    d.window_gone("Please fix..")
+    d.until("the sizing window active again", lambda: sizing.getState().contains(d.pyatspi.STATE_ACTIVE))
+    d.until("the focus back on Process Image", lambda: d.focused(process))
+    assign = d.find_window(ASSIGN)
+    if assign is not None and assign.getState().contains(d.pyatspi.STATE_ACTIVE):
+        raise Failure("the assignment window behind is active")
+    d.tab_to(sizing, "Text2")
+    d.type_text(d.by_description(sizing, "Text2"), "Documents")
+    d.key_until(RETURN, "the focus on Process Image", lambda: d.focused(process))
+    d.key(RETURN)
+    d.hear("Picture Saved")
     done = d.by_description(sizing, "Command1")
     d.until("the focus on Done", lambda: d.focused(done))
     d.key(RETURN)
@@ -141,6 +162,7 @@ def place_by_keys(d, placement, n, x, y, then):
     d.steps(x - bx, LEFT, RIGHT)
     d.steps(y - by, UP, DOWN)
     d.until("block %d at (%d, %d)" % (n, x, y), lambda: d.extents(block)[:2] == (x, y))
+    d.hear("left %d, top %d pixels" % (x, y))  # the place, heard with each key
     d.key(RETURN)
     d.wait_for("the button reading " + then, lambda: d.search(placement, lambda a: a.name == then and d.showing(a)))
 
@@ -165,7 +187,11 @@ def install(d):
     size_by_keys_both(d)
 
     colours = d.window("Set Colors for Icon Label")
+    d.until("the colours of Lake View", lambda: d.text(d.by_description(colours, "Text1")) == "Lake View")
+    # The help over the modal colour window gives the keys back to it when Escape closes it.
+    d.help_beside(colours, "VASTO-TILE Installation Help", "Set Colors for Icon Label")
     quick_pick_by_keys(d, colours, "Option1(2)", "Lake View")
+    d.hear("Label colours for VASTO-TILE 2: Documents")  # the move to the next slot
     quick_pick_by_keys(d, colours, "Option1(6)", "Documents")
 
     placement = d.window(PLACEMENT)
@@ -176,7 +202,7 @@ def install(d):
     d.settled(placement)
     place_by_keys(d, placement, 1, 300, 200, "Set Image 2")
     place_by_keys(d, placement, 2, 700, 150, "All Images Set")
-    d.tab_to(placement, "Command2")
+    d.wait_focus(placement, "Command2")  # QUIT has the focus once the last block is fixed
     d.key(RETURN)  # QUIT
 
     finishing = d.window(FINISHING)
@@ -248,18 +274,31 @@ def load_by_keys(d, main, name):
     is told as it is chosen, and Enter answers the message."""
     files = d.tab_to(main, "File1")
     d.until("the pictures listed", lambda: d.search(files, lambda a: a.name == name))
-    for _ in range(12):
-        if d.selected(files) == name:
-            break
-        before = d.selected(files)
-        d.key(DOWN)
-        d.until("the selection in Files to move", lambda: d.selected(files) != before)
+    def answer_cut():
         if d.selected(files) == "CUT.BMP":
             told = d.window("Select another..OR Check it out!", fresh=True)
             if d.search(told, lambda a: "You're inputting a bad BMP file" in a.name) is None:
                 raise Failure("CUT.BMP is told in other words")
             d.key(RETURN)
             d.window_gone("Select another..OR Check it out!")
+
+    # The first Down chooses the entry the focus frame is on; a reader is told which.
+    d.listen()
+    before = len(d.focus_heard)
+    d.key(DOWN)
+    d.until("the entry chosen by the first Down told (%r)" % d.focus_heard[before:],
+            lambda: any(n.strip() for n in d.focus_heard[before:]) and d.selected(files))
+    chosen = d.selected(files)
+    if chosen not in [n.strip() for n in d.focus_heard[before:]]:
+        raise Failure("%s was chosen, the focus told %r" % (chosen, d.focus_heard[before:]))
+    answer_cut()
+    for _ in range(12):
+        if d.selected(files) == name:
+            break
+        before = d.selected(files)
+        d.key(DOWN)
+        d.until("the selection in Files to move", lambda: d.selected(files) != before)
+        answer_cut()
     if d.selected(files) != name:
         raise Failure(name + " is not reached in Files")
     d.until(name + " loaded", lambda: d.text(d.by_description(main, "Text1")) == name)
@@ -330,6 +369,78 @@ def icons_by_keys(d):
     d.wait_for_end("CLOSE")
 
 
+def walk(node, depth=0):
+    if node is None or depth > 20:
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1)
+
+
+def as_a_reader_hears(d):
+    """VastoInstall without control names exposed, as Orca meets it: no description a reader would
+    speak holds a control name; F10 opens the menu bar, whose entries are menus holding menu items;
+    the help text has a caret that Ctrl+Home and Down move, the line at it read, its links are Tab
+    stops, and Escape gives the keys back to the window."""
+    main = d.window(MAIN)
+    d.wait_for("the focus in the main window", lambda: d.search(main, lambda a: d.focused(a)))
+
+    def spoken_ids():
+        return [(n.getRoleName(), n.name, n.description) for n in walk(d.application())
+                if n.getRoleName() != "application" and n.description and " " not in n.description.strip()]
+    if spoken_ids():
+        raise Failure("descriptions that a reader would speak: %r" % spoken_ids())
+
+    d.listen()
+    d.key(F10)
+    item = d.wait_for("a menu item focused after F10", lambda: d.search(
+        main, lambda a: a.getRoleName() == "menu item" and d.showing(a) and d.focused(a)))
+    bar = d.search(main, lambda a: a.getRoleName() == "menu bar")
+    if bar is None or bar.childCount == 0:
+        raise Failure("no menu bar")
+    entries = [bar.getChildAtIndex(i) for i in range(bar.childCount)]
+    if any(e.getRoleName() != "popup menu" for e in entries):
+        raise Failure("the menu bar holds %r" % [(e.getRoleName(), e.name) for e in entries])
+    if item.description:
+        raise Failure("the menu item %r is described as %r" % (item.name, item.description))
+    d.key(ESCAPE)
+    d.key(ESCAPE)
+    d.until("the menu closed", lambda: d.search(main, lambda a: a.getRoleName() == "menu item" and
+                                                d.showing(a)) is None)
+
+    d.key(F1)
+    help_window = d.window("VASTO-TILE Installation Help")
+    text = d.wait_for("the help's text", lambda: d.search(help_window, lambda a: a.getRoleName() == "text"))
+    d.until("the keys in the help text", lambda: d.focused(text))
+    t = text.queryText()
+    d.modified("CONTROL", HOME)
+    d.until("the caret at the start", lambda: t.caretOffset == 0)
+    first = t.getTextAtOffset(0, d.pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+    d.key(DOWN)
+    d.until("the caret on the second line", lambda: t.caretOffset >= len(first))
+    line = t.getTextAtOffset(t.caretOffset, d.pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+    if not line.strip() or line == first:
+        raise Failure("the line at the caret reads %r after %r" % (line, first))
+    # The links are Tab stops: Tab selects the next one, which Enter would follow.
+    d.modified("CONTROL", HOME)
+    d.key(TAB)
+    d.until("a link selected by Tab", lambda: t.getNSelections() == 1)
+    start, end = t.getSelection(0)
+    if not t.getText(start, end).strip():
+        raise Failure("Tab selected %r" % t.getText(start, end))
+    d.key(ESCAPE)
+    d.window_gone("VASTO-TILE Installation Help")
+    d.until("the main window active again", lambda: main.getState().contains(d.pyatspi.STATE_ACTIVE))
+
+
 def inner(build_dir):
     if not os.environ.get(atspi_drive.WITH_WM):
         # Without a window manager the keyboard goes where the pointer is, and nobody moves it.
@@ -339,6 +450,8 @@ def inner(build_dir):
     return atspi_drive.run_drives("keyboard_drive", [
         ("installer to the tiles, then Support changes a title", lambda: Keys(build_dir, "installer/VastoInstall"),
          steps(install, change_title)),
+        ("installer as a screen reader hears it", lambda: Keys(build_dir, "installer/VastoInstall", ids=False),
+         as_a_reader_hears),
         ("Picsmith makes the display icon and the masked icon", lambda: Picsmith(build_dir, "converter/Picsmith"),
          icons_by_keys)])
 

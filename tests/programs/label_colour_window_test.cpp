@@ -1,5 +1,6 @@
 #include "installer/label_colour_window.h"
 #include "installer/placement_window.h"
+#include "platform/forms/accessibility.h"
 #include "tests/programs/installation_fixture.h"
 
 namespace programs_test {
@@ -107,6 +108,11 @@ TEST_F(LabelColourTest, EachQuickPickStoresItsOwnColours) {
 TEST_F(LabelColourTest, TheSecondSlotIsAcceptedAtOnceWithTheFirstSlotsBackground) {
     Form8& f = open(2);
     pickAndContinue(f, 3);
+    // The move to the next slot is heard: the window stays the same to a reader otherwise.
+    ASSERT_NE(platform::forms::announcer(f.qtWidget()), nullptr);
+    EXPECT_EQ(platform::forms::announcer(f.qtWidget())->accessibleName(),
+              "Label colours for VASTO-TILE 2: " + f.Text1.text());
+    EXPECT_FALSE(f.Text1.text().isEmpty());
     // The quick pick and the strip's background carry over; the type colour is the sliders' again.
     EXPECT_TRUE(f.Option1[3].value());
     EXPECT_EQ(f.Label6.backColor(), rgb(255, 0, 0));

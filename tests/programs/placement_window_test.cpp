@@ -2,6 +2,7 @@
 #include "installer/finishing_window.h"
 #include "installer/main_window.h"
 #include "installer/placement_window.h"
+#include "platform/forms/accessibility.h"
 #include "tests/programs/installation_fixture.h"
 
 #include <QMouseEvent>
@@ -265,6 +266,11 @@ TEST_F(PlacementTest, ArrowKeysMoveTheBlockAndEnterFixesItAsTheDragAndDoubleClic
     steps(startY, toY, Qt::Key_Up, Qt::Key_Down);
     EXPECT_EQ(block.left(), 1500);
     EXPECT_EQ(block.top(), 750);
+    // A reader hears the place after each key, and reads it after the block's name.
+    EXPECT_EQ(block.qtWidget()->accessibleDescription(), "left 100, top 50 pixels");
+    ASSERT_NE(forms::announcer(f.qtWidget()), nullptr);
+    EXPECT_EQ(forms::announcer(f.qtWidget())->accessibleName(), "left 100, top 50 pixels");
+    EXPECT_TRUE(forms::announcer(f.qtWidget())->isVisible());
     EXPECT_EQ(slot("X1"), "Z") << "nothing is written before Enter";
     user.pressKey(f, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
     EXPECT_EQ(slot("X1"), "1500");
@@ -282,6 +288,9 @@ TEST_F(PlacementTest, ArrowKeysMoveTheBlockAndEnterFixesItAsTheDragAndDoubleClic
     user.pressKey(f, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
     EXPECT_EQ(slot("Y2"), "0");
     EXPECT_EQ(f.Command3.caption(), "All Images Set");
+    EXPECT_TRUE(f.Command2.hasFocus()) << "QUIT, the next thing to do, not START under the snapshot";
+    EXPECT_TRUE(f.qtWidget()->accessibleDescription().startsWith("Instructions: To start the Placement"))
+        << "the instructions are the window's description";
 }
 
 TEST_F(PlacementTest, PositionsBeyond32767TwipsAreWrittenWhole) {

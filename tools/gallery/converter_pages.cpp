@@ -106,7 +106,7 @@ std::vector<ProgramPage> converterPages() {
         page(u"Form2-picture"_s, [](ConverterRun& r) { return shown(r.loaded()); }),
         page(u"Form2-large-picture"_s,
              [](ConverterRun& r) {
-                 // Shown at its own size, it lies under the controls, which stay in view.
+                 // Shown at its own size, it shows in the view's frame alone.
                  const QImage large = samplePicture().scaled(560, 400);
                  platform::pictures::saveBmp(large, r.app.files.toHost(u"C:\\VASTO\\Pictures\\large.bmp"_s));
                  converter::Form2& w = r.main();
