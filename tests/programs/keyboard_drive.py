@@ -282,16 +282,21 @@ def load_by_keys(d, main, name):
             d.key(RETURN)
             d.window_gone("Select another..OR Check it out!")
 
-    # The first Down chooses the entry the focus frame is on; a reader is told which.
+    # The first Down chooses the entry the focus frame is on; a reader is told which (the bitmap cut
+    # short is told by its message instead, and the next Down's entry then).
     d.listen()
-    before = len(d.focus_heard)
-    d.key(DOWN)
-    d.until("the entry chosen by the first Down told (%r)" % d.focus_heard[before:],
-            lambda: any(n.strip() for n in d.focus_heard[before:]) and d.selected(files))
-    chosen = d.selected(files)
-    if chosen not in [n.strip() for n in d.focus_heard[before:]]:
-        raise Failure("%s was chosen, the focus told %r" % (chosen, d.focus_heard[before:]))
-    answer_cut()
+    for _ in range(2):
+        before = len(d.focus_heard)
+        d.key(DOWN)
+        d.until("the entry chosen by the Down told (%r)" % d.focus_heard[before:],
+                lambda: any(n.strip() for n in d.focus_heard[before:]) and d.selected(files))
+        chosen = d.selected(files)
+        if chosen == "CUT.BMP":
+            answer_cut()
+            continue
+        if chosen not in [n.strip() for n in d.focus_heard[before:]]:
+            raise Failure("%s was chosen, the focus told %r" % (chosen, d.focus_heard[before:]))
+        break
     for _ in range(12):
         if d.selected(files) == name:
             break
