@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -329,7 +328,6 @@ void Form::placeInside() {
 }
 
 void Form::setClientSize(int w, int h) {
-    showMenuBarIfNeeded();
     const int menu = menuBar_ && !menuBar_->isHidden() ? window_->height() - client_->height() : 0;
     const QMargins m = frameMargins();
     designed_.setSize(QSize(toPixels(w), toPixels(h) + menu).grownBy(m));
@@ -337,7 +335,6 @@ void Form::setClientSize(int w, int h) {
 }
 
 void Form::load() {
-    showMenuBarIfNeeded();
     if (loaded_) return;
     loaded_ = true;
     fire(onLoad);
@@ -414,28 +411,9 @@ QMenuBar* Form::menuBar() {
         menuBar_->setObjectName(name() + u".menu"_s);
         menuBar_->setNativeMenuBar(false); // in the window, as the classic layout has it
         menuBar_->setVisible(true);
-        for (const QPointer<QMenu>& menu : topMenus_)
-            if (menu) menuBar_->addMenu(menu);
         placeInside();
     }
     return menuBar_;
-}
-
-void Form::addTopMenu(QMenu* menu) {
-    topMenus_.emplace_back(menu);
-    if (menuBar_)
-        menuBar_->addMenu(menu);
-    else if (loaded_)
-        menuBar(); // a menu made once the form shows is in its bar at once
-}
-
-void Form::showMenuBarIfNeeded() {
-    if (menuBar_) return;
-    for (const QPointer<QMenu>& menu : topMenus_)
-        if (menu && menu->menuAction()->isVisible()) {
-            menuBar();
-            return;
-        }
 }
 
 namespace {

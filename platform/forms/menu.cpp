@@ -126,12 +126,11 @@ void markForAccessibility(QAction* action) {
 
 Menu::Menu(Form* form, const QString& name, const QString& caption)
     : form_(*form), parent_(nullptr), name_(name) {
-    menu_ = new QMenu(caption, form->qtWidget());
+    menu_ = new QMenu(caption, form->menuBar());
     menu_->setObjectName(name);
-    action_ = menu_->menuAction();
-    action_->setObjectName(name);
-    markForAccessibility(action_);
-    form->addTopMenu(menu_);
+    menu_->menuAction()->setObjectName(name);
+    markForAccessibility(menu_->menuAction());
+    action_ = form->menuBar()->addMenu(menu_);
 }
 
 Menu::Menu(Menu* parent, const QString& name, const QString& caption)
@@ -178,7 +177,6 @@ void Menu::setEnabled(bool on) {
 void Menu::setVisible(bool on) {
     visible_ = on;
     action_->setVisible(on);
-    if (on && !parent_ && form_.loaded()) form_.showMenuBarIfNeeded();
 }
 
 bool Menu::checked() const {
