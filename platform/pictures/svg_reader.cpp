@@ -5,7 +5,10 @@
 #include "platform/pictures/loader.h"
 
 #include <QPainter>
+#include <QSemaphore>
 #include <QSvgRenderer>
+#include <QThread>
+#include <QThreadPool>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -69,12 +72,24 @@ QImage draw(Drawing& drawing, QSize size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {};
     image.fill(Qt::transparent);
-    {
+    auto paint = [&] {
         const std::lock_guard lock(drawing.mutex);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         drawing.renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    }
+    };
+    // Qt's raster engine shares each large fill out among the threads of the global pool, unless it draws on
+    // one of them: a picture is drawn on one, so that one thread is started instead of all of them, and
+    // handing out every fill costs no more than drawing it.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore drawn;
+    if (pool->contains(QThread::currentThread()) || !pool->tryStart([&] {
+            paint();
+            drawn.release();
+        }))
+        paint();
+    else
+        drawn.acquire();
     // Unpremultiplied in place, on this thread: Qt would hand a large image to its thread pool, whose start
     // costs more than the work.
     for (int y = 0; y < image.height(); ++y) {
