@@ -207,6 +207,10 @@ void Form::setDesktopWidget(bool on) {
 void Form::setShape(const QRegion& pixels) {
     if (pixels == shape_) return;
     shape_ = pixels;
+    // Where the desktop composites, the window takes an alpha visual, chosen when it is created, so
+    // that its edges blend softly with what lies below.
+    if (!window_->internalWinId() && !shape_.isEmpty() && desktopComposites())
+        window_->setAttribute(Qt::WA_TranslucentBackground);
     if (window_->internalWinId()) shapeWindow(window_->windowHandle(), shape_); // else when it shows
 }
 

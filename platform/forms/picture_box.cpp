@@ -23,6 +23,14 @@ protected:
         QPainter p(this);
         const QRect inside = contentsRect();
         p.drawImage(inside.topLeft(), box.shownImage());
+        // On a window with an alpha visual the picture's own transparency shows, not the box's colour.
+        if (window()->testAttribute(Qt::WA_TranslucentBackground) && box.picture_.image.hasAlphaChannel()) {
+            p.save();
+            p.setClipRect(inside);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(inside.topLeft(), box.picture_.image);
+            p.restore();
+        }
         if (!hasFocus()) return;
         // The focus, and the keyboard's pointer, over the picture but not in it: inverted, so that
         // they show on any colour.

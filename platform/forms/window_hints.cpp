@@ -148,14 +148,33 @@ void shapeWindow(QWindow* window, const QRegion& region) {
     for (const QRect& r : region)
         rects.push_back({int16_t(r.x() * scale), int16_t(r.y() * scale),
                          uint16_t(std::ceil(r.width() * scale)), uint16_t(std::ceil(r.height() * scale))});
+    // Blended by the compositor, the window's own alpha is its look: a bounding shape would cut off the
+    // soft edges that are less than half opaque.
+    const bool soft = window->format().hasAlpha() && desktopComposites();
     for (const xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT}) {
-        if (region.isEmpty())
+        if (region.isEmpty() || (soft && kind == XCB_SHAPE_SK_BOUNDING))
             xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, id, 0, 0, XCB_NONE);
         else
             xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
                                  uint32_t(rects.size()), rects.data());
     }
     xcb_flush(c);
+}
+
+bool desktopComposites() {
+    xcb_connection_t* c = xConnection();
+    if (!c) return false;
+    char* host = nullptr;
+    int display = 0, screen = 0;
+    if (!xcb_parse_display(nullptr, &host, &display, &screen)) screen = 0;
+    std::free(host);
+    const xcb_atom_t selection = internAtom(c, ("_NET_WM_CM_S" + QByteArray::number(screen)).constData());
+    if (selection == XCB_ATOM_NONE) return false;
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    std::free(reply);
+    return owned;
 }
 
 QString windowManagerName() {

@@ -30,13 +30,19 @@ bool placeDesktopWidgetInSway(QWindow* window, QPoint place);
 // `solid` whatever its pixels; empty for a picture without a transparent pixel (all of it shows).
 QRegion opaqueRegion(const QImage& picture, const QRect& solid);
 // Shapes the window with the X shape extension, its bounding and its input shape both: the desktop
-// shows through the rest, and a click there goes to whatever lies below. An empty region gives it back
-// its whole rectangle. Nothing happens without X or its shape extension.
+// shows through the rest, and a click there goes to whatever lies below. A window with an alpha visual
+// on a desktop that composites keeps its whole bounding rectangle, so that its own alpha gives soft
+// edges, and only its input shape is set. An empty region gives it back its whole rectangle. Nothing
+// happens without X or its shape extension.
 void shapeWindow(QWindow* window, const QRegion& region);
 // Makes the window that opened a message box, the help or a modal window active again once that has
 // closed: raised and given the keyboard focus, which window managers otherwise give to whatever window
 // they like (openbox: the one behind). Nothing for a window that is gone or hidden.
 void activateOwner(QWidget* owner);
+
+// Whether a compositing manager draws the windows of the X screen (it owns the selection
+// _NET_WM_CM_S<screen>), blending those with an alpha visual with what lies below. False without X.
+bool desktopComposites();
 
 // The name the X window manager gives itself ("wlroots wm" under sway, "KWin", "GNOME Shell"); empty
 // where there is none, or no X.

@@ -209,6 +209,80 @@ TEST_F(RealTiles, ATileShowsTheDesktopThroughItsPicturesHoleAndClicksThereGoBelo
     EXPECT_EQ(x->windowAt({100 + 80, 50 + 45}), tile);
 }
 
+// A tile whose picture fades out to its right edge, on a white desktop: first hard-edged with no
+// compositor, then, started again once one runs, blended softly with the desktop.
+TEST_F(RealTiles, ATilesSoftEdgeBlendsWithTheDesktopWhereItComposites) {
+    if (!Session::compositorAvailable()) GTEST_SKIP() << "needs picom";
+    const QRgb blue = qRgb(40, 100, 200), white = qRgb(255, 255, 255), red = qRgb(255, 0, 0);
+    x->setBackground(white);
+    install(1, {100, 50}, {160, 120}, "Fade");
+    // Opaque up to column 95; from there alpha falls by 4 a column, below half from column 128.
+    const auto alphaAt = [](int px) { return px < 96 ? 255 : 255 - (px - 96) * 4; };
+    QImage fade(160, 120, QImage::Format_ARGB32);
+    for (int py = 0; py < 120; ++py)
+        for (int px = 0; px < 160; ++px)
+            fade.setPixel(px, py, qRgba(qRed(blue), qGreen(blue), qBlue(blue), alphaAt(px)));
+    ASSERT_TRUE(tile_test::writeAlphaBitmap(fade, installFolder() + "/TILE1.VTI"));
+    const QRegion halfOrMore = QRegion(0, 0, 128, 120).united(QRect(0, 103, 160, 17)); // and the strip
+    const auto blend = [&](int px) {
+        const double a = alphaAt(px) / 255.0;
+        return QColor::fromRgbF(float(qRed(blue) / 255.0 * a + (1 - a)),
+                                float(qGreen(blue) / 255.0 * a + (1 - a)),
+                                float(qBlue(blue) / 255.0 * a + (1 - a)));
+    };
+    const auto near = [](QRgb seen, QColor want) {
+        return std::abs(qRed(seen) - want.red()) <= 6 && std::abs(qGreen(seen) - want.green()) <= 6 &&
+               std::abs(qBlue(seen) - want.blue()) <= 6;
+    };
+    const auto seen = [&](int px, int py) { return x->pixelAt({100 + px, 50 + py}); };
+    const int columns[] = {20, 110, 120, 140, 150}; // opaque, then alpha 199, 159, 79, 39
+
+    {
+        SCOPED_TRACE("no compositor: hard edges");
+        const xcb_window_t tile = windowOf(startTile(1).processId());
+        ASSERT_NE(tile, 0u);
+        EXPECT_EQ(x->shape(tile, XCB_SHAPE_SK_BOUNDING), halfOrMore);
+        EXPECT_EQ(x->shape(tile, XCB_SHAPE_SK_INPUT), halfOrMore);
+        ASSERT_TRUE(waitFor([&] { return seen(20, 40) == blue; }))
+            << QColor(seen(20, 40)).name().toStdString();
+        for (const int px : columns) {
+            SCOPED_TRACE(px);
+            // The box's colour under the picture, or the desktop: never a blend of the picture and the
+            // desktop.
+            const QRgb c = seen(px, 40);
+            if (px < 128)
+                EXPECT_NE(c, white);
+            else
+                EXPECT_EQ(c, white);
+            if (px >= 96) EXPECT_FALSE(near(c, blend(px))) << QColor(c).name().toStdString();
+        }
+        EXPECT_EQ(seen(150, 112), red) << "the strip is solid";
+        tiles[1]->kill();
+        tiles[1]->waitForFinished(5000);
+        ASSERT_TRUE(waitFor([&] { return seen(20, 40) == white; }));
+    }
+    {
+        SCOPED_TRACE("picom composites: soft edges");
+        ASSERT_TRUE(x->startCompositor()) << "picom did not start on the test's display";
+        const xcb_window_t tile = windowOf(startTile(1).processId());
+        ASSERT_NE(tile, 0u);
+        EXPECT_EQ(x->shape(tile, XCB_SHAPE_SK_BOUNDING), QRegion(0, 0, 160, 120)) << "its alpha is its look";
+        EXPECT_EQ(x->shape(tile, XCB_SHAPE_SK_INPUT), halfOrMore);
+        // Once the compositor has drawn the tile.
+        ASSERT_TRUE(waitFor([&] { return seen(20, 40) == blue && near(seen(150, 40), blend(150)); }))
+            << QColor(seen(150, 40)).name().toStdString() << " for " << blend(150).name().toStdString();
+        for (const int px : columns) {
+            SCOPED_TRACE(px);
+            EXPECT_TRUE(near(seen(px, 40), blend(px)))
+                << QColor(seen(px, 40)).name().toStdString() << " for " << blend(px).name().toStdString();
+        }
+        EXPECT_EQ(seen(150, 112), red) << "the strip is solid";
+        // A click where the picture is less than half opaque still goes below.
+        EXPECT_NE(x->windowAt({100 + 150, 50 + 40}), tile);
+        EXPECT_EQ(x->windowAt({100 + 20, 50 + 40}), tile);
+    }
+}
+
 // A second program drags files as a file manager does and drops them at a place of the screen; whether
 // the window there took them.
 class Dragging : public RealTiles {

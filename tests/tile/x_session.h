@@ -3,6 +3,7 @@
 // display of a test's own: Xvfb with openbox as its window manager.
 
 #include <QByteArray>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRect>
@@ -172,6 +173,49 @@ public:
         }
     }
 
+    // The desktop's background of one colour, as a desktop sets it: the root window's and the pixmap
+    // that compositors draw below the windows (_XROOTPMAP_ID).
+    void setBackground(QRgb colour) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        const xcb_pixmap_t pixmap = xcb_generate_id(c_);
+        xcb_create_pixmap(c_, screen->root_depth, pixmap, root_, screen->width_in_pixels,
+                          screen->height_in_pixels);
+        const xcb_gcontext_t gc = xcb_generate_id(c_);
+        const uint32_t pixel = colour & 0xFFFFFF; // a TrueColor visual of 24 bits
+        xcb_create_gc(c_, gc, pixmap, XCB_GC_FOREGROUND, &pixel);
+        const xcb_rectangle_t all{0, 0, screen->width_in_pixels, screen->height_in_pixels};
+        xcb_poly_fill_rectangle(c_, pixmap, gc, 1, &all);
+        xcb_free_gc(c_, gc);
+        xcb_change_window_attributes(c_, root_, XCB_CW_BACK_PIXMAP, &pixmap);
+        for (const char* name : {"_XROOTPMAP_ID", "_XSETROOT_ID"})
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, atom(name), XCB_ATOM_PIXMAP, 32, 1,
+                                &pixmap);
+        xcb_clear_area(c_, 0, root_, 0, 0, 0, 0);
+        xcb_flush(c_);
+    }
+    // The colour the screen shows there, as a screenshot reads it.
+    QRgb pixelAt(QPoint p) const {
+        auto* r = xcb_get_image_reply(
+            c_,
+            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(p.x()), int16_t(p.y()), 1, 1, ~0u),
+            nullptr);
+        QRgb colour = 0;
+        if (r && xcb_get_image_data_length(r) >= 4) {
+            const uint8_t* d = xcb_get_image_data(r); // B G R X
+            colour = qRgb(d[2], d[1], d[0]);
+        }
+        std::free(r);
+        return colour;
+    }
+    // Whether a compositing manager draws the screen.
+    bool composited() const {
+        auto* r =
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atom("_NET_WM_CM_S0")), nullptr);
+        const bool owned = r && r->owner != XCB_NONE;
+        std::free(r);
+        return owned;
+    }
+
     // A click of the left button there, as the user's hand makes it.
     void click(QPoint p) {
         xcb_warp_pointer(c_, XCB_NONE, root_, 0, 0, 0, 0, int16_t(p.x()), int16_t(p.y()));
@@ -226,8 +270,22 @@ public:
         ready_ = wm_.waitForStarted(20000) &&
                  waitFor([&] { return windowProperty(root(), "_NET_SUPPORTING_WM_CHECK").has_value(); });
     }
+    // Whether the compositor of the test's desktops is installed.
+    static bool compositorAvailable() { return !QStandardPaths::findExecutable("picom").isEmpty(); }
+    // Starts it, drawing without OpenGL, with none of its own effects; whether it draws the screen.
+    bool startCompositor() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        compositor_.setProcessEnvironment(env);
+        compositor_.setProgram(QStandardPaths::findExecutable("picom"));
+        compositor_.setArguments({"--backend", "xrender", "--config", "/dev/null"});
+        compositor_.start();
+        return compositor_.waitForStarted(20000) &&
+               waitFor([&] { return composited() || compositor_.state() == QProcess::NotRunning; }) &&
+               composited();
+    }
     ~Session() {
-        for (QProcess* p : {&wm_, &xvfb_}) {
+        for (QProcess* p : {&compositor_, &wm_, &xvfb_}) {
             p->terminate();
             if (!p->waitForFinished(5000)) p->kill();
             p->waitForFinished(5000);
@@ -238,7 +296,7 @@ public:
     QString display() const { return display_; }
 
 private:
-    QProcess xvfb_, wm_;
+    QProcess xvfb_, wm_, compositor_;
     QString display_;
     bool ready_ = false;
 };
