@@ -209,7 +209,7 @@ void Form3::SSCommand4_Click() {
         }
     }
     try {
-        platform::pictures::saveBmp(Picture3.image(), app.files.toHost(path));
+        platform::pictures::saveBmp(Picture3.image(), app.files, path);
     } catch (const platform::PlatformError& e) {
         desktop().msgBox(u"The bitmap could not be saved as"_s + CrLf + u"  "_s + path + CrLf + CrLf +
                              e.text() + u" (error %1). Nothing was saved."_s.arg(e.number()),

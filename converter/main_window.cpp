@@ -361,7 +361,7 @@ void Form2::File1_Click() {
     loadedPicture = Picture{};
     viewCut = false;
     try {
-        loadedPicture = platform::pictures::loadPicture(app.files.toHost(path));
+        loadedPicture = platform::pictures::loadPicture(app.files, path);
         Picture1.setPicture(loadedPicture);
     } catch (const platform::PlatformError&) {
         // A file that is no picture we read is told as it is chosen, in the words of a bad build, and

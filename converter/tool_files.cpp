@@ -59,7 +59,7 @@ bool RefuseTooBigFile(Converter& app, const QString& path) {
 
 platform::pictures::Picture LoadToolPicture(Converter& app, const QString& path) {
     try {
-        return platform::pictures::loadPicture(app.files.toHost(path));
+        return platform::pictures::loadPicture(app.files, path);
     } catch (const platform::PlatformError&) {
         return {};
     }

@@ -157,8 +157,7 @@ void frmBrowse::File1_Click() {
         const bool pickedAsPicture = app.browseMode < TargetMode;
         if (isPictureName(name) || pickedAsPicture) {
             try {
-                const platform::pictures::Picture picture =
-                    platform::pictures::loadPicture(app.files.toHost(file));
+                const platform::pictures::Picture picture = platform::pictures::loadPicture(app.files, file);
                 if (isPictureName(name)) Image1.setPicture(picture);
             } catch (const platform::PlatformError&) {
                 desktop().msgBox(u"Not a valid Picture?"_s, forms::mb::Critical, u"Try again"_s);

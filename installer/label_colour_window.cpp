@@ -137,7 +137,7 @@ void Form8::Form_Load() {
     // Without a loadable prepared image the preview stays empty; the colours can still be chosen.
     if (slotPicturePath != Absent)
         platform::skipOnError(
-            [&] { Image1.setPicture(platform::pictures::loadPicture(app.files.toHost(slotPicturePath))); });
+            [&] { Image1.setPicture(platform::pictures::loadPicture(app.files, slotPicturePath)); });
     Label6.setWidth(Image1.width());
     Label6.setCaption(Text1.text());
     Label6.setForeColor(liveRGB.color());

@@ -177,7 +177,7 @@ void Form6::PrepareBlock(int n) {
     const forms::Color type = colour(u"IFC"_s, blockData.typeColor);
     const forms::Color back = colour(u"IBC"_s, blockData.backColor);
     try {
-        P1.setPicture(platform::pictures::loadPicture(app.files.toHost(blockData.picturePath)));
+        P1.setPicture(platform::pictures::loadPicture(app.files, blockData.picturePath));
     } catch (const platform::PlatformError& e) {
         EndUnplaceable(n, u"its picture %1 cannot be loaded (%2)."_s.arg(
                               blockData.picturePath, platform::standardErrorText(e.number())));

@@ -203,7 +203,7 @@ bool SizingForm::ShowPicture(const QString& path, bool tell) {
     Image1.setVisible(false);
     bool loaded = true;
     try {
-        Image1.setPicture(pictures::loadPicture(app.files.toHost(path)));
+        Image1.setPicture(pictures::loadPicture(app.files, path));
     } catch (const platform::PlatformError& e) {
         Image1.clearPicture();
         loaded = false;
@@ -281,10 +281,9 @@ bool SizingForm::SaveImage() {
     try {
         if (keepsShape)
             pictures::saveBmpKeepingAlpha(
-                pictures::imageAtSize(source, QSize(app.imageWidth, app.imageHeight)),
-                app.files.toHost(file));
+                pictures::imageAtSize(source, QSize(app.imageWidth, app.imageHeight)), app.files, file);
         else
-            pictures::saveBmp(Picture2.image(), app.files.toHost(file));
+            pictures::saveBmp(Picture2.image(), app.files, file);
     } catch (const platform::PlatformError& e) {
         Picture2.cls();
         desktop().msgBox(u"Your image could not be saved as\r\n"_s + file + u"\r\n"_s + e.text(),

@@ -128,8 +128,7 @@ void Fsel5::filFiles_Click() {
         const bool pickedAsPicture = app.pickerMode == PickPicture;
         if (!previewed && !pickedAsPicture) return;
         try {
-            const platform::pictures::Picture picture =
-                platform::pictures::loadPicture(app.files.toHost(name));
+            const platform::pictures::Picture picture = platform::pictures::loadPicture(app.files, name);
             if (previewed) Image1.setPicture(picture);
         } catch (const platform::PlatformError& e) {
             if (e.number() != platform::err::InvalidPicture && !pickedAsPicture) return;

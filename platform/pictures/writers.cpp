@@ -141,6 +141,10 @@ void saveBmpKeepingAlpha(const QImage& image, const QString& hostPath) {
     writeAtomically(hostPath, encodeBmpKeepingAlpha(image), Durability::Synced);
 }
 
+void saveBmpKeepingAlpha(const QImage& image, const files::Files& files, const QString& windowsPath) {
+    saveBmpKeepingAlpha(image, files.toHost(windowsPath));
+}
+
 void saveIcoImages(const std::vector<QImage>& images, const QString& hostPath) {
     writeAtomically(hostPath, encodeIcoImages(images), Durability::Synced);
 }

@@ -46,6 +46,7 @@ void saveIcoImages(const std::vector<QImage>& images, const QString& hostPath);
 // with 52 and writes nothing).
 void saveBmp(const QImage& image, const files::Files& files, const QString& windowsPath);
 void saveIco(const QImage& icon, const files::Files& files, const QString& windowsPath);
+void saveBmpKeepingAlpha(const QImage& image, const files::Files& files, const QString& windowsPath);
 
 using core::Durability;
 

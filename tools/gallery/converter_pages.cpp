@@ -27,7 +27,7 @@ struct ConverterRun : OwnSettings {
     ConverterRun(forms::Desktop& desktop, platform::files::Files& files, bool notice)
         : app(desktop, files, store) {
         if (!files.folderExists(u"C:\\VASTO\\Pictures"_s)) files.makeFolder(u"C:\\VASTO\\Pictures"_s);
-        platform::pictures::saveBmp(samplePicture(), files.toHost(u"C:\\VASTO\\Pictures\\sample.bmp"_s));
+        platform::pictures::saveBmp(samplePicture(), files, u"C:\\VASTO\\Pictures\\sample.bmp"_s);
         if (!notice) app.writeSetting(converter::NoticeSetting, u"NONE"_s);
         app.start();
     }
@@ -56,7 +56,7 @@ QImage largeSample() {
 // The crop tool with the large sample loaded from a file; chopped: a rectangle dragged over it, the
 // result beside it.
 QWidget* cropTool(ConverterRun& r, bool chopped) {
-    platform::pictures::saveBmp(largeSample(), r.app.files.toHost(u"C:\\VASTO\\Pictures\\large.bmp"_s));
+    platform::pictures::saveBmp(largeSample(), r.app.files, u"C:\\VASTO\\Pictures\\large.bmp"_s);
     converter::Form1& tool = r.app.form1();
     tool.Dir2.setPath(u"C:\\VASTO\\Pictures"_s);
     tool.File1.setFileName(u"large.bmp"_s);
@@ -84,7 +84,7 @@ QImage arrow() {
 enum class CursorState { Idle, Converted, Saved };
 
 QWidget* cursorConverter(ConverterRun& r, CursorState state) {
-    platform::pictures::saveIco(arrow(), r.app.files.toHost(u"C:\\VASTO\\Pictures\\arrow.ico"_s));
+    platform::pictures::saveIco(arrow(), r.app.files, u"C:\\VASTO\\Pictures\\arrow.ico"_s);
     converter::Form3& w = r.app.form3();
     w.Dir2.setPath(u"C:\\VASTO\\Pictures"_s);
     if (state == CursorState::Idle) return shown(w);
@@ -108,7 +108,7 @@ std::vector<ProgramPage> converterPages() {
              [](ConverterRun& r) {
                  // Shown at its own size, it shows in the view's frame alone.
                  const QImage large = samplePicture().scaled(560, 400);
-                 platform::pictures::saveBmp(large, r.app.files.toHost(u"C:\\VASTO\\Pictures\\large.bmp"_s));
+                 platform::pictures::saveBmp(large, r.app.files, u"C:\\VASTO\\Pictures\\large.bmp"_s);
                  converter::Form2& w = r.main();
                  w.Dir1.setPath(u"C:\\VASTO\\Pictures"_s);
                  w.File1.setFileName(u"large.bmp"_s);

@@ -20,7 +20,7 @@ struct TileRun : OwnSettings {
             forms::Color back)
         : app(desktop, files, store, 1, u"C:\\VASTO"_s) {
         const QImage image = samplePicture().scaled(150, 110).convertToFormat(QImage::Format_RGB32);
-        platform::pictures::saveBmp(image, files.toHost(u"C:\\VASTO\\GALLERY.VTI"_s));
+        platform::pictures::saveBmp(image, files, u"C:\\VASTO\\GALLERY.VTI"_s);
         const auto set = [&](const QString& key, const QString& value) {
             store.write(tile::SlotApp, tile::SlotSection, key, value);
         };
