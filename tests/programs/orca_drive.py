@@ -6,12 +6,12 @@
 On its own X server with openbox, D-Bus session and accessibility bus (see atspi_drive.py), Orca starts
 with fresh preferences and its debug log; VastoInstall starts as a user's session starts it, without
 its control names exposed. Real keys only: Tab through the main window, F10 and Escape, F1, Ctrl+Home
-and Down in the help text, Escape; then one VASTO-TILE, Browse, and Down in the drive list. Orca must
-say the window and its controls by their names and never a control name ("Command2", "mnuPre"), open
-the first menu at its first item on F10, read the help text line by line, read the main window again
-once the help closes, never say "unselected" for a field left, and tell the drive chosen, not the
-folder list. Exit status 0 on success, 77
-(a skip) without Orca or a window manager.
+and Down in the help text, Escape; then one VASTO-TILE, Browse, and Down in the drive list once Orca
+has told it. Orca must say the window and its controls by their names and never a control name
+("Command2", "mnuPre"), open the first menu at its first item on F10, read the help text line by line,
+read the main window again once the help closes, never say "unselected" for a field left, and tell the
+drive chosen, not the folder list. Exit status 0 on success, 77 (a skip) without Orca, a window manager,
+or with another Orca of this user running.
 """
 
 import os
@@ -34,6 +34,9 @@ HELP = "VASTO-TILE Installation Help"
 CONTROL_NAME = re.compile(r"\b(?:SS)?(?:Command|Combo|Label|Option|HScroll|VScroll|Dir|Drive|File|Text|Check|"
                           r"Frame|Panel|Pic|Picture|Image|List|Form|Shape|Line)\d+\b|\bmnu[A-Z]\w*|\bfrm[A-Z]\w*")
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{")
+# What Orca did with an event (queued, handled, dropped in a flood) and what it said.
+ORCA_EVENTS = re.compile(r"EVENT MANAGER: (?:Queueing|Dequeued|FLOOD|Pruning|\d+ events pruned)|"
+                         r"Not processing|SPEECH OUTPUT")
 
 
 class Listened(Drive):
@@ -43,7 +46,8 @@ class Listened(Drive):
     def __init__(self, build_dir, exe):
         self.orca_home = tempfile.mkdtemp(prefix="vasto-orca-")
         self.master, self.slave = pty.openpty()
-        self.lines = []
+        self.lines = []  # (phrase, where in the log)
+        self.log = []
         self.reader = threading.Thread(target=self.read_log, daemon=True)
         self.reader.start()
         self.orca = subprocess.Popen(["orca", "--debug-file", os.ttyname(self.slave),
@@ -64,24 +68,41 @@ class Listened(Drive):
             rest += chunk
             *whole, rest = rest.split(b"\n")
             for line in whole:
-                m = SPOKEN.search(line.decode(errors="replace"))
+                text = line.decode(errors="replace")
+                self.log.append(text)
+                m = SPOKEN.search(text)
                 if m:
-                    self.lines.append(m.group(1))
+                    self.lines.append((m.group(1), len(self.log) - 1))
 
     def said(self):
         """Every phrase Orca has spoken so far, in order."""
-        return list(self.lines)
+        return [phrase for phrase, _ in self.lines]
 
     def wait_said(self, phrase, since=0):
         """Waits until Orca said the phrase (in one of its utterances) after the first `since`
-        utterances; returns the index of that utterance."""
+        utterances; returns the index of that utterance. If it does not, what Orca did with the
+        events since then is printed."""
         def find():
             spoken = self.said()
             for i in range(since, len(spoken)):
                 if phrase in spoken[i]:
                     return i
             return None
-        return self.wait_for("Orca saying %r (it said %r)" % (phrase, self.said()[since:][-12:]), find)
+        try:
+            return self.wait_for("Orca saying %r" % phrase, find)
+        except Failure:
+            self.print_events(since)
+            raise Failure("not found: Orca saying %r (it said %r)" % (phrase, self.said()[since:][-12:]))
+
+    def print_events(self, since):
+        """Orca's log after the first `since` utterances: the events it queued, dropped and handled,
+        and what it said."""
+        lines = list(self.lines)
+        start = lines[since - 1][1] + 1 if 0 < since <= len(lines) else 0
+        print("orca_drive: Orca's events and speech since then:", file=sys.stderr)
+        for line in self.log[start:]:
+            if ORCA_EVENTS.search(line):
+                print("  " + line, file=sys.stderr)
 
     def start(self):
         """The program, once Orca speaks."""
@@ -162,9 +183,14 @@ def heard_as_a_user(d):
     assign = d.window("Assignment of preferences")
     d.key(TAB)
     d.wait_focus(assign, "Browse, 1 = Picture")
+    opened = len(d.said())
     d.key(RETURN)
     chooser = d.window("Select File")
     d.wait_focus(chooser, "Drives")
+    # A user acts once Orca has told where the focus is. Until then Orca may still be working through
+    # the browser's opening, and in a flood of events it drops what does not come from the focus, the
+    # announcement too.
+    d.wait_said("Drives combo box", opened)
     start = len(d.said())
     d.key(DOWN)
     told = d.wait_said("notification", start)
@@ -182,6 +208,13 @@ def inner(build_dir):
         return SKIPPED
     if shutil.which("orca") is None:
         print("orca_drive: skipped: Orca is not installed", file=sys.stderr)
+        return SKIPPED
+    # Orca starts once a user: with another Orca of this user running (the user's own screen reader, or
+    # this drive run twice at once), ours would refuse to start, and that one is left alone.
+    others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True).stdout.split()
+    if others:
+        print("orca_drive: skipped: another Orca of this user runs (%s)" % ", ".join(others), file=sys.stderr)
         return SKIPPED
     return atspi_drive.run_drives("orca_drive", [
         ("VastoInstall as Orca says it", lambda: Listened(build_dir, "installer/VastoInstall"), heard_as_a_user)])
