@@ -124,6 +124,10 @@ public:
         xcb_flush(c_);
         return w;
     }
+    void closeWindow(xcb_window_t w) {
+        xcb_destroy_window(c_, w);
+        xcb_flush(c_);
+    }
     // Asks the window manager to activate the window, as a pager does.
     void activate(xcb_window_t w) {
         xcb_client_message_event_t e{};
@@ -268,7 +272,8 @@ public:
         wm_.setArguments({"--sm-disable"});
         wm_.start();
         ready_ = wm_.waitForStarted(20000) &&
-                 waitFor([&] { return windowProperty(root(), "_NET_SUPPORTING_WM_CHECK").has_value(); });
+                 waitFor([&] { return windowProperty(root(), "_NET_SUPPORTING_WM_CHECK").has_value(); }) &&
+                 managesWindows();
     }
     // Whether the compositor of the test's desktops is installed.
     static bool compositorAvailable() { return !QStandardPaths::findExecutable("picom").isEmpty(); }
@@ -293,6 +298,18 @@ public:
     }
 
     bool ready() const { return ready_; }
+
+    // Whether the window manager takes new windows yet: openbox names itself on the root window before it
+    // is through its start, and a window mapped then may stay unmanaged; a fresh window is asked again.
+    bool managesWindows() {
+        for (int attempt = 0; attempt < 15; ++attempt) {
+            const xcb_window_t probe = openWindow({0, 0, 8, 8});
+            const bool managed = waitFor([&] { return stacking().contains(probe); }, 2000);
+            closeWindow(probe);
+            if (managed) return waitFor([&] { return !stacking().contains(probe); });
+        }
+        return false;
+    }
     QString display() const { return display_; }
 
 private:
