@@ -9,13 +9,13 @@
 #include "platform/forms/control.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/form.h"
+#include "platform/forms/timer.h"
 #include "platform/pictures/picture.h"
 #include "platform/settings/store.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <QTimer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -104,7 +104,7 @@ private:
     std::unique_ptr<platform::files::FileWatch> watch_;
     // After a change: a reading soon, and one more once the changes have stopped (a write is seen
     // as it starts, and another program's transaction may commit a little later).
-    QTimer soon_, settled_;
+    forms::Timer soon_, settled_;
 };
 
 } // namespace tile
