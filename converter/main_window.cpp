@@ -410,8 +410,7 @@ void Form2::File1_Click() {
         Form1& tool = app.form1();
         if (open) {
             app.pasteIntoChop = 0;
-            tool.SSCommand2_Click();
-            tool.SSCommand4_Click();
+            tool.StartAgainFromClipboard();
         }
         desktop().show(tool);
         clearBox(Picture1);

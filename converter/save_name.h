@@ -18,8 +18,8 @@ namespace forms = platform::forms;
 
 struct NameBox {
     forms::TextBox& box;
-    QString prompt;   // asked when the box is empty: "Enter the name of your NEW icon"
-    QString fileKind; // "An icon file", as a refusal names it
+    QString prompt;    // asked when the box is empty: "Enter the name of your NEW icon"
+    QString fileKind;  // "An icon file", as a refusal names it
     QString extension; // ".ico", added when the name does not end in it (in any case)
     // The icon adds its extension before the name is judged, the bitmap after.
     bool extensionFirst = false;
