@@ -23,8 +23,8 @@ struct NameBox {
     QString extension; // ".ico", added when the name does not end in it (in any case)
     // The icon adds its extension before the name is judged, the bitmap after.
     bool extensionFirst = false;
-    QString refusalNote;                  // a line below the refusal, when there is one
-    std::function<void()> extensionAdded; // what else changes when the extension is added
+    QString refusalNote{};                  // a line below the refusal, when there is one
+    std::function<void()> extensionAdded{}; // what else changes when the extension is added
 };
 
 // Whether the box holds a name to save under, its extension added; else the user has been told why,

@@ -12,6 +12,7 @@
 #include "installer/settings_backup.h"
 #include "installer/slot_chooser.h"
 #include "platform/core/error.h"
+#include "platform/forms/val.h"
 #include "platform/shell_links/link_file.h"
 
 using namespace Qt::StringLiterals;
@@ -191,7 +192,7 @@ void Form1::ShowSlotGuidance() {
 }
 
 void Form1::Combo1_Click() {
-    const int chosen = Combo1.text().toInt();
+    const int chosen = int(forms::val(Combo1.text()));
     Command2.setEnabled(chosen > 0);
     if (chosen > 0) app.currentSlot = 1;
     app.slotCount = qint16(chosen);
