@@ -406,7 +406,7 @@ void Form2::File1_Click() {
         app.pasteIntoChop = 1;
         // The crop tool opens without waiting and takes the picture from the clipboard as it loads;
         // one that is open already starts again with the new picture.
-        const bool open = app.form1IfLoaded() != nullptr;
+        const bool open = app.form1.peek() != nullptr;
         Form1& tool = app.form1();
         if (open) {
             app.pasteIntoChop = 0;
@@ -586,7 +586,7 @@ void Form2::Picture1_Click() {
 
 void Form2::SSCommand9_Click() {
     // The crop tool that the answer NO opened without waiting cannot be shown modally as well.
-    if (Form1* open = app.form1IfLoaded()) {
+    if (Form1* open = app.form1.peek()) {
         desktop().show(*open);
         return;
     }

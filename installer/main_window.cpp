@@ -227,9 +227,9 @@ void Form1::SSCommand1_Click() {
 // earlier choice would go on with that choice's rows, and its OK save empty pictures and targets for
 // the slots of the new one: a new choice closes the windows of the installation under way first.
 void Form1::ShowAssignment() {
-    if (app.form2Loaded() && !app.form2().ShowsRowsInPlay()) {
-        if (app.form8Loaded()) app.form8().close();
-        if (app.form4Loaded()) app.form4().close();
+    if (app.form2.loaded() && !app.form2().ShowsRowsInPlay()) {
+        if (app.form8.loaded()) app.form8().close();
+        if (app.form4.loaded()) app.form4().close();
         app.form2().close();
     }
     desktop().show(app.form2());

@@ -37,7 +37,7 @@ int slotOfProgramName(const QString& fileName) {
 TileProgram::TileProgram(forms::Desktop& desktop, platform::files::Files& files,
                          platform::settings::Store& store, int slot, QString installFolder)
     : desktop(desktop), files(files), store(store), slot(slot), installFolder(std::move(installFolder)),
-      tile_([this] { return std::make_unique<frmTile>(*this); }) {
+      tile([this] { return std::make_unique<frmTile>(*this); }) {
     soon_.setSingleShot(true);
     soon_.setInterval(SoonMs);
     settled_.setSingleShot(true);
@@ -222,10 +222,6 @@ QPoint placeOnScreens(QPoint corner, QSize size, const std::vector<QRect>& scree
     const int y = std::clamp<qint64>(corner.y(), s.top(),
                                      std::max<qint64>(s.top(), qint64(s.bottom()) + 1 - size.height()));
     return {x, y};
-}
-
-frmTile& TileProgram::tile() {
-    return tile_.get();
 }
 
 } // namespace tile

@@ -91,7 +91,8 @@ public:
     // "VASTO-TILE #2": the title of the tile's messages.
     QString tileName() const;
 
-    frmTile& tile();
+    // The tile's window: made (and loaded) on first touch by calling the slot (`tile()`).
+    forms::FormSlot<frmTile> tile;
 
 private:
     void TellOnceWhereNothingStaysBelow();
@@ -100,7 +101,6 @@ private:
     void ReadAgain();
     void WatchWhatIsShown();
 
-    forms::FormSlot<frmTile> tile_;
     std::unique_ptr<platform::files::FileWatch> watch_;
     // After a change: a reading soon, and one more once the changes have stopped (a write is seen
     // as it starts, and another program's transaction may commit a little later).
