@@ -1,8 +1,9 @@
 #include "common/suite_files.h"
 
+#include "platform/files/host_paths.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -23,8 +24,8 @@ SuiteFiles SuiteFiles::ofThisProgram() {
     // Installed programs lie side by side under their installed names; in the build tree each program
     // has a folder of its own.
     const QString bin = QCoreApplication::applicationDirPath();
-    if (QFileInfo(bin + u"/vasto-tile"_s).isExecutable() &&
-        QFileInfo(bin + u"/vasto-support"_s).isExecutable())
+    if (platform::files::isHostExecutable(bin + u"/vasto-tile"_s) &&
+        platform::files::isHostExecutable(bin + u"/vasto-support"_s))
         return installedIn(bin);
     return {QStringLiteral(VASTO_BUILT_TILE), QStringLiteral(VASTO_BUILT_SUPPORT),
             QStringLiteral(VASTO_BUILT_STARTUP), QStringLiteral(VASTO_BUILT_SHARE)};

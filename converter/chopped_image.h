@@ -21,12 +21,12 @@ public:
     forms::CommandButton SSCommand1{this, u"SSCommand1"_s};
     forms::CommandButton SSCommand2{this, u"SSCommand2"_s};
 
+private:
+    Converter& app;
+
     void Form_KeyDown(int& keyCode, int shift);
     void SSCommand1_Click();
     void SSCommand2_Click();
-
-private:
-    Converter& app;
 };
 
 } // namespace converter

@@ -63,14 +63,14 @@ void PutOnClipboard(forms::Desktop& desktop, const QImage& image) {
 }
 
 Converter::Converter(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store)
-    : desktop(desktop), files(files), store(store), form2_([this] { return std::make_unique<Form2>(*this); }),
-      form6_([this] { return std::make_unique<Form6>(*this); }),
-      fsel_([this] { return std::make_unique<Fsel>(*this); }),
-      form22_([this] { return std::make_unique<Form22>(*this); }),
-      form1_([this] { return std::make_unique<Form1>(*this); }),
-      form5_([this] { return std::make_unique<Form5>(*this); }),
-      form3_([this] { return std::make_unique<Form3>(*this); }),
-      tooBigNotice_([this] { return std::make_unique<TooBigNotice>(*this); }) {}
+    : desktop(desktop), files(files), store(store), form2([this] { return std::make_unique<Form2>(*this); }),
+      form6([this] { return std::make_unique<Form6>(*this); }),
+      fsel([this] { return std::make_unique<Fsel>(*this); }),
+      form22([this] { return std::make_unique<Form22>(*this); }),
+      form1([this] { return std::make_unique<Form1>(*this); }),
+      form5([this] { return std::make_unique<Form5>(*this); }),
+      form3([this] { return std::make_unique<Form3>(*this); }),
+      tooBigNotice([this] { return std::make_unique<TooBigNotice>(*this); }) {}
 
 Converter::~Converter() = default;
 
@@ -102,34 +102,6 @@ void Converter::rememberFolder(const Setting& s, QString& value, const QString& 
 
 void Converter::helpKey(int& keyCode, const QString& topic) {
     common::HelpKey(keyCode, desktop, files, helpFilePath, helpFilePresent, topic);
-}
-
-Form2& Converter::form2() {
-    return form2_.get();
-}
-Form6& Converter::form6() {
-    return form6_.get();
-}
-Fsel& Converter::fsel() {
-    return fsel_.get();
-}
-Form22& Converter::form22() {
-    return form22_.get();
-}
-Form1& Converter::form1() {
-    return form1_.get();
-}
-Form1* Converter::form1IfLoaded() const {
-    return form1_.peek();
-}
-Form5& Converter::form5() {
-    return form5_.get();
-}
-Form3& Converter::form3() {
-    return form3_.get();
-}
-TooBigNotice& Converter::tooBigNotice() {
-    return tooBigNotice_.get();
 }
 
 } // namespace converter

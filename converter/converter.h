@@ -117,26 +117,16 @@ public:
     QString chopFilePath; // the file last chosen in the crop tool; kept for the whole run
     QString cursorFolder;
 
-    // The forms: made (and loaded) on first touch, fresh again after a close.
-    Form2& form2();
-    Form6& form6();
-    Fsel& fsel();
-    Form22& form22();
-    Form1& form1();
-    Form1* form1IfLoaded() const; // the crop tool if it is open now, without making one
-    Form5& form5();
-    Form3& form3();
-    TooBigNotice& tooBigNotice();
-
-private:
-    forms::FormSlot<Form2> form2_;
-    forms::FormSlot<Form6> form6_;
-    forms::FormSlot<Fsel> fsel_;
-    forms::FormSlot<Form22> form22_;
-    forms::FormSlot<Form1> form1_;
-    forms::FormSlot<Form5> form5_;
-    forms::FormSlot<Form3> form3_;
-    forms::FormSlot<TooBigNotice> tooBigNotice_;
+    // The forms: made (and loaded) on first touch by calling the slot (`form2()`), fresh again after a
+    // close; `form1.peek()` is the crop tool if it is open now, without making one.
+    forms::FormSlot<Form2> form2;
+    forms::FormSlot<Form6> form6;
+    forms::FormSlot<Fsel> fsel;
+    forms::FormSlot<Form22> form22;
+    forms::FormSlot<Form1> form1;
+    forms::FormSlot<Form5> form5;
+    forms::FormSlot<Form3> form3;
+    forms::FormSlot<TooBigNotice> tooBigNotice;
 };
 
 } // namespace converter

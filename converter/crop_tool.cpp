@@ -192,6 +192,11 @@ void Form1::SSCommand2_Click() {
     SSCommand4.setVisible(true);
 }
 
+void Form1::StartAgainFromClipboard() {
+    SSCommand2_Click();
+    SSCommand4_Click();
+}
+
 void Form1::SSCommand4_Click() {
     if (!ClipboardHoldsPicture(desktop())) return;
     Label4.setVisible(false);

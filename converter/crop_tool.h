@@ -53,6 +53,16 @@ public:
     void MakePix(double XX1, double XXY1, double ZZX2, double ZZy2);
     void ClearX();
     void ResetX();
+    // Starts again with the picture on the clipboard: "Reset", then "Paste from Clipboard".
+    void StartAgainFromClipboard();
+
+    // Where the mouse was pressed and the moving corner.
+    double anchorX = 0, anchorY = 0, cornerX = 0, cornerY = 0;
+    bool boxMode = false; // Drawline draws a box, else a plain line
+    qint16 cleanCopySaved = 0;
+
+private:
+    Converter& app;
 
     // The handlers, by control and event.
     void Form_Load();
@@ -74,13 +84,6 @@ public:
     void mnuShow_Click();
     void mnuHide_Click();
 
-    // Where the mouse was pressed and the moving corner.
-    double anchorX = 0, anchorY = 0, cornerX = 0, cornerY = 0;
-    bool boxMode = false; // Drawline draws a box, else a plain line
-    qint16 cleanCopySaved = 0;
-
-private:
-    Converter& app;
     // A move lets pending events run before it draws, and a later move or the release may be among them.
     int movesLettingEventsRun = 0;
     int movesHandled = 0;

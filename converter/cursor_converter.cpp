@@ -3,6 +3,7 @@
 #include "common/center_form.h"
 #include "common/file_choice.h"
 #include "common/file_exists.h"
+#include "converter/save_name.h"
 #include "converter/tool_files.h"
 #include "platform/core/error.h"
 #include "platform/pictures/writers.h"
@@ -179,40 +180,23 @@ void Form3::SSCommand4_Click() {
         try {
             app.files.makeFolder(ConvertedCursorsFolder);
         } catch (const platform::PlatformError& e) {
-            desktop().msgBox(u"The folder C:\\Converted_Cursors cannot be made:"_s + CrLf + e.text() +
-                                 u" (error %1). Nothing was saved."_s.arg(e.number()),
+            desktop().msgBox(u"The folder C:\\Converted_Cursors cannot be made:"_s + CrLf + NothingWritten(e),
                              forms::mb::Exclamation);
             return;
         }
     }
-    if (Text3.text().isEmpty()) {
-        desktop().msgBox(u"Enter the name of your NEW BMP"_s, forms::mb::OkOnly, u"PLEASE"_s);
-        Text3.setFocus();
+    if (!NameToSaveUnder(desktop(), {.box = Text3,
+                                     .prompt = u"Enter the name of your NEW BMP"_s,
+                                     .fileKind = u"A bitmap file"_s,
+                                     .extension = u".bmp"_s}))
         return;
-    }
-    // A name with a folder in it would put the bitmap somewhere else than the window says.
-    if (const QString refused = RefusedFileName(u"A bitmap file"_s, Text3.text()); !refused.isEmpty()) {
-        desktop().msgBox(refused, forms::mb::Exclamation);
-        Text3.setText(QString());
-        Text3.setFocus();
-        return;
-    }
-    if (Text3.text().right(4).toUpper() != u".BMP"_s) Text3.setText(Text3.text() + u".bmp"_s);
     const QString path = ConvertedCursorsFolder + Text3.text();
-    if (common::FileExists(app.files, path)) {
-        const int answer = desktop().msgBox(u"Do you wish to overwrite"_s + CrLf + u"  "_s + path,
-                                            forms::mb::YesNo + forms::mb::Question, u"Cannot be undone"_s);
-        if (answer == forms::mb::No) {
-            Text3.setText(QString());
-            Text3.setFocus();
-            return;
-        }
-    }
+    if (!MayWrite(desktop(), app.files, Text3, path)) return;
     try {
         platform::pictures::saveBmp(Picture3.image(), app.files, path);
     } catch (const platform::PlatformError& e) {
         desktop().msgBox(u"The bitmap could not be saved as"_s + CrLf + u"  "_s + path + CrLf + CrLf +
-                             e.text() + u" (error %1). Nothing was saved."_s.arg(e.number()),
+                             NothingWritten(e),
                          forms::mb::Exclamation);
         return;
     }

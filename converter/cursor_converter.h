@@ -47,6 +47,9 @@ public:
     forms::CommandButton SSCommand2{this, u"SSCommand2"_s};
     forms::CommandButton SSCommand3{this, u"SSCommand3"_s};
 
+private:
+    Converter& app;
+
     // The handlers, by control and event.
     void Form_Load();
     void Form_KeyDown(int& keyCode, int shift);
@@ -62,9 +65,6 @@ public:
     void Dir2_Change();
     void Combo2_Click();
     void Text1_KeyPress(int& ascii);
-
-private:
-    Converter& app;
 };
 
 // Copies the width x height pixels at (0, 0) of the converter's loaded picture to (0, 0) of its

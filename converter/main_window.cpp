@@ -10,6 +10,7 @@
 #include "converter/mask_selector.h"
 #include "converter/notice_window.h"
 #include "converter/save_location.h"
+#include "converter/save_name.h"
 #include "converter/too_big_notice.h"
 #include "platform/core/error.h"
 #include "platform/pictures/loader.h"
@@ -405,12 +406,11 @@ void Form2::File1_Click() {
         app.pasteIntoChop = 1;
         // The crop tool opens without waiting and takes the picture from the clipboard as it loads;
         // one that is open already starts again with the new picture.
-        const bool open = app.form1IfLoaded() != nullptr;
+        const bool open = app.form1.peek() != nullptr;
         Form1& tool = app.form1();
         if (open) {
             app.pasteIntoChop = 0;
-            tool.SSCommand2_Click();
-            tool.SSCommand4_Click();
+            tool.StartAgainFromClipboard();
         }
         desktop().show(tool);
         clearBox(Picture1);
@@ -586,7 +586,7 @@ void Form2::Picture1_Click() {
 
 void Form2::SSCommand9_Click() {
     // The crop tool that the answer NO opened without waiting cannot be shown modally as well.
-    if (Form1* open = app.form1IfLoaded()) {
+    if (Form1* open = app.form1.peek()) {
         desktop().show(*open);
         return;
     }
@@ -774,22 +774,14 @@ void Form2::SSCommand2_Click() {
         app.maskChosen = 0;
     }
     app.copiedToClipboard = 0;
-    if (Text2.text().isEmpty()) {
-        desktop().msgBox(u"Enter the name of your NEW icon"_s, forms::mb::OkOnly, u"PLEASE"_s);
-        Text2.setFocus();
+    if (!NameToSaveUnder(desktop(), {.box = Text2,
+                                     .prompt = u"Enter the name of your NEW icon"_s,
+                                     .fileKind = u"An icon file"_s,
+                                     .extension = u".ico"_s,
+                                     .extensionFirst = true,
+                                     .refusalNote = u"The folder is chosen in the next window."_s,
+                                     .extensionAdded = [this] { SSCommand7.setEnabled(false); }}))
         return;
-    }
-    if (Text2.text().right(4).toUpper() != u".ICO"_s) {
-        Text2.setText(Text2.text() + u".ico"_s);
-        SSCommand7.setEnabled(false);
-    }
-    if (const QString refused = RefusedFileName(u"An icon file"_s, Text2.text()); !refused.isEmpty()) {
-        desktop().msgBox(refused + CrLf + u"The folder is chosen in the next window."_s,
-                         forms::mb::Exclamation);
-        Text2.setText(QString());
-        Text2.setFocus();
-        return;
-    }
 
     Fsel& dialog = app.fsel();
     dialog.txtFileName.setText(Text2.text());
@@ -801,15 +793,7 @@ void Form2::SSCommand2_Click() {
     }
 
     iconPath = app.saveFolder + Text2.text();
-    if (common::FileExists(app.files, iconPath)) {
-        const int answer = desktop().msgBox(u"Do you wish to overwrite"_s + CrLf + u"  "_s + iconPath,
-                                            forms::mb::YesNo + forms::mb::Question, u"Cannot be undone"_s);
-        if (answer == forms::mb::No) {
-            Text2.setText(QString());
-            Text2.setFocus();
-            return;
-        }
-    }
+    if (!MayWrite(desktop(), app.files, Text2, iconPath)) return;
     if (app.saveInIconFormat == 1) {
         SaveIconFile();
         return;
@@ -848,7 +832,7 @@ template <typename Write> bool Form2::writeIconFile(Write&& write) {
         return true;
     } catch (const platform::PlatformError& e) {
         desktop().msgBox(u"The icon could not be saved as"_s + CrLf + u"  "_s + iconPath + CrLf + CrLf +
-                             e.text() + u" (error %1). Nothing was changed."_s.arg(e.number()),
+                             NothingWritten(e, u"Nothing was changed."_s),
                          forms::mb::Exclamation);
         return false;
     }

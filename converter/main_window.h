@@ -82,6 +82,12 @@ public:
     // The view emptied, at 230 x 211 and shown.
     void EmptyView();
 
+    // The full path of the icon file being saved.
+    QString iconPath;
+
+private:
+    Converter& app;
+
     // The handlers, by control and event.
     void Form_Load();
     void Form_QueryUnload(int& cancel, int unloadMode);
@@ -114,12 +120,6 @@ public:
     void Picture1_Click();
     void SSCommand9_Click();
     void SSCommand12_Click();
-
-    // The full path of the icon file being saved.
-    QString iconPath;
-
-private:
-    Converter& app;
 
     // Clears a picture box: its picture and its drawing.
     static void clearBox(forms::PictureBox& box);

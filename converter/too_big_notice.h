@@ -18,13 +18,13 @@ public:
     forms::CommandButton SSCommand2{this, u"SSCommand2"_s};
     forms::CommandButton SSCommand3{this, u"SSCommand3"_s};
 
+private:
+    Converter& app;
+
     void Form_KeyDown(int& keyCode, int shift);
     void SSCommand1_Click();
     void SSCommand2_Click();
     void SSCommand3_Click();
-
-private:
-    Converter& app;
 };
 
 } // namespace converter

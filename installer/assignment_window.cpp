@@ -323,7 +323,7 @@ void Form2::Command10_Click() {
         SaveRow(app.singleSlot);
     }
     // An open sizing window would show the slot as it was: it opens the slot again.
-    const bool open = app.form4Loaded() && app.form4().visible();
+    const bool open = app.form4.loaded() && app.form4().visible();
     if (open)
         app.form4().ShowForSlot();
     else

@@ -23,16 +23,16 @@ int slotOf(int value) {
 Installer::Installer(forms::Desktop& desktop, platform::files::Files& files, platform::settings::Store& store,
                      platform::shell_links::ShellLinks& shellLinks)
     : desktop(desktop), files(files), store(store), shellLinks(shellLinks),
-      form1_([this] { return std::make_unique<Form1>(*this); }),
-      form2_([this] { return std::make_unique<Form2>(*this); }),
-      form3_([this] { return std::make_unique<Form3>(*this); }),
-      form4_([this] { return std::make_unique<Form4>(*this); }),
-      form5_([this] { return std::make_unique<Form5>(*this); }),
-      form6_([this] { return std::make_unique<Form6>(*this); }),
-      form7_([this] { return std::make_unique<Form7>(*this); }),
-      form8_([this] { return std::make_unique<Form8>(*this); }),
-      form9_([this] { return std::make_unique<Form9>(*this); }),
-      browse_([this] { return std::make_unique<frmBrowse>(*this); }) {}
+      form1([this] { return std::make_unique<Form1>(*this); }),
+      form2([this] { return std::make_unique<Form2>(*this); }),
+      form3([this] { return std::make_unique<Form3>(*this); }),
+      form4([this] { return std::make_unique<Form4>(*this); }),
+      form5([this] { return std::make_unique<Form5>(*this); }),
+      form6([this] { return std::make_unique<Form6>(*this); }),
+      form7([this] { return std::make_unique<Form7>(*this); }),
+      form8([this] { return std::make_unique<Form8>(*this); }),
+      form9([this] { return std::make_unique<Form9>(*this); }),
+      browse([this] { return std::make_unique<frmBrowse>(*this); }) {}
 
 Installer::~Installer() = default;
 
@@ -53,52 +53,6 @@ QString Installer::readSlot(const QString& key) const {
 
 void Installer::writeSlot(const QString& key, const QString& value) {
     store.write(SlotApp, SlotSection, key, value);
-}
-
-Form1& Installer::form1() {
-    return form1_.get();
-}
-Form2& Installer::form2() {
-    return form2_.get();
-}
-Form3& Installer::form3() {
-    return form3_.get();
-}
-Form4& Installer::form4() {
-    return form4_.get();
-}
-Form5& Installer::form5() {
-    return form5_.get();
-}
-Form6& Installer::form6() {
-    return form6_.get();
-}
-Form7& Installer::form7() {
-    return form7_.get();
-}
-Form8& Installer::form8() {
-    return form8_.get();
-}
-Form9& Installer::form9() {
-    return form9_.get();
-}
-frmBrowse& Installer::browse() {
-    return browse_.get();
-}
-bool Installer::form1Loaded() const {
-    return form1_.loaded();
-}
-bool Installer::form2Loaded() const {
-    return form2_.loaded();
-}
-bool Installer::form4Loaded() const {
-    return form4_.loaded();
-}
-bool Installer::form8Loaded() const {
-    return form8_.loaded();
-}
-bool Installer::browseLoaded() const {
-    return browse_.loaded();
 }
 
 } // namespace installer

@@ -88,35 +88,18 @@ public:
     qint16 imageWidth = 0;
     qint16 imageHeight = 0;
 
-    // The forms: made (and loaded) on first touch, fresh again after a close.
-    Form1& form1();
-    Form2& form2();
-    Form3& form3();
-    Form4& form4();
-    Form5& form5();
-    Form6& form6();
-    Form7& form7();
-    Form8& form8();
-    Form9& form9();
-    frmBrowse& browse();
-    // Whether a form is loaded now, without loading one.
-    bool form1Loaded() const;
-    bool form2Loaded() const;
-    bool form4Loaded() const;
-    bool form8Loaded() const;
-    bool browseLoaded() const;
-
-private:
-    forms::FormSlot<Form1> form1_;
-    forms::FormSlot<Form2> form2_;
-    forms::FormSlot<Form3> form3_;
-    forms::FormSlot<Form4> form4_;
-    forms::FormSlot<Form5> form5_;
-    forms::FormSlot<Form6> form6_;
-    forms::FormSlot<Form7> form7_;
-    forms::FormSlot<Form8> form8_;
-    forms::FormSlot<Form9> form9_;
-    forms::FormSlot<frmBrowse> browse_;
+    // The forms: made (and loaded) on first touch by calling the slot (`form2()`), fresh again after a
+    // close; `form2.loaded()` says whether one is loaded now, without loading one.
+    forms::FormSlot<Form1> form1;
+    forms::FormSlot<Form2> form2;
+    forms::FormSlot<Form3> form3;
+    forms::FormSlot<Form4> form4;
+    forms::FormSlot<Form5> form5;
+    forms::FormSlot<Form6> form6;
+    forms::FormSlot<Form7> form7;
+    forms::FormSlot<Form8> form8;
+    forms::FormSlot<Form9> form9;
+    forms::FormSlot<frmBrowse> browse;
 };
 
 } // namespace installer

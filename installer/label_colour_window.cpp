@@ -3,6 +3,7 @@
 #include "common/center_form.h"
 #include "installer/placement_window.h"
 #include "platform/core/error.h"
+#include "platform/forms/val.h"
 #include "platform/pictures/loader.h"
 
 using namespace Qt::StringLiterals;
@@ -206,7 +207,7 @@ void Form8::SSOption2_Click() {
 }
 
 void Form8::Option1_Click(int index) {
-    quickPickIndex = qint16(Option1[index].tag().toInt());
+    quickPickIndex = qint16(forms::val(Option1[index].tag()));
     const forms::OptionButton& pick = Option1[quickPickIndex];
     Label6.setForeColor(pick.foreColor());
     Label6.setBackColor(pick.backColor());

@@ -12,6 +12,7 @@
 #include "installer/settings_backup.h"
 #include "installer/slot_chooser.h"
 #include "platform/core/error.h"
+#include "platform/forms/val.h"
 #include "platform/shell_links/link_file.h"
 
 using namespace Qt::StringLiterals;
@@ -191,7 +192,7 @@ void Form1::ShowSlotGuidance() {
 }
 
 void Form1::Combo1_Click() {
-    const int chosen = Combo1.text().toInt();
+    const int chosen = int(forms::val(Combo1.text()));
     Command2.setEnabled(chosen > 0);
     if (chosen > 0) app.currentSlot = 1;
     app.slotCount = qint16(chosen);
@@ -226,9 +227,9 @@ void Form1::SSCommand1_Click() {
 // earlier choice would go on with that choice's rows, and its OK save empty pictures and targets for
 // the slots of the new one: a new choice closes the windows of the installation under way first.
 void Form1::ShowAssignment() {
-    if (app.form2Loaded() && !app.form2().ShowsRowsInPlay()) {
-        if (app.form8Loaded()) app.form8().close();
-        if (app.form4Loaded()) app.form4().close();
+    if (app.form2.loaded() && !app.form2().ShowsRowsInPlay()) {
+        if (app.form8.loaded()) app.form8().close();
+        if (app.form4.loaded()) app.form4().close();
         app.form2().close();
     }
     desktop().show(app.form2());

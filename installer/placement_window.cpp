@@ -145,9 +145,9 @@ void Form6::Form_Load() {
 
 // The windows of the installation so far; one that is not loaded is left alone.
 void Form6::HideEarlierWindows() {
-    if (app.form1Loaded()) app.form1().hide();
-    if (app.form2Loaded()) app.form2().hide();
-    if (app.form4Loaded()) app.form4().hide();
+    if (app.form1.loaded()) app.form1().hide();
+    if (app.form2.loaded()) app.form2().hide();
+    if (app.form4.loaded()) app.form4().hide();
 }
 
 void Form6::ReadSlotBlock(int n) {

@@ -32,8 +32,8 @@ SupportProgram::SupportProgram(forms::Desktop& desktop, platform::files::Files& 
     : desktop(desktop), files(files), store(store), commandLine(std::move(commandLine)),
       helpFilePath(common::inFolder(files.curDir(), u"Support.hlp"_s)),
       helpFilePresent(common::FileExists(files, helpFilePath)),
-      form3_([this] { return std::make_unique<Form3>(*this); }),
-      picker_([this] { return std::make_unique<Fsel5>(*this); }) {}
+      form3([this] { return std::make_unique<Form3>(*this); }),
+      picker([this] { return std::make_unique<Fsel5>(*this); }) {}
 
 SupportProgram::~SupportProgram() = default;
 
@@ -50,16 +50,6 @@ void SupportProgram::giveHelp(forms::Form& form, const QString& topic) {
 
 QString SupportProgram::readSetting(const QString& section, const QString& key) const {
     return store.read(common::SlotApp, section, key, u"0"_s);
-}
-
-Form3& SupportProgram::form3() {
-    return form3_.get();
-}
-Fsel5& SupportProgram::picker() {
-    return picker_.get();
-}
-bool SupportProgram::pickerLoaded() const {
-    return picker_.loaded();
 }
 
 } // namespace support

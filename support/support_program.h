@@ -71,14 +71,10 @@ public:
     const QString helpFilePath;
     const bool helpFilePresent;
 
-    // The forms: made (and loaded) on first touch, fresh again after a close.
-    Form3& form3();
-    Fsel5& picker();
-    bool pickerLoaded() const;
-
-private:
-    forms::FormSlot<Form3> form3_;
-    forms::FormSlot<Fsel5> picker_;
+    // The forms: made (and loaded) on first touch by calling the slot (`form3()`), fresh again after a
+    // close; `picker.loaded()` says whether one is loaded now, without loading one.
+    forms::FormSlot<Form3> form3;
+    forms::FormSlot<Fsel5> picker;
 };
 
 } // namespace support

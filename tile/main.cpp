@@ -4,14 +4,13 @@
 #include "common/display_platform.h"
 #include "common/run_program.h"
 #include "platform/files/files.h"
+#include "platform/files/host_paths.h"
 #include "platform/forms/qt_desktop.h"
 #include "platform/system/host_launcher.h"
 #include "tile/tile_program.h"
 #include "vasto-tile_help.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QLockFile>
 
 using namespace Qt::StringLiterals;
 
@@ -24,8 +23,8 @@ int main(int argc, char** argv) {
     platform::system::HostLauncher launcher;
     platform::forms::QtDesktop desktop(u"VASTO-TILE"_s, launcher);
     // The name it was started under, not the file that name links to.
-    const QFileInfo self(QFile::decodeName(argv[0]));
-    const int slot = tile::slotOfProgramName(self.fileName());
+    const QString self = platform::files::hostDecoded(argv[0]);
+    const int slot = tile::slotOfProgramName(platform::files::hostFileName(self));
     if (slot == 0) {
         desktop.msgBox(u"This program shows a VASTO-TILE on the desktop. It is started as Vasto1.exe, "
                        "Vasto2.exe, Vasto3.exe or Vasto4.exe from the install folder, the digit naming the "
@@ -38,10 +37,11 @@ int main(int argc, char** argv) {
                               [&](platform::files::Files& files, platform::settings::Store& store) {
                                   // One tile of a slot at a time: a second start while it shows changes
                                   // nothing.
-                                  QLockFile once(files.dataFolder() + u"/tile%1.lock"_s.arg(slot));
-                                  if (!once.tryLock(0)) return 0;
+                                  platform::files::LockFile once(files.dataFolder() +
+                                                                 u"/tile%1.lock"_s.arg(slot));
+                                  if (!once.tryLock()) return 0;
                                   tile::TileProgram app(desktop, files, store, slot,
-                                                        files.toWindows(self.absolutePath()));
+                                                        files.toWindows(platform::files::hostFolderOf(self)));
                                   app.follow = true;
                                   app.start();
                                   return desktop.ended() ? 0 : qapp.exec();

@@ -4,13 +4,13 @@
 #include "common/command_line.h"
 #include "platform/core/error.h"
 #include "platform/files/files.h"
+#include "platform/files/host_paths.h"
 #include "platform/system/host_launcher.h"
 #include "tile/startup_runner.h"
 #include "vasto-startup_help.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -24,15 +24,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vasto-startup DATAFOLDER\n");
         return 2;
     }
-    const QFileInfo data(args[1]);
-    if (!data.isDir()) {
+    if (!platform::files::isHostFolder(args[1])) {
         std::fprintf(stderr, "vasto-startup: there is no data folder %s\n", qPrintable(args[1]));
         return 1;
     }
     // The programs it starts find their settings in the same data folder.
-    if (data.fileName() == u"vasto-tile"_s) qputenv("XDG_DATA_HOME", QFile::encodeName(data.absolutePath()));
+    if (platform::files::hostFileName(args[1]) == u"vasto-tile"_s)
+        qputenv("XDG_DATA_HOME", platform::files::hostEncoded(platform::files::hostFolderOf(args[1])));
     try {
-        platform::files::Files files(data.absoluteFilePath());
+        platform::files::Files files(platform::files::absoluteHostPath(args[1]));
         platform::system::HostLauncher launcher;
         const QStringList failures = tile::StartStartupShortcuts(files, launcher);
         for (const QString& line : failures)

@@ -5,10 +5,9 @@
 #include "tile/targets.h"
 
 #include "platform/files/host/atomic_write.h"
+#include "platform/files/host_paths.h"
 #include "platform/shell_links/shell_links.h"
-
-#include <QFile>
-#include <QProcess>
+#include "platform/system/command_split.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -31,9 +30,10 @@ std::optional<QString> unreadableStartupFolder(const platform::files::Files& fil
     const QString folder = platform::shell_links::ShellLinks::groupFolder(u"startup"_s);
     QByteArray host;
     try {
-        host = QFile::encodeName(files.toHost(folder));
+        host = platform::files::hostEncoded(files.toHost(folder));
     } catch (const platform::PlatformError&) {
-        host = QFile::encodeName(files.dataFolder() + u"/dosdevices/c:"_s); // drive C: itself cannot be had
+        host = platform::files::hostEncoded(files.dataFolder() +
+                                            u"/dosdevices/c:"_s); // drive C: itself cannot be had
     }
     if (DIR* dir = ::opendir(host.constData())) {
         ::closedir(dir);
@@ -51,7 +51,7 @@ std::optional<QString> unreadableStartupFolder(const platform::files::Files& fil
 // A target that is not there: a symbolic link to nothing, or one of a loop of links, says so.
 QString missing(const platform::files::Files& files, const QString& target) {
     try {
-        const QByteArray host = QFile::encodeName(files.toHost(target));
+        const QByteArray host = platform::files::hostEncoded(files.toHost(target));
         struct stat st {};
         if (::lstat(host.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(host.constData(), &st) != 0)
             return u"%1 is a link that leads nowhere"_s.arg(target);
@@ -75,7 +75,8 @@ QStringList StartStartupShortcuts(const platform::files::Files& files, platform:
                 break;
             case Target::Kind::Program:
                 // The arguments as the shortcut holds them, split as a command line is, never by a shell.
-                launcher.startProgram(t.hostPath, QProcess::splitCommand(shortcut.link.arguments));
+                launcher.startProgram(t.hostPath,
+                                      platform::system::splitCommandLine(shortcut.link.arguments));
                 break;
             default:
                 launcher.openDocument(t.hostPath);

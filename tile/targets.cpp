@@ -2,8 +2,7 @@
 
 #include "platform/core/error.h"
 #include "platform/shell_links/link_file.h"
-
-#include <QProcess>
+#include "platform/system/command_split.h"
 
 namespace tile {
 
@@ -45,7 +44,7 @@ std::optional<DropLaunch> launchForDrop(const platform::files::Files& files, con
         if (!link) return std::nullopt;
         t = findTarget(files, link->target);
         // Split as a command line is, never by a shell.
-        arguments = QProcess::splitCommand(link->arguments);
+        arguments = platform::system::splitCommandLine(link->arguments);
     }
     if (t.kind != Target::Kind::Program) return std::nullopt;
     return DropLaunch{t.hostPath, arguments + dropped};

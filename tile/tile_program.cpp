@@ -1,11 +1,10 @@
 #include "tile/tile_program.h"
 
 #include "platform/core/error.h"
+#include "platform/files/host_paths.h"
 #include "platform/pictures/loader.h"
 #include "tile/tile_window.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <algorithm>
 #include <cstdint>
 
@@ -38,13 +37,13 @@ int slotOfProgramName(const QString& fileName) {
 TileProgram::TileProgram(forms::Desktop& desktop, platform::files::Files& files,
                          platform::settings::Store& store, int slot, QString installFolder)
     : desktop(desktop), files(files), store(store), slot(slot), installFolder(std::move(installFolder)),
-      tile_([this] { return std::make_unique<frmTile>(*this); }) {
+      tile([this] { return std::make_unique<frmTile>(*this); }) {
     soon_.setSingleShot(true);
     soon_.setInterval(SoonMs);
     settled_.setSingleShot(true);
     settled_.setInterval(SettledMs);
-    QObject::connect(&soon_, &QTimer::timeout, [this] { ReadAgain(); });
-    QObject::connect(&settled_, &QTimer::timeout, [this] { ReadAgain(); });
+    soon_.onTimer = [this] { ReadAgain(); };
+    settled_.onTimer = [this] { ReadAgain(); };
 }
 
 TileProgram::~TileProgram() {
@@ -102,7 +101,7 @@ void TileProgram::WatchWhatIsShown() {
     try {
         const QString picture = files.toHost(tile().shown().picturePath);
         // Its folder too: a picture rewritten whole is renamed into place.
-        paths << picture << QFileInfo(picture).absolutePath();
+        paths << picture << platform::files::hostFolderOf(picture);
     } catch (const platform::PlatformError&) {
         // A picture path that names no host file: the settings will name another.
     }
@@ -132,16 +131,6 @@ QString TileProgram::readKey(const QString& name) const {
 QString TileProgram::tileName() const {
     return u"VASTO-TILE #%1"_s.arg(slot);
 }
-
-namespace {
-
-QString fileStamp(const QString& hostPath) {
-    const QFileInfo info(hostPath);
-    return QString::number(info.size()) + QLatin1Char(' ') +
-           QString::number(info.lastModified().toMSecsSinceEpoch());
-}
-
-} // namespace
 
 SlotReading TileProgram::readSlot(const TileSettings* shown) const {
     SlotReading r;
@@ -190,7 +179,7 @@ SlotReading TileProgram::readSlot(const TileSettings* shown) const {
     if (t.picturePath == Absent) return fail(u"It has no picture: the settings hold no Image%1."_s.arg(n));
     try {
         const QString host = files.toHost(t.picturePath);
-        t.pictureStamp = fileStamp(host);
+        t.pictureStamp = platform::files::fileStamp(host);
         if (shown && shown->picturePath == t.picturePath && shown->pictureStamp == t.pictureStamp)
             t.picture = shown->picture;
         else
@@ -233,10 +222,6 @@ QPoint placeOnScreens(QPoint corner, QSize size, const std::vector<QRect>& scree
     const int y = std::clamp<qint64>(corner.y(), s.top(),
                                      std::max<qint64>(s.top(), qint64(s.bottom()) + 1 - size.height()));
     return {x, y};
-}
-
-frmTile& TileProgram::tile() {
-    return tile_.get();
 }
 
 } // namespace tile

@@ -9,13 +9,13 @@
 #include "platform/forms/control.h"
 #include "platform/forms/desktop.h"
 #include "platform/forms/form.h"
+#include "platform/forms/timer.h"
 #include "platform/pictures/picture.h"
 #include "platform/settings/store.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <QTimer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -91,7 +91,8 @@ public:
     // "VASTO-TILE #2": the title of the tile's messages.
     QString tileName() const;
 
-    frmTile& tile();
+    // The tile's window: made (and loaded) on first touch by calling the slot (`tile()`).
+    forms::FormSlot<frmTile> tile;
 
 private:
     void TellOnceWhereNothingStaysBelow();
@@ -100,11 +101,10 @@ private:
     void ReadAgain();
     void WatchWhatIsShown();
 
-    forms::FormSlot<frmTile> tile_;
     std::unique_ptr<platform::files::FileWatch> watch_;
     // After a change: a reading soon, and one more once the changes have stopped (a write is seen
     // as it starts, and another program's transaction may commit a little later).
-    QTimer soon_, settled_;
+    forms::Timer soon_, settled_;
 };
 
 } // namespace tile

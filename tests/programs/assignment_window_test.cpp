@@ -74,12 +74,12 @@ TEST_F(AssignmentTest, TwoSlotsAreFilledRowByRowAndOkWritesTheLastSlotFirst) {
               QStringList({"C:\\PICS\\ONE.BMP", "C:\\GAMES", "C:\\PICS\\TWO.GIF", "C:\\DOCS\\NOTES.TXT"}));
 
     WriteLog log(data.settingsPath());
-    EXPECT_FALSE(app->form4Loaded());
+    EXPECT_FALSE(app->form4.loaded());
     user.click(f.Command10);
     EXPECT_EQ(log.writes(), QStringList({"Image2=C:\\PICS\\TWO.GIF", "Oper2=C:\\DOCS\\NOTES.TXT",
                                          "Image1=C:\\PICS\\ONE.BMP", "Oper1=C:\\GAMES"}));
     EXPECT_EQ(f.List1.listCount(), 0);
-    ASSERT_TRUE(app->form4Loaded()) << "the image sizing follows";
+    ASSERT_TRUE(app->form4.loaded()) << "the image sizing follows";
     EXPECT_TRUE(app->form4().visible());
     EXPECT_TRUE(f.visible()) << "the assignment stays open behind it";
     EXPECT_TRUE(app->form4().caption().endsWith("Image:  1"));
@@ -400,15 +400,15 @@ TEST_F(AssignmentTest, ProceedWithAnotherNumberStartsTheInstallationAfresh) {
     };
     fill(proceed(2), 2);
     user.click(app->form2().Command10);
-    ASSERT_TRUE(app->form4Loaded());
+    ASSERT_TRUE(app->form4.loaded());
 
     // The same number again only brings the open windows back.
     Form2& same = proceed(2);
     EXPECT_EQ(same.Text4.text(), pictures[1]);
-    EXPECT_TRUE(app->form4Loaded());
+    EXPECT_TRUE(app->form4.loaded());
 
     Form2& f = proceed(3);
-    EXPECT_FALSE(app->form4Loaded()) << "the image sizing of the earlier choice is closed";
+    EXPECT_FALSE(app->form4.loaded()) << "the image sizing of the earlier choice is closed";
     for (int r = 1; r <= 4; ++r) {
         EXPECT_EQ(f.row(r).label->visible(), r <= 3) << r;
         EXPECT_TRUE(f.row(r).picture->text().isEmpty()) << r;

@@ -195,7 +195,7 @@ TEST_F(Handover, NoToTheTooBigQuestionOpensTheToolBesideWithThePicturePasted) {
     makeBmp("C:\\VASTO\\OTHER.BMP", other);
     desktop.answer(forms::mb::No, TooBigQuestion);
     load("PIC.BMP");
-    Form1* tool = app->form1IfLoaded();
+    Form1* tool = app->form1.peek();
     ASSERT_NE(tool, nullptr);
     EXPECT_TRUE(tool->visible());
     EXPECT_TRUE(desktop.modalForms().isEmpty()) << "without waiting";
@@ -207,7 +207,7 @@ TEST_F(Handover, NoToTheTooBigQuestionOpensTheToolBesideWithThePicturePasted) {
 
     // "CHOP" now brings the open tool to the front; no second one opens.
     user.click(main().SSCommand9);
-    EXPECT_EQ(app->form1IfLoaded(), tool);
+    EXPECT_EQ(app->form1.peek(), tool);
     EXPECT_TRUE(desktop.modalForms().isEmpty());
     EXPECT_EQ(desktop.activeForm(), tool);
 
@@ -215,7 +215,7 @@ TEST_F(Handover, NoToTheTooBigQuestionOpensTheToolBesideWithThePicturePasted) {
     drag(tool->Picture1, 5, 5, 40, 40);
     desktop.answer(forms::mb::No, TooBigQuestion);
     user.choose(main().File1, "OTHER.BMP");
-    EXPECT_EQ(app->form1IfLoaded(), tool);
+    EXPECT_EQ(app->form1.peek(), tool);
     EXPECT_EQ(tool->Picture1.shownImage(), other);
     EXPECT_FALSE(tool->Picture3.visible());
     EXPECT_EQ(app->pasteIntoChop, 0);
@@ -223,7 +223,7 @@ TEST_F(Handover, NoToTheTooBigQuestionOpensTheToolBesideWithThePicturePasted) {
     // Its result is taken with the main window's paste.
     drag(tool->Picture1, 10, 10, 74, 42);
     user.click(tool->SSCommand1);
-    EXPECT_EQ(app->form1IfLoaded(), nullptr);
+    EXPECT_EQ(app->form1.peek(), nullptr);
     user.click(main().Picture1);
     EXPECT_EQ(view(), other.copy(10, 10, 64, 32));
 }

@@ -1,6 +1,7 @@
 // The converter's main window: start-up, the lists, loading a picture, fit mode, the buttons of the
 // window itself and closing.
 
+#include "converter/crop_tool.h"
 #include "converter/notice_window.h"
 #include "platform/forms/help_window.h"
 #include "tests/programs/converter_fixture.h"
@@ -207,7 +208,7 @@ TEST_F(ConverterMainWindow, TooBigAnsweredNoPutsThePictureOnTheClipboardAndCance
     ASSERT_TRUE(desktop.clipboardHasImage());
     EXPECT_EQ(desktop.clipboardImage().size(), QSize(300, 240));
     EXPECT_EQ(desktop.clipboardImage().pixel(10, 10), Blue);
-    ASSERT_NE(app->form1IfLoaded(), nullptr) << "the crop tool opened";
+    ASSERT_NE(app->form1.peek(), nullptr) << "the crop tool opened";
     EXPECT_EQ(app->pasteIntoChop, 0) << "and took the picture";
     EXPECT_EQ(QSize(w.Picture1.width(), w.Picture1.height()), QSize(230, 211));
     EXPECT_TRUE(w.Picture1.picture().isNull());

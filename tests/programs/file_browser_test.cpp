@@ -403,7 +403,7 @@ TEST_F(FileBrowserTest, TheAssignmentTakesWhatTheBrowserChose) {
     EXPECT_EQ(slot("Image1"), "C:\\PICS\\ONE.BMP");
     EXPECT_EQ(slot("Oper1"), "C:\\PICS\\NOTES.TXT");
     EXPECT_EQ(desktop.modalForms(), QStringList({"frmBrowse", "frmBrowse"}));
-    EXPECT_FALSE(app->browseLoaded());
+    EXPECT_FALSE(app->browse.loaded());
 }
 
 } // namespace

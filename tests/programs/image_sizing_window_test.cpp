@@ -96,7 +96,7 @@ TEST_F(ImageSizingTest, TheFirstPictureStartsAt173WhateverItsSize) {
         EXPECT_EQ(f.HScroll1.max(), 500);
         EXPECT_EQ(f.VScroll1.max(), 400);
         user.click(f.Command4);
-        EXPECT_FALSE(app->form4Loaded()) << "Return closes the window";
+        EXPECT_FALSE(app->form4.loaded()) << "Return closes the window";
     }
     EXPECT_TRUE(desktop.boxes().empty());
 }
@@ -512,7 +512,7 @@ TEST_F(ImageSizingTest, APictureThatCannotBeLoadedLeavesTheBoxEmpty) {
     user.click(f.Command2);
     EXPECT_EQ(slot("Image2"), "C:\\PICS\\GONE.BMP");
     user.click(f.Command4);
-    EXPECT_FALSE(app->form4Loaded());
+    EXPECT_FALSE(app->form4.loaded());
     EXPECT_EQ(desktop.boxes().size(), 3u);
 }
 
@@ -562,7 +562,7 @@ TEST_F(ImageSizingTest, DoneWithASlotNotYetProcessedNamesItAndStays) {
     ASSERT_EQ(desktop.boxes().size(), 1u);
     EXPECT_EQ(desktop.boxes()[0].style, forms::mb::Exclamation);
     EXPECT_EQ(desktop.boxes()[0].title, "Not done yet");
-    EXPECT_FALSE(app->form8Loaded());
+    EXPECT_FALSE(app->form8.loaded());
     EXPECT_FALSE(desktop.ended());
     EXPECT_TRUE(f.visible());
     EXPECT_TRUE(f.SSCommand1.enabled()) << "Next Image still leads to slot 2";
@@ -611,7 +611,7 @@ TEST_F(ImageSizingTest, APreparedImageCountsOnceItsKeysAreWritten) {
         if (c.removeImage) data.files().removeFile("C:\\VASTO\\SUNSET.VTI");
         if (!c.leadsOn) fresh.answer(forms::mb::Ok, notProcessed(1));
         user.click(f.Command1);
-        EXPECT_EQ(run.form8Loaded(), c.leadsOn);
+        EXPECT_EQ(run.form8.loaded(), c.leadsOn);
         EXPECT_EQ(fresh.boxes().size(), c.leadsOn ? 0u : 1u);
         if (c.removeImage) makeBitmap("C:\\VASTO\\SUNSET.VTI", halves(90, 60));
     }

@@ -1,4 +1,5 @@
 #include "installer/about_window.h"
+#include "installer/assignment_window.h"
 #include "installer/main_window.h"
 #include "platform/forms/help_window.h"
 #include "tests/programs/program_fixture.h"
@@ -205,7 +206,7 @@ TEST_F(MainWindowTest, ProceedOpensTheAssignmentBesideTheMainWindow) {
     start();
     user.choose(main().Combo1, "2");
     user.click(main().Command2);
-    EXPECT_TRUE(app->form2Loaded());
+    EXPECT_TRUE(app->form2.loaded());
     EXPECT_TRUE(desktop.modalForms().isEmpty());
     EXPECT_TRUE(main().visible());
 }

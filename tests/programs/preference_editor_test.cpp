@@ -321,7 +321,7 @@ TEST_F(PreferenceEditorTest, ThePickersAnswerFillsItsBoxAndCancelLeavesIt) {
     EXPECT_EQ(w.Text1.text(), "C:\\VASTO\\OTHER.VTI");
     EXPECT_EQ(w.Text2.text(), "C:\\VASTO\\Vasto1.exe");
     EXPECT_EQ(desktop.modalForms(), QStringList({"Fsel5", "Fsel5"}));
-    EXPECT_FALSE(app->pickerLoaded());
+    EXPECT_FALSE(app->picker.loaded());
 }
 
 struct AddressCase {

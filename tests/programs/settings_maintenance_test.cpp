@@ -115,7 +115,7 @@ TEST_F(SettingsMaintenanceTest, AFreeSlotIsChosenWithoutAQuestionAndGoesOnAlone)
     EXPECT_EQ(app->singleSlot, 3);
     EXPECT_EQ(app->currentSlot, 3);
     EXPECT_EQ(app->slotCount, 3);
-    ASSERT_TRUE(app->form2Loaded()) << "the assignment follows, without waiting";
+    ASSERT_TRUE(app->form2.loaded()) << "the assignment follows, without waiting";
     installer::Form2& f = app->form2();
     for (int r = 1; r <= 4; ++r)
         EXPECT_EQ(f.row(r).label->visible(), r == 3) << r;
@@ -137,7 +137,7 @@ TEST_F(SettingsMaintenanceTest, NoOptionIsToldAndTheChooserStays) {
     user.click(main().SSCommand1);
     EXPECT_EQ(app->singleSlotCode, 0);
     EXPECT_EQ(app->slotCount, 4);
-    EXPECT_FALSE(app->form2Loaded());
+    EXPECT_FALSE(app->form2.loaded());
 }
 
 TEST_F(SettingsMaintenanceTest, ASlotInUseIsErasedOnlyAfterYes) {
@@ -175,7 +175,7 @@ TEST_F(SettingsMaintenanceTest, CancelLeavesTheMainWindowAndAnEarlierChoiceAsThe
     EXPECT_EQ(mainState(), before);
     EXPECT_EQ(app->singleSlotCode, 0);
     EXPECT_EQ(app->slotCount, 2);
-    EXPECT_FALSE(app->form2Loaded());
+    EXPECT_FALSE(app->form2.loaded());
 
     // Slot 3 chosen, then the chooser opened again and cancelled: slot 3 alone is still in work.
     inChooser([&](Form5& c) { user.click(c.SSCommand2); });

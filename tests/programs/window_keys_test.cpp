@@ -68,7 +68,7 @@ TEST_F(WindowKeys, TheFirstInstallationStepsByKeyboardAlone) {
     key(main, Qt::Key_Down);
     EXPECT_EQ(main.Combo1.text(), "2");
     key(main, Qt::Key_Return); // "Proceed", the default button
-    ASSERT_TRUE(app->form2Loaded());
+    ASSERT_TRUE(app->form2.loaded());
     installer::Form2& f = app->form2();
     EXPECT_EQ(focused(f), "Text1");
     key(f, Qt::Key_Tab);
@@ -129,7 +129,7 @@ TEST_F(WindowKeys, ClosingTheAssignmentLeavesTheMainWindowAndClosingTheMainWindo
     user.choose(app->form1().Combo1, "1");
     user.click(app->form1().Command2);
     user.closeBox(app->form2());
-    EXPECT_FALSE(app->form2Loaded());
+    EXPECT_FALSE(app->form2.loaded());
     EXPECT_FALSE(desktop.ended());
     EXPECT_TRUE(app->form1().visible());
     user.windowSystemClose(app->form1());

@@ -61,10 +61,10 @@ QWidget* cropTool(ConverterRun& r, bool chopped) {
     tool.Dir2.setPath(u"C:\\VASTO\\Pictures"_s);
     tool.File1.setFileName(u"large.bmp"_s);
     if (chopped) {
-        tool.Picture1_MouseDown(forms::mouse::Left, 0, 20, 40);
-        tool.Picture1_MouseMove(forms::mouse::Left, 0, 80, 80);
-        tool.Picture1_MouseMove(forms::mouse::Left, 0, 124, 116);
-        tool.Picture1_MouseUp(forms::mouse::Left, 0, 124, 116);
+        tool.Picture1.userMouseDown(forms::mouse::Left, 0, 20, 40);
+        tool.Picture1.userMouseMove(forms::mouse::Left, 0, 80, 80);
+        tool.Picture1.userMouseMove(forms::mouse::Left, 0, 124, 116);
+        tool.Picture1.userMouseUp(forms::mouse::Left, 0, 124, 116);
     }
     return shown(tool);
 }
@@ -90,9 +90,9 @@ QWidget* cursorConverter(ConverterRun& r, CursorState state) {
     if (state == CursorState::Idle) return shown(w);
     w.Combo2.setListIndex(1);
     w.File1.setFileName(u"arrow.ico"_s);
-    w.SSCommand1_Click();
+    w.SSCommand1.userClick();
     w.Text3.setText(u"arrow"_s);
-    if (state == CursorState::Saved) w.SSCommand4_Click();
+    if (state == CursorState::Saved) w.SSCommand4.userClick();
     return shown(w);
 }
 
@@ -123,7 +123,7 @@ std::vector<ProgramPage> converterPages() {
         page(u"Form2-converted"_s,
              [](ConverterRun& r) {
                  converter::Form2& w = r.loaded();
-                 w.SSCommand3_Click();
+                 w.SSCommand3.userClick();
                  w.Text2.setText(u"sunny"_s);
                  return shown(w);
              }),
@@ -132,7 +132,7 @@ std::vector<ProgramPage> converterPages() {
                  converter::Form2& w = r.loaded();
                  w.Option1.setValue(true);
                  w.SSCommand7.userClick();
-                 w.SSCommand3_Click();
+                 w.SSCommand3.userClick();
                  return shown(w);
              }),
         page(u"Fsel"_s,
