@@ -4,7 +4,8 @@
 
 #include "bench/photo.h"
 #include "platform/pictures/core/area_average.h"
-#include "platform/pictures/core/icon_file.h"
+#include "platform/pictures/core/encoders.h"
+#include "platform/pictures/core/file_writes.h"
 #include "platform/pictures/core/jpeg.h"
 #include "platform/pictures/core/source.h"
 

@@ -4,7 +4,8 @@
 // Files are written beside the target and renamed over it, so a failed write leaves the old file as it was; a
 // file that is replaced keeps its permissions.
 
-#include "platform/pictures/core/icon_file.h"
+#include "platform/pictures/core/encoders.h"
+#include "platform/pictures/core/file_writes.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -55,7 +56,7 @@ using core::Durability;
 // symbolic link stays, the file it leads to replaced. 75 when it cannot be written (nothing is left behind).
 void writeAtomically(const QString& hostPath, const QByteArray& bytes, Durability durability);
 
-// Puts on the disk files written with Durability::Later, and their names (see core/icon_file.h). 75 when
+// Puts on the disk files written with Durability::Later, and their names (see core/file_writes.h). 75 when
 // it fails.
 void syncWritten(const QStringList& files);
 

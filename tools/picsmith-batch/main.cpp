@@ -7,7 +7,8 @@
 
 #include "platform/pictures/core/area_average.h"
 #include "platform/pictures/core/bitmap.h"
-#include "platform/pictures/core/icon_file.h"
+#include "platform/pictures/core/encoders.h"
+#include "platform/pictures/core/file_writes.h"
 #include "platform/pictures/core/jpeg.h"
 #include "platform/pictures/core/source.h"
 #include "tools/picsmith-batch/batch_options.h"
