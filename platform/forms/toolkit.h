@@ -36,6 +36,13 @@ QString windowTitleShown(const QString& caption);
 QMargins windowFrame(const QWidget& window);
 // The Qt cursor of a classic mouse pointer number.
 Qt::CursorShape qtCursorShape(int pointer);
+// The classic shift state and mouse buttons of Qt's.
+int shiftState(Qt::KeyboardModifiers m);
+int buttonCode(Qt::MouseButtons b);
+// Qt key to the classic key code (Windows virtual key); 0 when it has none.
+int classicKeyCode(int key);
+// The Qt key that types a character, for a key event made from a changed KeyPress character.
+int qtKeyForChar(int ascii);
 
 // A control's widget of the Qt class W, made in its container.
 template <class W> W* make(Container* c) {
