@@ -15,11 +15,12 @@ public:
     ComboStyle style() const { return style_; }
     void setStyle(ComboStyle s);
 
-    void addItem(const QString& item, int index = -1) override;
-    void removeItem(int index) override;
-    void clear() override;
+    void addItem(const QString& item, int index = -1);
+    void removeItem(int index);
+    void clear();
     QString list(int index) const override;
     int listCount() const override;
+    void setListIndex(int index) { chooseIndex(index, -1, onClick); } // -1 clears the choice
 
     QString text() const;
     // A drop-down combo takes any text (Change when it differs); a drop-down list selects the item

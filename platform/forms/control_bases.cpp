@@ -34,13 +34,13 @@ QStringList ListControl::items() const {
     return out;
 }
 
-void ListControl::setListIndex(int i) {
-    if (i < -1 || i >= listCount())
+void ListControl::chooseIndex(int i, int lowest, const std::function<void()>& event) {
+    if (i < lowest || i >= listCount())
         throw PlatformError(err::InvalidPropertyValue, u"Invalid property value"_s);
     showIndex(i);
     if (i == lastIndex_) return;
     lastIndex_ = i;
-    fire(onClick);
+    fire(event);
 }
 
 int ListControl::insertionPoint(int at) const {

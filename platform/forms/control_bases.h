@@ -34,22 +34,22 @@ protected:
     void keepIndicatorClassic();
 };
 
-// Items, ListIndex (-1: none) and Click on a selection, shared by combo and list boxes.
+// Entries and the chosen one (ListIndex, -1: none), shared by combo and list boxes and the drive,
+// folder and file lists.
 class ListControl : public Control {
 public:
-    virtual void addItem(const QString& item, int index = -1) = 0;
-    virtual void removeItem(int index) = 0;
-    virtual void clear() = 0;
     virtual QString list(int index) const = 0; // empty outside the list
     virtual int listCount() const = 0;
     int listIndex() const { return lastIndex_; }
-    void setListIndex(int index); // Click when it changes; -1 clears the choice
     QStringList items() const;
 
 protected:
     using Control::Control;
     // Shows the index in the widget, raising nothing.
     virtual void showIndex(int index) = 0;
+    // Chooses the entry at the index, shown at once: fails with 380 below `lowest` or past the end;
+    // `event` when the choice changes.
+    void chooseIndex(int index, int lowest, const std::function<void()>& event);
     // Where an item added at `at` goes: the end for an index outside the list.
     int insertionPoint(int at) const;
     // Fails with 5 for an index outside the list.

@@ -9,12 +9,13 @@ class ChoiceList;
 class ListBox : public ControlOf<ChoiceList, ListControl> {
 public:
     ListBox(Container* container, const QString& name, int index = -1);
-    void addItem(const QString& item, int index = -1) override;
-    void removeItem(int index) override;
-    void clear() override;
+    void addItem(const QString& item, int index = -1);
+    void removeItem(int index);
+    void clear();
     QString list(int index) const override;
     int listCount() const override;
-    QString text() const; // the selected item
+    void setListIndex(int index) { chooseIndex(index, -1, onClick); } // -1 clears the choice
+    QString text() const;                                             // the selected item
 
     void userChoose(int index);
 
