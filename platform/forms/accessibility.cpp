@@ -1,6 +1,7 @@
 #include "platform/forms/accessibility.h"
 
 #include "platform/forms/help_window.h"
+#include "platform/forms/label.h"
 #include "platform/forms/toolkit.h"
 
 #include <QAbstractItemView>
@@ -20,6 +21,8 @@
 #include <QTextBrowser>
 #include <QTextLayout>
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace platform::forms {
 
@@ -348,6 +351,70 @@ void installAccessibleInterfaces() {
         filter = new QuietDeselect(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(filter);
     }
+}
+
+// ---- The accessible name and description of a control
+
+QString captionShown(const QString& caption) {
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && ++i == caption.size()) break;
+        shown += caption[i];
+    }
+    return shown;
+}
+
+void Control::setLabelledBy(std::initializer_list<const Label*> labels) {
+    labels_.clear();
+    for (const Label* label : labels) {
+        labels_.emplace_back(label->qtWidget());
+        std::vector<QPointer<QWidget>>& named = static_cast<Control*>(const_cast<Label*>(label))->labelled_;
+        if (std::find(named.begin(), named.end(), widget_) == named.end()) named.emplace_back(widget_);
+    }
+    updateAccessibleName(mnemonic_);
+}
+
+void Control::setAccessibleName(const QString& name) {
+    fixedName_ = name;
+    updateAccessibleName(mnemonic_);
+}
+
+void Control::setAccessibleDetail(const QString& detail) {
+    detail_ = detail;
+    updateAccessibleName(mnemonic_);
+}
+
+QString Control::accessibleName() const {
+    return widget_->accessibleName();
+}
+
+void Control::setAccessibleDescription(const QString& sentence) {
+    sentence_ = sentence;
+    widget_->setAccessibleDescription(exposesControlNames() ? name() : sentence);
+}
+
+bool exposesControlNames() {
+    return qEnvironmentVariable("VASTO_ACCESSIBLE_IDS") == QLatin1String("1");
+}
+
+void Control::updateAccessibleName(Mnemonic mnemonic) {
+    mnemonic_ = mnemonic;
+    QString name = mnemonic == Mnemonic::Marked ? captionShown(caption()) : caption();
+    if (name.trimmed().isEmpty()) {
+        QStringList parts;
+        for (const QPointer<QWidget>& label : labels_)
+            if (const Control* c = label ? controlOf(label) : nullptr) parts << c->caption().simplified();
+        parts.removeAll(QString());
+        name = parts.join(QLatin1Char(' '));
+    }
+    if (name.trimmed().isEmpty()) name = fixedName_;
+    if (!detail_.isEmpty()) name += u", "_s + detail_;
+    widget_->setAccessibleName(name);
+    for (const QPointer<QWidget>& w : inner_)
+        if (w) w->setAccessibleName(name);
+    // A label's caption names the controls it labels.
+    for (const QPointer<QWidget>& w : labelled_)
+        if (Control* c = w ? controlOf(w) : nullptr) c->updateAccessibleName(c->mnemonic_);
 }
 
 } // namespace platform::forms

@@ -2,6 +2,10 @@
 // The base of every control: its name and index, geometry in its container's scale, the common
 // properties and the events that every kind can raise.
 
+#include "platform/forms/color.h"
+#include "platform/forms/container.h"
+#include "platform/forms/input_codes.h"
+
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -15,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-class QColor;
 class QDropEvent;
 class QMimeData;
 
@@ -25,105 +28,6 @@ class Form;
 class Container;
 class Desktop;
 class Label;
-
-// Classic colour value: red + 256 x green + 65536 x blue; with the high bit set, a system colour
-// (0x80000000 | index).
-using Color = std::uint32_t;
-
-inline constexpr Color rgb(int red, int green, int blue) {
-    return Color(red & 0xFF) | Color(green & 0xFF) << 8 | Color(blue & 0xFF) << 16;
-}
-inline constexpr bool isSystemColor(Color c) {
-    return (c & 0x80000000u) != 0;
-}
-
-// The classic system colours.
-namespace syscolor {
-inline constexpr Color ScrollBars = 0x80000000u;
-inline constexpr Color Desktop = 0x80000001u;
-inline constexpr Color ActiveTitleBar = 0x80000002u;
-inline constexpr Color InactiveTitleBar = 0x80000003u;
-inline constexpr Color MenuBar = 0x80000004u;
-inline constexpr Color WindowBackground = 0x80000005u;
-inline constexpr Color WindowFrame = 0x80000006u;
-inline constexpr Color MenuText = 0x80000007u;
-inline constexpr Color WindowText = 0x80000008u;
-inline constexpr Color TitleBarText = 0x80000009u;
-inline constexpr Color ActiveBorder = 0x8000000Au;
-inline constexpr Color InactiveBorder = 0x8000000Bu;
-inline constexpr Color ApplicationWorkspace = 0x8000000Cu;
-inline constexpr Color Highlight = 0x8000000Du;
-inline constexpr Color HighlightText = 0x8000000Eu;
-inline constexpr Color ButtonFace = 0x8000000Fu;
-inline constexpr Color ButtonShadow = 0x80000010u;
-inline constexpr Color GrayText = 0x80000011u;
-inline constexpr Color ButtonText = 0x80000012u;
-inline constexpr Color InactiveCaptionText = 0x80000013u;
-inline constexpr Color ButtonHighlight = 0x80000014u;
-inline constexpr Color ButtonDarkShadow = 0x80000015u;
-inline constexpr Color ButtonLight = 0x80000016u;
-inline constexpr Color InfoText = 0x80000017u;
-inline constexpr Color InfoBackground = 0x80000018u;
-} // namespace syscolor
-
-// System colours through the application palette (the classic look sets it from the classic
-// scheme); those without a palette role, such as the desktop, come from the classic scheme.
-QColor toQColor(Color c);
-Color fromQColor(const QColor& c);
-// A system colour in the classic standard scheme, whatever palette the application has (button
-// face RGB(192, 192, 192), highlight navy); an ordinary colour as it is.
-QColor classicColor(Color c);
-
-enum class ScaleMode { Twips, Pixels };
-inline constexpr int TwipsPerPixel = 15;
-// A rectangle of pixels (a screen's place, say) in twips.
-inline QRect pixelsToTwips(const QRect& r) {
-    return {r.topLeft() * TwipsPerPixel, r.size() * TwipsPerPixel};
-}
-
-// Mouse buttons and shift state as the classic events report them.
-namespace mouse {
-inline constexpr int Left = 1, Right = 2, Middle = 4;
-}
-namespace shift {
-inline constexpr int Shift = 1, Ctrl = 2, Alt = 4;
-}
-
-// Classic key codes (Windows virtual keys) for KeyDown.
-namespace key {
-inline constexpr int Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Escape = 27, Space = 32,
-                     PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39,
-                     Down = 40, Insert = 45, Delete = 46, F1 = 112;
-
-// The move an arrow key asks for where the arrows stand in for the mouse: one pixel, ten with Shift;
-// (0, 0) for any other key.
-inline QPoint arrowStep(int keyCode, int shiftState) {
-    const int step = shiftState & shift::Shift ? 10 : 1;
-    switch (keyCode) {
-    case Left:
-        return {-step, 0};
-    case Right:
-        return {step, 0};
-    case Up:
-        return {0, -step};
-    case Down:
-        return {0, step};
-    default:
-        return {};
-    }
-}
-} // namespace key
-
-// Classic drop modes and drop effects: files dragged onto a control from another program.
-namespace oleDrop {
-inline constexpr int None = 0, Manual = 1;
-inline constexpr int EffectNone = 0, EffectCopy = 1;
-} // namespace oleDrop
-
-// Classic mouse pointer numbers.
-namespace pointer {
-inline constexpr int Default = 0, Arrow = 1, Cross = 2, IBeam = 3, SizeAll = 5, Hourglass = 11, NoDrop = 12;
-}
 
 class Control {
 public:
@@ -164,7 +68,6 @@ public:
     virtual void setBackColor(Color c); // a picture box also clears its drawing
 
     QString fontName() const;
-    void setFontName(const QString& name);
     double fontSize() const;
     void setFontSize(double points);
     bool fontBold() const;
@@ -187,7 +90,6 @@ public:
     bool hasFocus() const;
 
     void bringToFront(); // ZOrder 0
-    void sendToBack();   // ZOrder 1
 
     // The caption for kinds that have one; the accessible name follows it.
     virtual QString caption() const { return {}; }
@@ -316,47 +218,6 @@ private:
     Control* dropTarget();
     bool filesOver(const QStringList& files);
     bool filesDropped(const QStringList& files);
-};
-
-// Anything that holds controls: a form, frame, panel or picture box.
-class Container {
-public:
-    virtual ~Container() = default;
-    virtual QWidget* containerWidget() const = 0;
-    virtual ScaleMode scaleMode() const = 0;
-    virtual Form& form() const = 0;
-    // The inside in pixels of the container widget, where the controls are placed from: all of
-    // the widget, or what lies within a picture box's border.
-    virtual QRect clientRect() const;
-    // The inside, in this container's scale.
-    int scaleWidth() const;
-    int scaleHeight() const;
-    int toPixels(double v) const;
-    double fromPixels(int px) const;
-
-    const QVector<Control*>& controls() const { return controls_; }
-    Control* find(const QString& name) const; // "Option1(3)" or "Label1"
-
-private:
-    friend class Control;
-    QVector<Control*> controls_;
-};
-
-// Control arrays: Option1(0) .. Option1(8) under one name.
-template <class T> class ControlArray {
-public:
-    ControlArray(Container* container, const QString& name, int count) {
-        for (int i = 0; i < count; ++i)
-            items_.push_back(std::make_unique<T>(container, name, i));
-    }
-    T& operator[](int i) { return *items_.at(std::size_t(i)); }
-    const T& operator[](int i) const { return *items_.at(std::size_t(i)); }
-    int count() const { return int(items_.size()); }
-    auto begin() { return items_.begin(); }
-    auto end() { return items_.end(); }
-
-private:
-    std::vector<std::unique_ptr<T>> items_;
 };
 
 } // namespace platform::forms

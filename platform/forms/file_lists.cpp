@@ -52,11 +52,10 @@ QString join(const QString& folder, const QString& name) {
 // ---- DriveList
 
 DriveList::DriveList(Container* c, const QString& name, platform::files::Files& files, int index)
-    : Control(c, name, index, new QComboBox(c->containerWidget())), files_(files) {
+    : ControlOf(c, name, index, new QComboBox(c->containerWidget())), files_(files) {
     setDefaultColors(syscolor::WindowText, syscolor::WindowBackground);
     refresh();
-    QObject::connect(static_cast<QComboBox*>(qtWidget()), &QComboBox::activated,
-                     [this](int i) { userChoose(i); });
+    QObject::connect(widget(), &QComboBox::activated, [this](int i) { userChoose(i); });
 }
 
 void DriveList::refresh() {
@@ -66,17 +65,18 @@ void DriveList::refresh() {
         letters_ += d.letter;
         entries_ << (d.label.isEmpty() ? u"%1:"_s.arg(d.letter) : u"%1: [%2]"_s.arg(d.letter).arg(d.label));
     }
-    const QChar current = index_ >= 0 && index_ < letters_.size() ? letters_[index_] : files_.curDrive();
-    index_ = int(letters_.indexOf(current));
-    auto* w = static_cast<QComboBox*>(qtWidget());
+    const QChar current =
+        lastIndex_ >= 0 && lastIndex_ < letters_.size() ? letters_[lastIndex_] : files_.curDrive();
+    lastIndex_ = int(letters_.indexOf(current));
+    QComboBox* w = widget();
     QSignalBlocker block(w);
     w->clear();
     w->addItems(entries_);
-    w->setCurrentIndex(index_);
+    w->setCurrentIndex(lastIndex_);
 }
 
 QString DriveList::drive() const {
-    return entries_.value(index_);
+    return entries_.value(lastIndex_);
 }
 QString DriveList::list(int i) const {
     return entries_.value(i);
@@ -92,22 +92,15 @@ void DriveList::setDrive(const QString& drive) {
     setListIndex(i);
 }
 
-void DriveList::setListIndex(int i) {
-    if (i < 0 || i >= listCount())
-        throw PlatformError(err::InvalidPropertyValue, u"Invalid property value"_s);
-    {
-        QSignalBlocker block(qtWidget());
-        static_cast<QComboBox*>(qtWidget())->setCurrentIndex(i);
-    }
-    if (i == index_) return;
-    index_ = i;
-    fire(onChange);
+void DriveList::showIndex(int i) {
+    QSignalBlocker block(qtWidget());
+    widget()->setCurrentIndex(i);
 }
 
 // A user may choose a drive that is not ready; the window's Change handler meets the error.
 void DriveList::userChoose(int i) {
     if (i < 0 || i >= listCount()) return;
-    const bool changed = i != index_;
+    const bool changed = i != lastIndex_;
     setListIndex(i);
     // The drive is what the user chose: heard after whatever its Change moved.
     if (changed) form().announce(drive());
@@ -116,8 +109,8 @@ void DriveList::userChoose(int i) {
 // ---- FolderList
 
 FolderList::FolderList(Container* c, const QString& name, platform::files::Files& files, int index)
-    : Control(c, name, index, new ChoiceList(c->containerWidget())), files_(files) {
-    auto* w = static_cast<ChoiceList*>(qtWidget());
+    : ControlOf(c, name, index, new ChoiceList(c->containerWidget())), files_(files) {
+    ChoiceList* w = widget();
     setDefaultColors(syscolor::WindowText, syscolor::WindowBackground);
     watch(w->viewport());
     path_ = files_.curDir();
@@ -135,7 +128,7 @@ void FolderList::fill() {
         ancestors_.prepend(p);
         if (p.size() <= 3) break;
     }
-    auto* w = static_cast<QListWidget*>(qtWidget());
+    ChoiceList* w = widget();
     QSignalBlocker block(w);
     w->clear();
     for (int i = 0; i < ancestors_.size(); ++i)
@@ -143,7 +136,7 @@ void FolderList::fill() {
     const QString indent(int(ancestors_.size()) * 2, QLatin1Char(' '));
     for (const QString& s : subfolders_)
         w->addItem(indent + lastName(s));
-    highlighted_ = -1;
+    lastIndex_ = -1;
     w->setCurrentRow(rowOf(-1));
 }
 
@@ -175,27 +168,20 @@ void FolderList::setPath(const QString& path) {
     fire(onChange);
 }
 
-void FolderList::setListIndex(int i) {
-    if (i < -int(ancestors_.size()) || i >= listCount())
-        throw PlatformError(err::InvalidPropertyValue, u"Invalid property value"_s);
-    {
-        QSignalBlocker block(qtWidget());
-        static_cast<QListWidget*>(qtWidget())->setCurrentRow(rowOf(i));
-    }
-    if (i == highlighted_) return;
-    highlighted_ = i;
-    fire(onClick);
+void FolderList::showIndex(int i) {
+    QSignalBlocker block(qtWidget());
+    widget()->setCurrentRow(rowOf(i));
 }
 
 void FolderList::refresh() {
-    const int keep = highlighted_;
+    const int keep = lastIndex_;
     fill();
     if (keep >= -int(ancestors_.size()) && keep < listCount()) setListIndex(keep);
 }
 
 // A user's click raises Click even on the folder already highlighted.
 void FolderList::userHighlight(int i) {
-    if (i == highlighted_)
+    if (i == lastIndex_)
         fire(onClick);
     else
         setListIndex(i);
@@ -208,7 +194,7 @@ void FolderList::userDblClick() {
 
 // The folder opened becomes the list's current entry, as a click on it would make it.
 void FolderList::openHighlighted() {
-    const QString target = list(highlighted_);
+    const QString target = list(lastIndex_);
     if (target.isEmpty() || target == path_) return;
     dispatch([&] {
         setPath(target);
@@ -226,8 +212,8 @@ bool FolderList::userKeyAction(int keyCode, int shiftState) {
 // ---- FileList
 
 FileList::FileList(Container* c, const QString& name, platform::files::Files& files, int index)
-    : Control(c, name, index, new ChoiceList(c->containerWidget())), files_(files) {
-    auto* w = static_cast<ChoiceList*>(qtWidget());
+    : ControlOf(c, name, index, new ChoiceList(c->containerWidget())), files_(files) {
+    ChoiceList* w = widget();
     setDefaultColors(syscolor::WindowText, syscolor::WindowBackground);
     watch(w->viewport());
     path_ = files_.curDir();
@@ -237,11 +223,11 @@ FileList::FileList(Container* c, const QString& name, platform::files::Files& fi
 
 void FileList::fill() {
     names_ = files_.listFiles(path_, pattern_);
-    auto* w = static_cast<QListWidget*>(qtWidget());
+    ChoiceList* w = widget();
     QSignalBlocker block(w);
     w->clear();
     w->addItems(names_);
-    index_ = -1;
+    lastIndex_ = -1;
 }
 
 void FileList::setPath(const QString& path) {
@@ -257,7 +243,7 @@ void FileList::setPattern(const QString& pattern) {
 }
 
 QString FileList::fileName() const {
-    return names_.value(index_);
+    return names_.value(lastIndex_);
 }
 
 void FileList::setFileName(const QString& name) {
@@ -271,16 +257,9 @@ QString FileList::list(int i) const {
     return names_.value(i);
 }
 
-void FileList::setListIndex(int i) {
-    if (i < -1 || i >= listCount())
-        throw PlatformError(err::InvalidPropertyValue, u"Invalid property value"_s);
-    {
-        QSignalBlocker block(qtWidget());
-        static_cast<QListWidget*>(qtWidget())->setCurrentRow(i);
-    }
-    if (i == index_) return;
-    index_ = i;
-    fire(onClick);
+void FileList::showIndex(int i) {
+    QSignalBlocker block(qtWidget());
+    widget()->setCurrentRow(i);
 }
 
 void FileList::refresh() {
@@ -289,15 +268,15 @@ void FileList::refresh() {
     const int i = int(names_.indexOf(keep));
     if (i >= 0) {
         QSignalBlocker block(qtWidget());
-        index_ = i;
-        static_cast<QListWidget*>(qtWidget())->setCurrentRow(i);
+        lastIndex_ = i;
+        widget()->setCurrentRow(i);
     }
 }
 
 // A user's click raises Click even on the file already chosen.
 void FileList::userChoose(int i) {
     if (i < 0 || i >= listCount()) return;
-    if (i == index_)
+    if (i == lastIndex_)
         fire(onClick);
     else
         setListIndex(i);

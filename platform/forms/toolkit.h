@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the toolkit's own sources; not for window code.
 
+#include "platform/forms/control_bases.h"
+
 #include <QListWidget>
 #include <QMargins>
 #include <QMouseEvent>
@@ -34,6 +36,20 @@ QString windowTitleShown(const QString& caption);
 QMargins windowFrame(const QWidget& window);
 // The Qt cursor of a classic mouse pointer number.
 Qt::CursorShape qtCursorShape(int pointer);
+// The classic shift state and mouse buttons of Qt's.
+int shiftState(Qt::KeyboardModifiers m);
+int buttonCode(Qt::MouseButtons b);
+// Qt key to the classic key code (Windows virtual key); 0 when it has none.
+int classicKeyCode(int key);
+// The Qt key that types a character, for a key event made from a changed KeyPress character.
+int qtKeyForChar(int ascii);
+
+// A control's widget of the Qt class W, made in its container.
+template <class W> W* make(Container* c) {
+    return new W(c->containerWidget());
+}
+// The Qt horizontal alignment of a classic one.
+Qt::Alignment qtAlignment(Alignment a);
 
 // A widget whose control takes its own mouse: none of it reaches the control it lies in. A disabled
 // one takes none, and Qt then hands it on.
@@ -46,6 +62,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
     void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+};
+
+// A check box or option button takes a click anywhere on the control, as the classic ones do, not
+// only on its box or circle and its caption.
+template <class B> class WholeControlButton : public B {
+public:
+    using B::B;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 };
 
 // The widget of a list box, folder list or file list: an entry is chosen by selecting it, with the
