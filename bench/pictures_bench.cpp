@@ -2,6 +2,7 @@
 // picsmith-batch's icons, each beside the bare decode of the same pictures, with the goals they must meet.
 
 #include "bench/photo.h"
+#include "bench/programs.h"
 #include "platform/pictures/area_average.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/image_list.h"
@@ -171,15 +172,6 @@ BENCHMARK(folderBareDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const QByteArray batchTool = QByteArrayLiteral(VASTO_TOOLS_DIR "/picsmith-batch");
 
-// The argument vector of the words, pointing into them.
-std::vector<char*> argvOf(std::vector<QByteArray>& words) {
-    std::vector<char*> argv;
-    for (QByteArray& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    return argv;
-}
-
 // picsmith-batch, started as a user starts it (through vasto-peak, which tells its peak memory in kilobytes);
 // its standard error is not shown.
 struct Started {
@@ -213,25 +205,6 @@ Started startBatch(const QStringList& args) {
         s.peakKilobytes = std::atol(text);
     }
     return s;
-}
-
-// Any program, started with no shell and waited for, its output thrown away; its exit status.
-int startProgram(const std::vector<QByteArray>& words) {
-    std::vector<QByteArray> copy = words;
-    const std::vector<char*> argv = argvOf(copy);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    int status = -1;
-    if (posix_spawnp(&child, argv[0], &files, nullptr, argv.data(), environ) == 0) waitpid(child, &status, 0);
-    posix_spawn_file_actions_destroy(&files);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void startOrSkip(benchmark::State& state, const std::vector<QByteArray>& words) {
-    if (startProgram(words) != 0) state.SkipWithError((words[0] + " failed").constData());
 }
 
 const QByteArray everySize = "16,24,32,48,64,128,256";

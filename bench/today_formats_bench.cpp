@@ -4,6 +4,7 @@
 // size alone. The fixtures are made here, at the start.
 
 #include "bench/photo.h"
+#include "bench/programs.h"
 #include "installer/image_sizing_window.h"
 #include "installer/installer.h"
 #include "platform/files/files.h"
@@ -90,27 +91,6 @@ struct Fixture {
 Fixture& fixture() {
     static Fixture f;
     return f;
-}
-
-// A program started with no shell and waited for, its output thrown away; its exit status.
-int start(std::vector<QByteArray> words) {
-    std::vector<char*> argv;
-    for (QByteArray& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    int status = -1;
-    if (posix_spawnp(&child, argv[0], &files, nullptr, argv.data(), environ) == 0) waitpid(child, &status, 0);
-    posix_spawn_file_actions_destroy(&files);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void startOrSkip(benchmark::State& state, const std::vector<QByteArray>& words) {
-    if (start(words) != 0) state.SkipWithError((words[0] + " failed").constData());
 }
 
 QByteArray hostPath(const QString& path) {
