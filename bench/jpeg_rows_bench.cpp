@@ -8,6 +8,7 @@
 #include "platform/pictures/core/file_writes.h"
 #include "platform/pictures/core/jpeg.h"
 #include "platform/pictures/core/source.h"
+#include "tests/pictures/colour_profiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,22 +35,6 @@ namespace core = platform::pictures::core;
 
 namespace {
 
-std::string displayP3() {
-    const cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
-    const double srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::string bytes(size, '\0');
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    cmsFreeToneCurve(curve);
-    return bytes;
-}
-
 // An Exif block with the orientation alone.
 std::string exif(unsigned orientation) {
     std::string t("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 24);
@@ -74,7 +59,7 @@ std::string photoJpeg(bool turnedInP3) {
     jpeg_set_quality(&info, 90, TRUE);
     jpeg_start_compress(&info, TRUE);
     if (turnedInP3) {
-        const std::string e = exif(6), p3 = displayP3();
+        const std::string e = exif(6), p3 = colour_profiles::displayP3();
         jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(e.data()),
                           unsigned(e.size()));
         jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(p3.data()), unsigned(p3.size()));

@@ -5,6 +5,7 @@
 #include "platform/pictures/core/jpeg.h"
 #include "platform/pictures/loader.h"
 #include "tests/pictures/batch_runner.h"
+#include "tests/pictures/colour_profiles.h"
 #include "tests/pictures/gui_application.h"
 
 #include <QDir>
@@ -254,32 +255,12 @@ TEST(JpegRows, AnOrientationThatCannotBeReadLeavesThePictureAsStored) {
               32);
 }
 
-// Display P3 as lcms2 makes it from its primaries, with the sRGB tone curve.
-std::string displayP3() {
-    const cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
-    const double srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::string bytes(size, '\0');
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    cmsFreeToneCurve(curve);
-    return bytes;
-}
-
 // Display P3 again, but as a table for photos beside its matrix, as printers' and some cameras' profiles are
 // made: a profile that its own tables convert.
 std::string displayP3AsTable() {
-    const cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
-    const double srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+    cmsHPROFILE profile = colour_profiles::openDisplayP3();
+    cmsToneCurve* curve = colour_profiles::srgbCurve();
     cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
     // The same as a table: linear light, then the primaries into XYZ in the encoding tables use for it.
     double matrix[9];
     const cmsTagSignature colorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
@@ -296,26 +277,16 @@ std::string displayP3AsTable() {
     cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocMatrix(nullptr, 3, 3, matrix, nullptr));
     cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr)); // as is
     cmsWriteTag(profile, cmsSigAToB0Tag, table);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::string bytes(size, '\0');
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
     cmsPipelineFree(table);
-    cmsCloseProfile(profile);
     cmsFreeToneCurve(curve);
-    return bytes;
+    return colour_profiles::bytesOf(profile);
 }
 
 std::string greyProfile() {
     cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
     cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::string bytes(size, '\0');
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
     cmsFreeToneCurve(curve);
-    return bytes;
+    return colour_profiles::bytesOf(profile);
 }
 
 // The profile as numbered chunks: chunk `number` of `count`.
@@ -359,7 +330,7 @@ TEST(JpegRows, APictureWithAColourProfileComesOutInSrgb) {
         inSrgb[q] = p3InSrgb(asStored[q]);
     }
     ASSERT_FALSE(near(inSrgb[0], asStored[0], 5)) << "the colours must show the conversion";
-    const std::string p3 = displayP3();
+    const std::string p3 = colour_profiles::displayP3();
     struct Case {
         const char* what;
         std::vector<Marker> markers;
@@ -448,7 +419,7 @@ TEST(JpegRows, TheMarkersAreWalkedHoweverManyThereAre) {
     // A quarter of a million empty comments (a megabyte) in front of the orientation and the profile.
     std::vector<Marker> markers(250000, Marker{JPEG_COM, ""});
     markers.push_back(exif(8));
-    for (const Marker& m : inChunks(displayP3(), 3))
+    for (const Marker& m : inChunks(colour_profiles::displayP3(), 3))
         markers.push_back(m);
     const core::Image picture =
         quarters(64, 32, rgba(200, 120, 60), rgba(200, 120, 60), rgba(200, 120, 60), rgba(200, 120, 60));
@@ -494,7 +465,7 @@ TEST_F(JpegRowsTool, TheIconIsUprightAndInSrgbTheSameOnBothPaths) {
     // Turned a quarter, in Display P3, a colour for each quarter.
     const Rgb colours[4] = {rgba(200, 120, 60), rgba(40, 170, 90), rgba(90, 80, 190), rgba(250, 250, 250)};
     const core::Image picture = quarters(512, 256, colours[0], colours[1], colours[2], colours[3]);
-    std::vector<Marker> markers = inChunks(displayP3(), 2);
+    std::vector<Marker> markers = inChunks(colour_profiles::displayP3(), 2);
     markers.push_back(exif(6));
     write(QStringLiteral("phone.jpg"), jpegOf(picture, markers));
     ASSERT_EQ(batch({"icon", path("phone.jpg"), path("phone.ico")}).status, 0);
