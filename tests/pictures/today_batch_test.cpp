@@ -3,7 +3,7 @@
 // the icons read back by icotool.
 
 #include "tests/pictures/batch_runner.h"
-#include "tests/pictures/gui_application.h"
+#include "tests/pictures/pictures_folder.h"
 #include "tests/pictures/today_fixtures.h"
 
 #include <QDir>
@@ -27,19 +27,8 @@ QByteArray checkerboardSvg() {
     return svg + "</svg>";
 }
 
-class TodayBatch : public ::testing::Test {
+class TodayBatch : public PicturesFolder {
 protected:
-    void SetUp() override {
-        ensureGuiApplication();
-        ASSERT_TRUE(dir.isValid());
-    }
-    QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        EXPECT_EQ(f.write(bytes), bytes.size());
-        return path;
-    }
     // The icon's images as icotool extracts them, by size.
     std::map<int, QImage> extracted(const QString& icon) {
         const QString folder = dir.filePath(QFileInfo(icon).completeBaseName() + QStringLiteral("-images"));
@@ -52,7 +41,6 @@ protected:
         }
         return images;
     }
-    QTemporaryDir dir;
 };
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "platform/pictures/svg_reader.h"
 #include "tests/harness/error_of.h"
 #include "tests/pictures/batch_runner.h"
-#include "tests/pictures/gui_application.h"
+#include "tests/pictures/pictures_folder.h"
 #include "tests/pictures/today_fixtures.h"
 
 #include <QColorSpace>
@@ -62,21 +62,7 @@ void expectCorners(const QImage& image, QRgb tl, QRgb tr, QRgb bl, QRgb br, int 
             << "corner " << i << ": " << rgbText(image.pixel(at[i])) << " for " << rgbText(want[i]);
 }
 
-class TodayFormats : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ensureGuiApplication();
-        ASSERT_TRUE(dir.isValid());
-    }
-    QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        EXPECT_EQ(f.write(bytes), bytes.size());
-        return path;
-    }
-    QTemporaryDir dir;
-};
+class TodayFormats : public PicturesFolder {};
 
 // An interlaced (Adam7) 8-bit RGBA PNG, which Qt's writer does not make.
 QByteArray interlacedPng(const QImage& source) {

@@ -5,7 +5,7 @@
 #include "platform/core/error.h"
 #include "platform/pictures/loader.h"
 #include "tests/pictures/batch_runner.h"
-#include "tests/pictures/gui_application.h"
+#include "tests/pictures/pictures_folder.h"
 #include "tests/pictures/today_fixtures.h"
 
 #include <QFile>
@@ -76,25 +76,7 @@ QByteArray iconOfPng(const QByteArray& png) {
            le32(uint32_t(png.size())) + le32(22) + png;
 }
 
-class TodayHostile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ensureGuiApplication();
-        ASSERT_TRUE(dir.isValid());
-    }
-    // The file, then a hole up to `size` bytes: as large as it says, at no cost to the disk.
-    QString write(const char* name, const QByteArray& bytes, qint64 size = -1) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        EXPECT_EQ(f.write(bytes), bytes.size());
-        if (size >= 0) {
-            EXPECT_TRUE(f.resize(size));
-        }
-        return path;
-    }
-    QTemporaryDir dir;
-};
+class TodayHostile : public PicturesFolder {};
 
 } // namespace
 
