@@ -15,7 +15,8 @@ protected:
         ensureGuiApplication();
         ASSERT_TRUE(dir.isValid());
     }
-    // The file, then a hole up to `size` bytes where one is given: as large as it says, at no cost to the disk.
+    // The file, then a hole up to `size` bytes where one is given: as large as it says, at no cost to the
+    // disk.
     QString write(const QString& name, const QByteArray& bytes, qint64 size = -1) {
         const QString path = dir.filePath(name);
         QFile f(path);
