@@ -1,5 +1,7 @@
 #include "platform/pictures/colour.h"
 
+#include "platform/pictures/core_bridge.h"
+
 #include <QColorSpace>
 
 #include <lcms2.h>
@@ -16,12 +18,6 @@ namespace {
 
 // No real profile comes near this; more is refused rather than read.
 constexpr qint64 maxProfileBytes = 16 * 1024 * 1024;
-
-uint32_t le32(const QByteArray& b, qsizetype at) {
-    if (at + 4 > b.size()) return 0;
-    const auto* u = reinterpret_cast<const uchar*>(b.constData()) + at;
-    return uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24;
-}
 
 // The pixels converted by lcms2 from `profile` to sRGB, alpha kept; a null image where lcms2 cannot.
 QImage convertWithLcms(const QImage& image, const QByteArray& profile) {
@@ -65,7 +61,7 @@ QByteArray jpegProfile(const QByteArray& bytes) {
             continue;
         }
         if (marker == 0xDA || marker == 0xD9) break; // the profile comes before the first scan
-        const qsizetype length = (uchar(bytes[at + 2]) << 8) | uchar(bytes[at + 3]);
+        const qsizetype length = bytesOf(bytes).u16be(at + 2);
         if (length < 2) break;
         if (marker == 0xE2 && length >= 16 && bytes.mid(at + 4, 12) == QByteArray("ICC_PROFILE\0", 12))
             parts[uchar(bytes[at + 16])] = bytes.mid(at + 18, length - 16);
@@ -108,7 +104,7 @@ QByteArray webpProfile(QIODevice& device) {
         if (!device.seek(at)) break;
         const QByteArray header = device.read(8);
         if (header.size() < 8) break;
-        const qint64 length = le32(header, 4);
+        const qint64 length = bytesOf(header).u32(4);
         if (header.startsWith("ICCP")) {
             if (length <= maxProfileBytes) profile = device.read(length);
             break;

@@ -2,11 +2,13 @@
 // Between the pictures' Qt-free core and the Qt side: its errors as the classic ones, its images as QImages,
 // a Qt device as its source, its rows as PictureRows.
 
+#include "platform/pictures/core/bytes.h"
 #include "platform/pictures/core/pixels.h"
 #include "platform/pictures/core/rows.h"
 #include "platform/pictures/core/source.h"
 #include "platform/pictures/picture_rows.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QImage>
 
@@ -25,6 +27,11 @@ template <typename Work> decltype(auto) bridged(Work&& work) {
     } catch (const core::Failure& failure) {
         rethrowAsPlatform(failure);
     }
+}
+
+// The bytes read through the core's bounds-checked reader.
+inline core::Bytes bytesOf(const QByteArray& b) {
+    return core::Bytes(b.constData(), b.size());
 }
 
 core::Image toCore(const QImage& image);

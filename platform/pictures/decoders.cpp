@@ -35,10 +35,6 @@ using core::Rle4;
 using core::Rle8;
 using core::strideOf;
 
-Bytes bytesOf(const QByteArray& b) {
-    return Bytes(b.constData(), b.size());
-}
-
 // Uncompressed rows. Returns whether any pixel came out with a non-zero alpha.
 bool readRows(const Bytes& b, const DibHeader& h, qint64 pixels, QImage& out, bool rawAlphaWanted) {
     const qint64 stride = strideOf(h.width, h.bpp);
@@ -161,7 +157,7 @@ void checkJpegScans(const Bytes& b) {
             at += 2;
             continue;
         }
-        const qint64 length = qint64(b.data[at + 2]) << 8 | b.data[at + 3];
+        const qint64 length = b.u16be(at + 2);
         at += 2 + length;
         if (marker != 0xDA) continue;
         if (++scans > core::maxJpegScans)

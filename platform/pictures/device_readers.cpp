@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 #include "platform/pictures/colour.h"
+#include "platform/pictures/core_bridge.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/heif_reader.h"
 #include "platform/pictures/orientation.h"
@@ -41,8 +42,7 @@ qint64 readableEnd(QIODevice& device, PictureFormat format) {
     const QByteArray header = device.read(8);
     device.seek(0);
     if (header.size() < 8) return size;
-    const auto* u = reinterpret_cast<const uchar*>(header.constData()) + 4;
-    const qint64 riff = qint64(u[0]) | qint64(u[1]) << 8 | qint64(u[2]) << 16 | qint64(u[3]) << 24;
+    const qint64 riff = bytesOf(header).u32(4);
     return std::min(size, riff + 8);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/error.h"
 #include "platform/files/files.h"
 #include "platform/pictures/core/bitmap.h"
+#include "platform/pictures/core_bridge.h"
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/device_readers.h"
 #include "platform/pictures/metafile.h"
@@ -25,19 +26,13 @@ bool isInfoHeaderSize(uint32_t size) {
     return size == 12 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
 }
 
-uint32_t be32(const QByteArray& b, qsizetype off) {
-    if (b.size() < off + 4) return 0;
-    const auto* p = reinterpret_cast<const uchar*>(b.constData()) + off;
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
 // An ISO media file names its kind in the brands of the "ftyp" box that starts it: HEIF or AVIF, the
 // still-picture brands shared by both decided by the brands listed beside them.
 PictureFormat isoMediaFormat(const QByteArray& bytes) {
     if (bytes.mid(4, 4) != "ftyp") return PictureFormat::Unknown;
     const QByteArray major = bytes.mid(8, 4);
     QList<QByteArray> brands{major};
-    const qsizetype boxEnd = std::min<qsizetype>(be32(bytes, 0), bytes.size());
+    const qsizetype boxEnd = std::min<qsizetype>(bytesOf(bytes).u32beOrZero(0), bytes.size());
     for (qsizetype at = 16; at + 4 <= boxEnd; at += 4)
         brands << bytes.mid(at, 4);
     static const QList<QByteArray> heif{"heic", "heix", "hevc", "hevx", "heim", "heis", "hevm", "hevs"};
@@ -103,7 +98,7 @@ PictureFormat detectFormat(const QByteArray& bytes) {
     if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") return PictureFormat::Webp;
     if (const PictureFormat iso = isoMediaFormat(bytes); iso != PictureFormat::Unknown) return iso;
     if (bytes.startsWith("BM") && bytes.size() >= 18) {
-        const core::Bytes b(bytes.constData(), bytes.size());
+        const core::Bytes b = bytesOf(bytes);
         const uint32_t header = b.u32OrZero(14);
         const uint32_t compression = header >= 20 ? b.u32OrZero(30) : 0;
         return compression == 1 || compression == 2 ? PictureFormat::Rle : PictureFormat::Bmp;
@@ -113,8 +108,7 @@ PictureFormat detectFormat(const QByteArray& bytes) {
     if (bytes.startsWith(QByteArray("\0\0\1\0", 4))) return PictureFormat::Ico;
     if (bytes.startsWith(QByteArray("\0\0\2\0", 4))) return PictureFormat::Cur;
     if (isPlaceableMetafile(bytes)) return PictureFormat::Wmf;
-    if (bytes.size() >= 16 && isInfoHeaderSize(core::Bytes(bytes.constData(), bytes.size()).u32OrZero(0)))
-        return PictureFormat::Dib;
+    if (bytes.size() >= 16 && isInfoHeaderSize(bytesOf(bytes).u32OrZero(0))) return PictureFormat::Dib;
     if (isSvg(bytes)) return PictureFormat::Svg;
     return PictureFormat::Unknown;
 }

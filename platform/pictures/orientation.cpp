@@ -1,6 +1,7 @@
 #include "platform/pictures/orientation.h"
 
 #include "platform/pictures/core/jpeg.h"
+#include "platform/pictures/core_bridge.h"
 
 #include <QTransform>
 
@@ -16,16 +17,6 @@ constexpr qint64 exifBytesRead = 64 * 1024;
 
 // The most chunks walked to find the Exif data: far more than any real file holds.
 constexpr int chunksWalked = 1 << 20;
-
-uint32_t be32(const char* p) {
-    const auto* u = reinterpret_cast<const uchar*>(p);
-    return uint32_t(u[0]) << 24 | uint32_t(u[1]) << 16 | uint32_t(u[2]) << 8 | uint32_t(u[3]);
-}
-
-uint32_t le32(const char* p) {
-    const auto* u = reinterpret_cast<const uchar*>(p);
-    return uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24;
-}
 
 // The start of a chunk's data that is Exif, read up to what the tag needs.
 QByteArray readExif(QIODevice& device, qint64 at, qint64 length) {
@@ -48,7 +39,7 @@ int pngOrientation(QIODevice& device) {
         if (!device.seek(at)) break;
         const QByteArray header = device.read(8);
         if (header.size() < 8) break;
-        const qint64 length = be32(header.constData());
+        const qint64 length = bytesOf(header).u32be(0);
         const QByteArray type = header.mid(4, 4);
         if (type == "eXIf") {
             orientation = exifOrientation(readExif(device, at + 8, length));
@@ -68,7 +59,7 @@ int webpOrientation(QIODevice& device) {
         if (!device.seek(at)) break;
         const QByteArray header = device.read(8);
         if (header.size() < 8) break;
-        const qint64 length = le32(header.constData() + 4);
+        const qint64 length = bytesOf(header).u32(4);
         if (header.startsWith("EXIF")) {
             orientation = exifOrientation(readExif(device, at + 8, length));
             break;

@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 #include "platform/pictures/core/bitmap.h"
+#include "platform/pictures/core_bridge.h"
 #include "platform/pictures/device_readers.h"
 #include "platform/pictures/metafile.h"
 #include "platform/pictures/svg_reader.h"
@@ -46,10 +47,6 @@ QString megabytes(qint64 bytes) {
 
 // The first bytes: every header we look at ends well inside them (a bitmap's with its colour table).
 constexpr qint64 headBytes = 4096;
-
-core::Bytes bytesOf(const QByteArray& b) {
-    return core::Bytes(b.constData(), b.size());
-}
 
 // Formats whose files may be far larger than the part we read: a GIF's later frames, an icon's unused
 // images are never read.
@@ -230,14 +227,10 @@ QSize PictureFile::iconHeaderSize() {
     const QByteArray h = entryHead(chosen);
     device_->seek(0);
     if (h.size() < 16) invalid();
-    auto be32 = [&](qsizetype at) {
-        return quint32(uchar(h[at])) << 24 | quint32(uchar(h[at + 1])) << 16 |
-               quint32(uchar(h[at + 2])) << 8 | quint32(uchar(h[at + 3]));
-    };
     qint64 width = 0, height = 0;
     if (isPng(h)) {
         if (h.size() < 24 || h.mid(12, 4) != "IHDR") invalid();
-        width = be32(16), height = be32(20);
+        width = bytesOf(h).u32be(16), height = bytesOf(h).u32be(20);
     } else {
         // An icon's bitmap holds the image and its mask, one above the other.
         if (bytesOf(h).u32OrZero(0) == 12)

@@ -2,6 +2,7 @@
 // The bitmap's info header (Windows 3.x, V4, V5, OS/2 1.x and 2.x) with its masks and colour table, its
 // rows decoded, and the rows of an uncompressed bitmap read straight from its file.
 
+#include "platform/pictures/core/bytes.h"
 #include "platform/pictures/core/rows.h"
 #include "platform/pictures/core/source.h"
 
@@ -11,36 +12,6 @@
 #include <vector>
 
 namespace platform::pictures::core {
-
-// Bounds-checked little-endian reads: any read past the end is an invalid picture.
-class Bytes {
-public:
-    Bytes(const void* data, std::int64_t size) : data(static_cast<const std::uint8_t*>(data)), size(size) {}
-
-    bool has(std::int64_t offset, std::int64_t count) const {
-        return offset >= 0 && count >= 0 && offset <= size - count;
-    }
-    std::uint8_t u8(std::int64_t off) const {
-        if (!has(off, 1)) invalid();
-        return data[off];
-    }
-    std::uint16_t u16(std::int64_t off) const {
-        if (!has(off, 2)) invalid();
-        return std::uint16_t(data[off] | data[off + 1] << 8);
-    }
-    std::uint32_t u32(std::int64_t off) const {
-        if (!has(off, 4)) invalid();
-        return std::uint32_t(data[off]) | std::uint32_t(data[off + 1]) << 8 |
-               std::uint32_t(data[off + 2]) << 16 | std::uint32_t(data[off + 3]) << 24;
-    }
-    std::int32_t s32(std::int64_t off) const { return std::int32_t(u32(off)); }
-    // For telling a file's kind from its first bytes, where a short header is no error: 0 past the end.
-    std::uint16_t u16OrZero(std::int64_t off) const { return has(off, 2) ? u16(off) : 0; }
-    std::uint32_t u32OrZero(std::int64_t off) const { return has(off, 4) ? u32(off) : 0; }
-
-    const std::uint8_t* data;
-    std::int64_t size;
-};
 
 enum Compression : std::uint32_t { Rgb888 = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
 

@@ -503,22 +503,18 @@ int exifOrientation(const std::uint8_t* tiff, std::size_t size) {
     if (size < 8) return 1;
     const bool little = tiff[0] == 'I' && tiff[1] == 'I';
     if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
-    const auto u16 = [&](std::size_t at) {
-        return little ? unsigned(tiff[at] | tiff[at + 1] << 8) : unsigned(tiff[at] << 8 | tiff[at + 1]);
-    };
-    const auto u32 = [&](std::size_t at) {
-        return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
-    };
-    if (u16(2) != 42) return 1;
-    const std::size_t first = u32(4); // the first directory, which describes the picture itself
+    // Every read below lies inside the bounds checked before it.
+    const Bytes b(tiff, std::int64_t(size), little ? ByteOrder::Little : ByteOrder::Big);
+    if (b.u16(2) != 42) return 1;
+    const std::size_t first = b.u32(4); // the first directory, which describes the picture itself
     if (first > size - 2) return 1;
-    const std::size_t entries = u16(first);
+    const std::size_t entries = b.u16(std::int64_t(first));
     for (std::size_t i = 0; i < entries; ++i) {
-        const std::size_t at = first + 2 + 12 * i;
-        if (at + 12 > size) break;
-        if (u16(at) != 0x0112) continue;
-        const unsigned value = u16(at + 8); // one SHORT, at the start of the value's four bytes
-        return u16(at + 2) == 3 && u32(at + 4) >= 1 && value >= 1 && value <= 8 ? int(value) : 1;
+        const std::int64_t at = std::int64_t(first + 2 + 12 * i);
+        if (!b.has(at, 12)) break;
+        if (b.u16(at) != 0x0112) continue;
+        const unsigned value = b.u16(at + 8); // one SHORT, at the start of the value's four bytes
+        return b.u16(at + 2) == 3 && b.u32(at + 4) >= 1 && value >= 1 && value <= 8 ? int(value) : 1;
     }
     return 1;
 }

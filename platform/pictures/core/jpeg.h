@@ -1,6 +1,7 @@
 #pragma once
 // JPEG rows straight from libjpeg, and the walk over the markers in front of a JPEG's first scan.
 
+#include "platform/pictures/core/bytes.h"
 #include "platform/pictures/core/rows.h"
 #include "platform/pictures/core/source.h"
 
@@ -31,7 +32,7 @@ template <typename Read4, typename Segment> std::int64_t firstScanMarker(Read4 r
             pos += 2;
             continue;
         }
-        const int length = m[2] << 8 | m[3]; // lengths are big-endian
+        const int length = Bytes(m, 4).u16be(2); // lengths are big-endian
         if (length >= 2) segment(marker, pos, length);
         pos += 2 + length;
     }
