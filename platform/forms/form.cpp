@@ -112,11 +112,14 @@ namespace {
 // A form is a window to a screen reader, and a dialog while it is shown modally.
 class FormAccessible : public QAccessibleWidget {
 public:
-    explicit FormAccessible(FormWindow* w) : QAccessibleWidget(w, QAccessible::Window) {}
+    explicit FormAccessible(FormWindow* w) : QAccessibleWidget(w, QAccessible::Window), window(w) {}
     QAccessible::Role role() const override {
-        const FormWindow* w = static_cast<FormWindow*>(widget());
+        const FormWindow* w = window;
         return w && w->form && w->form->shownModally() ? QAccessible::Dialog : QAccessible::Window;
     }
+
+private:
+    QPointer<FormWindow> window;
 };
 
 QAccessibleInterface* formAccessible(const QString&, QObject* object) {
@@ -133,9 +136,11 @@ FormWindow* newFormWindow() {
 }
 } // namespace
 
-Form::Form(Desktop& desktop, const QString& name)
-    : Control(nullptr, name, -1, newFormWindow()), desktop_(desktop) {
-    window_ = static_cast<FormWindow*>(qtWidget());
+Form::Form(Desktop& desktop, const QString& name) : Form(desktop, name, newFormWindow()) {}
+
+Form::Form(Desktop& desktop, const QString& name, FormWindow* window)
+    : Control(nullptr, name, -1, window), desktop_(desktop) {
+    window_ = window;
     window_->form = this;
     client_ = new QWidget(window_);
     client_->setObjectName(name + u".client"_s);

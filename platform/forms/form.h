@@ -151,6 +151,7 @@ public:
     void placeInside(); // menu bar and client area across the window's inside
 
 private:
+    Form(Desktop& desktop, const QString& name, class FormWindow* window);
     void applyWindowFlags();
     void applyGeometry();
     QMargins classicMargins() const;

@@ -60,9 +60,11 @@ private:
 };
 
 PictureBox::PictureBox(Container* container, const QString& name, int index)
-    : Control(container, name, index,
-              new PictureSurface(*this, container ? container->containerWidget() : nullptr)) {
-    surface_ = static_cast<PictureSurface*>(qtWidget());
+    : PictureBox(container, name, index,
+                 new PictureSurface(*this, container ? container->containerWidget() : nullptr)) {}
+
+PictureBox::PictureBox(Container* container, const QString& name, int index, PictureSurface* surface)
+    : Control(container, name, index, surface), surface_(surface) {
     surface_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     surface_->setMouseTracking(true);
     setDefaultColors(syscolor::WindowText, syscolor::ButtonFace);

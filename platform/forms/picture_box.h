@@ -125,6 +125,7 @@ protected:
 
 private:
     friend class PictureSurface;
+    PictureBox(Container* container, const QString& name, int index, class PictureSurface* surface);
     void releasePointer();
     void insideResized();
     void rebuildKept();
