@@ -291,6 +291,12 @@ bool Files::folderExists(const QString& path) const {
     }
 }
 
+QString Files::folderPath(const QString& windowsPath) const {
+    const QString host = toHost(windowsPath);
+    existingFolder(host);
+    return toWindows(host);
+}
+
 bool Files::isHostProgram(const QString& path) const {
     try {
         const QString host = resolve(path).host;

@@ -43,6 +43,9 @@ public:
 
     bool fileExists(const QString& path) const; // a readable file; false on any failure
     bool folderExists(const QString& path) const;
+    // The folder as the drives name it on disk ("C:\VASTO\Data"); 68 for a drive that is not ready, 76
+    // where there is no folder.
+    QString folderPath(const QString& windowsPath) const;
     // A file this user may run that the host starts as a program (a binary or a script); false on any
     // failure. A document that merely carries the permission, as every file of a FAT drive does, is none.
     bool isHostProgram(const QString& path) const;

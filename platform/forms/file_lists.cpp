@@ -6,7 +6,6 @@
 #include "platform/forms/toolkit.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QSignalBlocker>
 
@@ -26,10 +25,7 @@ QString canonicalFolder(const platform::files::Files& files, const QString& base
         else
             p = base + (base.endsWith(QLatin1Char('\\')) ? QString() : u"\\"_s) + p;
     }
-    const QString host = files.toHost(p);
-    if (!QFileInfo(host).isDir())
-        throw PlatformError(err::PathNotFound, standardErrorText(err::PathNotFound));
-    return files.toWindows(host);
+    return files.folderPath(p);
 }
 
 QString parentOf(const QString& path) {

@@ -127,6 +127,19 @@ TEST_F(FilesTest, FailedDriveAndFolderChangesLeaveTheStateAlone) {
     EXPECT_EQ(files.curDrive(), QLatin1Char('c'));
 }
 
+// A folder list's path: the folder as the disk names it, or why there is none.
+TEST_F(FilesTest, FolderPathNamesTheFolderAsOnDiskOrTellsWhyNot) {
+    makeHostFile("VASTO/file.txt");
+    files.makeFolder("C:\\VASTO\\Pictures");
+    linkDrive("d:", data.path() + "/nowhere");
+    EXPECT_EQ(files.folderPath("c:\\vasto\\PICTURES"), u"C:\\VASTO\\Pictures"_s);
+    EXPECT_EQ(files.folderPath("Pictures\\..\\pictures"), u"C:\\VASTO\\Pictures"_s);
+    EXPECT_EQ(files.folderPath("C:\\"), u"C:\\"_s);
+    EXPECT_EQ(errorOf([&] { files.folderPath("C:\\VASTO\\NoSuch"); }), platform::err::PathNotFound);
+    EXPECT_EQ(errorOf([&] { files.folderPath("C:\\VASTO\\file.txt"); }), platform::err::PathNotFound);
+    EXPECT_EQ(errorOf([&] { files.folderPath("D:\\"); }), platform::err::DeviceUnavailable);
+}
+
 TEST_F(FilesTest, DrivesAreListedInOrderAndBrokenLinksAreNotReady) {
     linkDrive("e:", "/tmp");
     linkDrive("d:", data.path() + "/nowhere");
