@@ -102,9 +102,8 @@ void ComboBox::setText(const QString& t) {
     fire(onChange);
 }
 
-void ComboBox::userChoose(int i) {
+void ComboBox::takeChoice(int i) {
     QComboBox* w = widget();
-    if (i < 0 || i >= w->count()) return;
     {
         QSignalBlocker block(w);
         w->setCurrentIndex(i);

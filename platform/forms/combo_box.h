@@ -29,11 +29,10 @@ public:
 
     std::function<void()> onChange; // the edit field's text changed
 
-    // The user chose an entry from the list.
-    void userChoose(int index);
-
 protected:
     void showIndex(int index) override;
+    // Click on every choice from the list.
+    void takeChoice(int index) override;
 
 private:
     ComboStyle style_;

@@ -43,6 +43,18 @@ void ListControl::chooseIndex(int i, int lowest, const std::function<void()>& ev
     fire(event);
 }
 
+void ListControl::userChoose(int i) {
+    if (i < 0 || i >= listCount()) return;
+    takeChoice(i);
+}
+
+void ListControl::takeChoice(int i) {
+    if (i == lastIndex_)
+        fire(onClick);
+    else
+        chooseIndex(i, -1, onClick);
+}
+
 int ListControl::insertionPoint(int at) const {
     return at < 0 || at > listCount() ? listCount() : at;
 }

@@ -43,8 +43,14 @@ public:
     int listIndex() const { return lastIndex_; }
     QStringList items() const;
 
+    // The user chose the entry at the index; nothing for one outside the list.
+    void userChoose(int index);
+
 protected:
     using Control::Control;
+    // What the user's choice of an entry in the list does: by default Click, even on the entry already
+    // chosen, where the program's ListIndex raises it only on a change.
+    virtual void takeChoice(int index);
     // Shows the index in the widget, raising nothing.
     virtual void showIndex(int index) = 0;
     // Chooses the entry at the index, shown at once: fails with 380 below `lowest` or past the end;

@@ -94,8 +94,7 @@ void DriveList::showIndex(int i) {
 }
 
 // A user may choose a drive that is not ready; the window's Change handler meets the error.
-void DriveList::userChoose(int i) {
-    if (i < 0 || i >= listCount()) return;
+void DriveList::takeChoice(int i) {
     const bool changed = i != lastIndex_;
     setListIndex(i);
     // The drive is what the user chose: heard after whatever its Change moved.
@@ -267,15 +266,6 @@ void FileList::refresh() {
         lastIndex_ = i;
         widget()->setCurrentRow(i);
     }
-}
-
-// A user's click raises Click even on the file already chosen.
-void FileList::userChoose(int i) {
-    if (i < 0 || i >= listCount()) return;
-    if (i == lastIndex_)
-        fire(onClick);
-    else
-        setListIndex(i);
 }
 
 } // namespace platform::forms

@@ -31,10 +31,10 @@ public:
 
     std::function<void()> onChange;
 
-    void userChoose(int index);
-
 protected:
     void showIndex(int index) override;
+    // Change when the drive is another; the same drive again raises nothing.
+    void takeChoice(int index) override;
 
 private:
     platform::files::Files& files_;
@@ -91,8 +91,6 @@ public:
     int listCount() const override { return int(names_.size()); }
     void setListIndex(int index) { chooseIndex(index, -1, onClick); } // Click when it changes
     void refresh();
-
-    void userChoose(int index);
 
 protected:
     void showIndex(int index) override;

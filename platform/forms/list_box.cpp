@@ -56,13 +56,4 @@ QString ListBox::text() const {
     return list(lastIndex_);
 }
 
-// A user's click raises Click even on the entry already chosen; the program's value only on a change.
-void ListBox::userChoose(int i) {
-    if (i < 0 || i >= listCount()) return;
-    if (i == lastIndex_)
-        fire(onClick);
-    else
-        setListIndex(i);
-}
-
 } // namespace platform::forms

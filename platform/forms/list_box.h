@@ -17,8 +17,6 @@ public:
     void setListIndex(int index) { chooseIndex(index, -1, onClick); } // -1 clears the choice
     QString text() const;                                             // the selected item
 
-    void userChoose(int index);
-
 protected:
     void showIndex(int index) override;
 };

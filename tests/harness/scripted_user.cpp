@@ -112,10 +112,7 @@ void ScriptedUser::choose(forms::ListControl& list, int index) {
         ADD_FAILURE() << "no entry " << index << " in " << list.name().toStdString();
         return;
     }
-    if (auto* combo = dynamic_cast<forms::ComboBox*>(&list))
-        combo->userChoose(index);
-    else
-        static_cast<forms::ListBox&>(list).userChoose(index);
+    list.userChoose(index);
 }
 
 void ScriptedUser::choose(forms::ListControl& list, const QString& item) {
