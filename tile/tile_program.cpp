@@ -89,7 +89,7 @@ bool TileProgram::readingDue() const {
 
 void TileProgram::ReadAgain() {
     desktop.dispatch([this] {
-        tile().Timer1_Timer();
+        tile().readSettingsAgain();
         WatchWhatIsShown();
     });
 }

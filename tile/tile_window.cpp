@@ -73,7 +73,7 @@ void frmTile::Form_Load() {
     ShowTile(*r.tile);
 }
 
-void frmTile::Timer1_Timer() {
+void frmTile::readSettingsAgain() {
     SlotReading r = app.readSlot(&shown_);
     if (!r.installed) desktop().endProgram(); // its settings were deleted: the tile goes
     // Settings half-way through a change keep the tile as it was until they are whole again; a

@@ -24,7 +24,7 @@ public:
 
     // Reads the settings again and shows what changed; ends the program when the slot is no longer
     // installed. Run after the settings, the picture's file or the screens changed while the tile shows.
-    void Timer1_Timer();
+    void readSettingsAgain();
     const TileSettings& shown() const { return shown_; }
 
 private:

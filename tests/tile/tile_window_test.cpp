@@ -489,7 +489,7 @@ TEST_F(OpeningTest, CloseEndsTheTile) {
 
 // The timer's tick, as the event loop runs it.
 void tick(tile::frmTile& t) {
-    t.desktop().dispatch([&] { t.Timer1_Timer(); });
+    t.desktop().dispatch([&] { t.readSettingsAgain(); });
 }
 
 TEST_F(TileTest, TheTileFollowsItsSettings) {
