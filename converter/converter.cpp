@@ -101,7 +101,7 @@ void Converter::rememberFolder(const Setting& s, QString& value, const QString& 
 }
 
 void Converter::helpKey(int& keyCode, const QString& topic) {
-    common::HelpKey(keyCode, desktop, files, helpFilePath, helpFilePresent, topic);
+    common::helpKey(keyCode, desktop, files, helpFilePath, helpFilePresent, topic);
 }
 
 } // namespace converter

@@ -16,7 +16,7 @@ const QStringList FileTypes =
     QStringList{u"BitMap Files (*.BMP)"_s, u"Icon Files (*.ICO)"_s, u"MetaFiles (*.WMF)"_s,
                 u"DIB files (*.DIB)"_s,    u"GIF Files (*.GIF)"_s,  u"RLE Files (*.RLE)"_s,
                 u"JIF Files (*.JIF)"_s,    u"JPG Files (*.JPG)"_s,  u"All Files (*.*)"_s} +
-    common::TodaysPictureTypes();
+    common::todaysPictureTypes();
 
 // The largest selection the main window takes in, and the largest picture beside which the result
 // still has room; a larger picture shows its result in the chopped-image window.
@@ -210,7 +210,7 @@ void Form1::SSCommand4_Click() {
 }
 
 void Form1::Drive2_Change() {
-    common::FollowDrive(Drive2, Dir2, app.files);
+    common::followDrive(Drive2, Dir2, app.files);
 }
 
 void Form1::Dir2_Change() {
@@ -218,7 +218,7 @@ void Form1::Dir2_Change() {
 }
 
 void Form1::Combo2_Click() {
-    common::ApplyFilter(File1, Combo2.text());
+    common::applyFilter(File1, Combo2.text());
 }
 
 void Form1::Text1_KeyPress(int& ascii) {

@@ -250,7 +250,7 @@ void Form3::SSCommand3_Click() {
 
 void Form3::Drive2_Change() {
     Label2.setVisible(false);
-    common::FollowDrive(Drive2, Dir2, app.files);
+    common::followDrive(Drive2, Dir2, app.files);
 }
 
 void Form3::Dir2_Change() {
@@ -259,7 +259,7 @@ void Form3::Dir2_Change() {
 }
 
 void Form3::Combo2_Click() {
-    common::ApplyFilter(File1, Combo2.text());
+    common::applyFilter(File1, Combo2.text());
 }
 
 void Form3::Text1_KeyPress(int& ascii) {

@@ -32,7 +32,7 @@ const QStringList Filters =
     QStringList{u"All Files (*.*)"_s,   u"BitMap Files (*.BMP)"_s, u"Icon Files (*.ICO)"_s,
                 u"JPG Files (*.JPG)"_s, u"MetaFiles (*.WMF)"_s,    u"JIF Files (*.JIF)"_s,
                 u"DIB files (*.DIB)"_s, u"GIF Files (*.GIF)"_s,    u"RLE Files (*.RLE)"_s} +
-    common::TodaysPictureTypes();
+    common::todaysPictureTypes();
 
 // The sizes of the icon of every size, each a square.
 constexpr int EverySize[] = {16, 24, 32, 48, 64, 128, 256};
@@ -205,7 +205,7 @@ Form2::Form2(Converter& app)
 }
 
 void Form2::Form_Load() {
-    common::EndIfOlderThanWindows95(desktop());
+    common::endIfOlderThanWindows95(desktop());
     skipOnError([&] { common::CenterForm(*this, common::CenterVariant::Converter); });
     app.convertedOnce = 0;
     app.helpFilePath = common::inFolder(app.files.curDir(), u"Picsmith.hlp"_s);
@@ -259,7 +259,7 @@ void Form2::Form_KeyDown(int& keyCode, int) {
 
 void Form2::Drive1_Change() {
     setCaption(PlainCaption);
-    common::FollowDrive(Drive1, Dir1, app.files);
+    common::followDrive(Drive1, Dir1, app.files);
 }
 
 void Form2::Dir1_Change() {
@@ -269,7 +269,7 @@ void Form2::Dir1_Change() {
 }
 
 void Form2::Combo1_Click() {
-    common::ApplyFilter(File1, Combo1.text());
+    common::applyFilter(File1, Combo1.text());
 }
 
 void Form2::Text3_KeyPress(int& ascii) {

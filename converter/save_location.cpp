@@ -109,7 +109,7 @@ void Fsel::Form_KeyDown(int& keyCode, int) {
 }
 
 void Fsel::Drive1_Change() {
-    common::FollowDrive(Drive1, dirDirectory, app.files);
+    common::followDrive(Drive1, dirDirectory, app.files);
 }
 
 void Fsel::dirDirectory_Change() {

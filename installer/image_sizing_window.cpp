@@ -64,7 +64,7 @@ void Form4::Form_Load() {
         desktop().endProgram();
     }
     desktop().show(*this);
-    if (common::NameEnding(slotPicturePath) == u"VTI"_s) {
+    if (common::nameEnding(slotPicturePath) == u"VTI"_s) {
         alreadyPrepared = 1;
         const QString file =
             slotPicturePath.mid(slotPicturePath.lastIndexOf(QLatin1Char('\\')) + 1).toUpper();
@@ -242,7 +242,7 @@ int Form4::UnprocessedSlot() const {
     const int last = single ? first : qMin<int>(app.slotCount, 4);
     for (int n = first; n >= 1 && n <= last; ++n) {
         const QString image = app.readSlot(u"Image%1"_s.arg(n));
-        const bool prepared = common::NameEnding(image) == u"VTI"_s && common::FileExists(app.files, image);
+        const bool prepared = common::nameEnding(image) == u"VTI"_s && common::FileExists(app.files, image);
         if (!prepared || app.readSlot(u"Tit%1"_s.arg(n)) == Absent) return n;
     }
     return 0;

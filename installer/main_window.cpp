@@ -101,7 +101,7 @@ void Form1::Form_Load() {
 }
 
 void Form1::StartUp() {
-    common::EndIfOlderThanWindows95(desktop());
+    common::endIfOlderThanWindows95(desktop());
     app.helpFilePath = inFolder(app.files.curDir(), u"vasto.hlp"_s);
     app.helpFilePresent = common::FileExists(app.files, app.helpFilePath);
     // The finishing step and the backup need the install folder recorded, also on a first installation.

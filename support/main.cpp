@@ -14,7 +14,7 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-support", helpText))
+    if (const auto answered = common::answerHelpAndVersion(argc, argv, "vasto-support", helpText))
         return *answered;
     common::ApplicationArguments arguments(argc, argv); // through XWayland on a Wayland session
     QApplication qapp(arguments.argc, arguments.argv());

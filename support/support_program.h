@@ -32,7 +32,7 @@ bool RefuseCommandLine(forms::Desktop& desktop, const QString& commandLine);
 
 // Support's whole run: a refused command line ends it at once (exit code 0 without an argument, 2 for
 // an argument that names nothing to edit); otherwise the editor opens on the data folder's store
-// (prepared from the suite's files when given, as common::RunProgram says) and eventLoop runs while
+// (prepared from the suite's files when given, as common::runProgram says) and eventLoop runs while
 // it shows.
 int RunSupport(forms::Desktop& desktop, const QString& dataFolder, const QString& commandLine,
                const std::function<int()>& eventLoop, const common::SuiteFiles* suite = nullptr);

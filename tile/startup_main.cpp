@@ -16,7 +16,7 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-startup", helpText))
+    if (const auto answered = common::answerHelpAndVersion(argc, argv, "vasto-startup", helpText))
         return *answered;
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
