@@ -96,7 +96,7 @@ void Fsel::Form_Load() {
         Combo1.addItem(kind);
     Combo1.setListIndex(0);
     skipOnError([&] { app.rememberedSaveFolder = app.readSetting(SaveFolderSetting); });
-    ShowRememberedFolder(app.rememberedSaveFolder, dirDirectory, SSCheck1);
+    showRememberedFolder(app.rememberedSaveFolder, dirDirectory, SSCheck1);
     DirTxt.setText(dirDirectory.path());
 }
 
