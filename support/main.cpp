@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     platform::forms::QtDesktop desktop(u"Support"_s, launcher);
     const QStringList args = QApplication::arguments();
     const common::SuiteFiles suite = common::SuiteFiles::ofThisProgram();
-    return support::RunSupport(
+    return support::runSupport(
         desktop, platform::files::Files::defaultDataFolder(),
         args.size() > 1 ? args.mid(1).join(QLatin1Char(' ')) : QString(), [] { return QApplication::exec(); },
         &suite);

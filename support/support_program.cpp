@@ -12,11 +12,11 @@ using namespace Qt::StringLiterals;
 
 namespace support {
 
-int RunSupport(forms::Desktop& desktop, const QString& dataFolder, const QString& commandLine,
+int runSupport(forms::Desktop& desktop, const QString& dataFolder, const QString& commandLine,
                const std::function<int()>& eventLoop, const common::SuiteFiles* suite) {
     // Started without an argument the program only says what it is for; a refused argument is a
     // failed start.
-    if (RefuseCommandLine(desktop, commandLine)) return commandLine.isEmpty() ? 0 : 2;
+    if (refuseCommandLine(desktop, commandLine)) return commandLine.isEmpty() ? 0 : 2;
     return common::runProgram(
         desktop, dataFolder,
         [&](platform::files::Files& files, platform::settings::Store& store) {
