@@ -71,14 +71,14 @@ void TileProgram::start() {
 // The tile hears of every write to the store, of its picture's file and of the screens, and reads its
 // keys only then: an idle tile does not wake.
 void TileProgram::startFollowing() {
-    watch_ = std::make_unique<platform::files::FileWatch>([this] { Something_Changed(); });
-    desktop.onScreensChanged = [this] { Something_Changed(); };
+    watch_ = std::make_unique<platform::files::FileWatch>([this] { somethingChanged(); });
+    desktop.onScreensChanged = [this] { somethingChanged(); };
     watchWhatIsShown();
     // What changed between the first reading and the watch.
-    Something_Changed();
+    somethingChanged();
 }
 
-void TileProgram::Something_Changed() {
+void TileProgram::somethingChanged() {
     if (!soon_.isActive()) soon_.start(); // not put off by a stream of changes
     settled_.start();
 }
@@ -108,7 +108,7 @@ void TileProgram::watchWhatIsShown() {
     const bool newPicture = watch_->watched() != paths;
     watch_->watch(paths);
     // The picture may have changed between its reading and its watch: it is read once more.
-    if (newPicture && !readingDue()) Something_Changed();
+    if (newPicture && !readingDue()) somethingChanged();
 }
 
 // wlroots compositors (sway) keep no window below, and only sway, through its IPC, lets a tile be put at

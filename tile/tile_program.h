@@ -97,7 +97,7 @@ public:
 private:
     void tellOnceWhereNothingStaysBelow();
     void startFollowing();
-    void Something_Changed();
+    void somethingChanged();
     void readAgain();
     void watchWhatIsShown();
 
