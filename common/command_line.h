@@ -20,7 +20,7 @@ inline constexpr int UsageStatus = 2;
 // program's name and the suite's version, both with status 0. With OtherOptions::Refused any other word
 // that starts with "--" is an unknown option, told on standard error with status 2. Nothing (the program
 // goes on) when the line holds none of these; a file named like an option is given as ./--name.
-inline std::optional<int> AnswerHelpAndVersion(int argc, char** argv, const char* program, const char* help,
+inline std::optional<int> answerHelpAndVersion(int argc, char** argv, const char* program, const char* help,
                                                OtherOptions others = OtherOptions::Refused) {
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
@@ -46,7 +46,7 @@ inline std::optional<int> AnswerHelpAndVersion(int argc, char** argv, const char
 
 // The usage lines of a help text: its paragraph that starts with "Usage:", for a message about a wrong
 // command line.
-inline std::string UsageOf(const char* help) {
+inline std::string usageOf(const char* help) {
     const std::string text(help);
     auto start = text.find("Usage:");
     if (start == std::string::npos) return {};

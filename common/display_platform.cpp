@@ -4,7 +4,7 @@
 
 namespace common {
 
-bool RunsThroughXWayland(const QProcessEnvironment& environment) {
+bool runsThroughXWayland(const QProcessEnvironment& environment) {
     const auto set = [&](const char* name) { return !environment.value(QLatin1String(name)).isEmpty(); };
     return platform::system::waylandSession(environment) && set("DISPLAY") && !set("QT_QPA_PLATFORM");
 }
@@ -14,7 +14,7 @@ ApplicationArguments::ApplicationArguments(int count, char** values) {
         arguments_.emplace_back(values[i]);
     // Given on the command line rather than in the environment, so that programs started from here
     // (a paint program, the file manager) are not sent to XWayland too.
-    if (RunsThroughXWayland(QProcessEnvironment::systemEnvironment()))
+    if (runsThroughXWayland(QProcessEnvironment::systemEnvironment()))
         arguments_.insert(arguments_.begin() + (arguments_.empty() ? 0 : 1), {"-platform", "xcb"});
     for (QByteArray& a : arguments_)
         pointers_.push_back(a.data());

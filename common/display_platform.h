@@ -12,10 +12,10 @@
 namespace common {
 
 // Whether a program started in this environment runs through XWayland rather than as Wayland's own.
-bool RunsThroughXWayland(const QProcessEnvironment& environment);
+bool runsThroughXWayland(const QProcessEnvironment& environment);
 
 // The arguments to make the application object with: the program's own, and "-platform xcb" where
-// RunsThroughXWayland holds for the process's environment. The object keeps them for the
+// runsThroughXWayland holds for the process's environment. The object keeps them for the
 // application's whole life.
 class ApplicationArguments {
 public:

@@ -16,36 +16,36 @@ QString inFolder(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('\\')) ? folder + name : folder + QLatin1Char('\\') + name;
 }
 
-QString NameEnding(const QString& fileName) {
+QString nameEnding(const QString& fileName) {
     return fileName.right(3).toUpper();
 }
 
-QStringList TodaysPictureTypes() {
+QStringList todaysPictureTypes() {
     return {u"PNG Files (*.PNG)"_s,   u"WebP Files (*.WEBP)"_s,       u"HEIC Files (*.HEIC;*.HEIF)"_s,
             u"AVIF Files (*.AVIF)"_s, u"TIFF Files (*.TIF;*.TIFF)"_s, u"SVG Files (*.SVG)"_s};
 }
 
-bool IsTodaysPictureName(const QString& fileName) {
+bool isTodaysPictureName(const QString& fileName) {
     static const QStringList three = {u"PNG"_s, u"TIF"_s, u"SVG"_s};
     static const QStringList four = {u"WEBP"_s, u"HEIC"_s, u"HEIF"_s, u"AVIF"_s, u"TIFF"_s};
-    return three.contains(NameEnding(fileName)) || four.contains(fileName.right(4).toUpper());
+    return three.contains(nameEnding(fileName)) || four.contains(fileName.right(4).toUpper());
 }
 
-void ApplyFilter(forms::FileList& files, const QString& entry) {
+void applyFilter(forms::FileList& files, const QString& entry) {
     const qsizetype open = entry.indexOf(QLatin1Char('('));
     const qsizetype close = entry.indexOf(QLatin1Char(')'));
     if (open < 0 || close <= open) return;
     files.setPattern(entry.mid(open + 1, close - open - 1));
 }
 
-void OpenDriveFolder(const forms::DriveList& drives, forms::FolderList& folders,
+void openDriveFolder(const forms::DriveList& drives, forms::FolderList& folders,
                      const platform::files::Files& files) {
     folders.setPath(files.curDir(drives.drive().at(0)));
 }
 
-void FollowDrive(forms::DriveList& drives, forms::FolderList& folders, const platform::files::Files& files) {
+void followDrive(forms::DriveList& drives, forms::FolderList& folders, const platform::files::Files& files) {
     try {
-        OpenDriveFolder(drives, folders, files);
+        openDriveFolder(drives, folders, files);
     } catch (const platform::PlatformError&) {
         drives.form().desktop().msgBox(u"Drive error!"_s, forms::mb::Exclamation, u"Error"_s);
         drives.setDrive(folders.path());

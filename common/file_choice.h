@@ -21,27 +21,27 @@ namespace common {
 QString inFolder(const QString& folder, const QString& name);
 
 // The last three characters of a file name, upper-cased; no dot is looked for, so "XBMP" ends in BMP.
-QString NameEnding(const QString& fileName);
+QString nameEnding(const QString& fileName);
 
 // The file types of today's pictures, in the order in which every list of picture types offers them after
 // its own: "PNG Files (*.PNG)" .. "SVG Files (*.SVG)".
-QStringList TodaysPictureTypes();
+QStringList todaysPictureTypes();
 
 // Whether a file name ends as a picture of today's formats: in PNG, TIF or SVG, or in WEBP, HEIC, HEIF, AVIF
 // or TIFF, in any letter case; as with the classic endings, no dot is looked for.
-bool IsTodaysPictureName(const QString& fileName);
+bool isTodaysPictureName(const QString& fileName);
 
 // Gives the file list the pattern of a filter entry: the text between its first "(" and its first
 // ")" ("BitMap Files (*.BMP)" gives "*.BMP"). An entry without one changes nothing.
-void ApplyFilter(platform::forms::FileList& files, const QString& entry);
+void applyFilter(platform::forms::FileList& files, const QString& entry);
 
 // Opens the folder list at the chosen drive's own current folder; throws when it cannot be read.
-void OpenDriveFolder(const platform::forms::DriveList& drives, platform::forms::FolderList& folders,
+void openDriveFolder(const platform::forms::DriveList& drives, platform::forms::FolderList& folders,
                      const platform::files::Files& files);
 
 // The same for a drive that the user chose: one that cannot be read is told ("Drive error!") and
 // the drive list goes back to the drive of the folder list, which stays as it was.
-void FollowDrive(platform::forms::DriveList& drives, platform::forms::FolderList& folders,
+void followDrive(platform::forms::DriveList& drives, platform::forms::FolderList& folders,
                  const platform::files::Files& files);
 
 } // namespace common

@@ -23,13 +23,13 @@ void keepLinked(const QString& link, const QString& target, QStringList& failure
 
 } // namespace
 
-QString DefaultInstallFolder() {
+QString defaultInstallFolder() {
     return u"C:\\VASTO"_s;
 }
 
-QStringList PrepareInstallFolder(platform::files::Files& files, const SuiteFiles& suite) {
+QStringList prepareInstallFolder(platform::files::Files& files, const SuiteFiles& suite) {
     QStringList failures;
-    const QString install = DefaultInstallFolder();
+    const QString install = defaultInstallFolder();
     try {
         if (!files.folderExists(install)) files.makeFolder(install);
     } catch (const platform::PlatformError& e) {
@@ -57,11 +57,11 @@ QStringList PrepareInstallFolder(platform::files::Files& files, const SuiteFiles
             failures << u"%1 cannot be filled: %2"_s.arg(pictures, e.text());
         }
     }
-    LinkPaintProgram(files);
+    linkPaintProgram(files);
     return failures;
 }
 
-void LinkPaintProgram(const platform::files::Files& files) {
+void linkPaintProgram(const platform::files::Files& files) {
     const QString paint = files.toHost(u"C:\\WINDOWS\\PBRUSH.EXE"_s);
     if (platform::system::isRunnable(paint)) return;
     for (const QString& name : {u"kolourpaint"_s, u"pinta"_s, u"mtpaint"_s, u"gimp"_s}) {

@@ -41,24 +41,24 @@ void ShowHelpIndex(platform::forms::Desktop& desktop, const platform::files::Fil
              [&](const QString& host) { desktop.showHelp(host, platform::forms::HelpCommand::Search); });
 }
 
-void ShowHelpTopic(platform::forms::Desktop& desktop, const platform::files::Files& files,
+void showHelpTopic(platform::forms::Desktop& desktop, const platform::files::Files& files,
                    const QString& helpFilePath, bool helpFilePresent, const QString& topic) {
     showHelp(desktop, files, helpFilePath, helpFilePresent,
              [&](const QString& host) { desktop.showHelpTopic(host, topic); });
 }
 
-void HelpKey(int& keyCode, platform::forms::Desktop& desktop, const platform::files::Files& files,
+void helpKey(int& keyCode, platform::forms::Desktop& desktop, const platform::files::Files& files,
              const QString& helpFilePath, bool helpFilePresent, const QString& topic) {
     if (keyCode != platform::forms::key::F1) return;
     keyCode = 0;
-    ShowHelpTopic(desktop, files, helpFilePath, helpFilePresent, topic);
+    showHelpTopic(desktop, files, helpFilePath, helpFilePresent, topic);
 }
 
-void HelpOnF1(platform::forms::Form& form, const platform::files::Files& files, const QString& helpFilePath,
+void helpOnF1(platform::forms::Form& form, const platform::files::Files& files, const QString& helpFilePath,
               const bool& helpFilePresent, const QString& topic) {
     form.setKeyPreview(true);
     form.onKeyDown = [&form, &files, &helpFilePath, &helpFilePresent, topic](int& keyCode, int) {
-        HelpKey(keyCode, form.desktop(), files, helpFilePath, helpFilePresent, topic);
+        helpKey(keyCode, form.desktop(), files, helpFilePath, helpFilePresent, topic);
     };
 }
 

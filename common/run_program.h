@@ -23,7 +23,7 @@ struct SuiteFiles;
 // With the suite's files, the program first prepares what is missing in the data folder (the install
 // folder and what it holds; a message names what could not be made) and, started outside drive C: (from
 // a menu, say), starts in the install folder.
-int RunProgram(platform::forms::Desktop& desktop, const QString& dataFolder,
+int runProgram(platform::forms::Desktop& desktop, const QString& dataFolder,
                const std::function<int(platform::files::Files&, platform::settings::Store&)>& program,
                const SuiteFiles* suite = nullptr);
 

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace common {
 
-platform::shell_links::AutostartEntry StartupEntry() {
+platform::shell_links::AutostartEntry startupEntry() {
     return {u"vasto-tile-startup.desktop"_s, u"VASTO-TILE Startup folder"_s,
             u"Starts the shortcuts of the VASTO-TILE Startup folder at log-on"_s};
 }

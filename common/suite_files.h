@@ -22,6 +22,6 @@ struct SuiteFiles {
 };
 
 // The desktop's autostart entry that starts the suite's Startup runner at log-on.
-platform::shell_links::AutostartEntry StartupEntry();
+platform::shell_links::AutostartEntry startupEntry();
 
 } // namespace common

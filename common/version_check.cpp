@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace common {
 
-void EndIfOlderThanWindows95(platform::forms::Desktop& desktop) {
+void endIfOlderThanWindows95(platform::forms::Desktop& desktop) {
     if (WindowsVersion().toDouble() >= 4) return;
     desktop.msgBox(u"You cannot run this in Windows 3.11. It is designed for Windows95 only!"_s,
                    platform::forms::mb::OkOnly, u"Sorry about that!"_s);

@@ -6,6 +6,6 @@
 namespace common {
 
 // Below Windows 4 the user is told and the program ends; 4.00 and later pass.
-void EndIfOlderThanWindows95(platform::forms::Desktop& desktop);
+void endIfOlderThanWindows95(platform::forms::Desktop& desktop);
 
 } // namespace common

@@ -14,7 +14,7 @@
 
 namespace converter {
 
-void ShowRememberedFolder(const QString& folder, forms::FolderList& list, forms::CheckBox& box) {
+void showRememberedFolder(const QString& folder, forms::FolderList& list, forms::CheckBox& box) {
     if (!isRemembered(folder)) {
         box.setValue(0);
         return;
@@ -43,7 +43,7 @@ bool PathExists(const platform::files::Files& files, const QString& path) {
     }
 }
 
-QString RefusedFileName(const QString& file, const QString& name) {
+QString refusedFileName(const QString& file, const QString& name) {
     using platform::files::Files;
     if (Files::isWindowsName(name) && !Files::isDeviceName(name)) return {};
     return file + u" cannot be named\r\n  "_s + name +
@@ -51,13 +51,13 @@ QString RefusedFileName(const QString& file, const QString& name) {
            "nor be a device name such as CON, PRN, AUX, NUL, COM1 or LPT1."_s;
 }
 
-bool ClipboardHoldsPicture(forms::Desktop& desktop) {
+bool clipboardHoldsPicture(forms::Desktop& desktop) {
     if (desktop.clipboardHasImage()) return true;
     desktop.msgBox(u"Clipboard DOES NOT contain an Image"_s, forms::mb::Exclamation, u"NOTICE"_s);
     return false;
 }
 
-void PutOnClipboard(forms::Desktop& desktop, const QImage& image) {
+void putOnClipboard(forms::Desktop& desktop, const QImage& image) {
     desktop.clipboardClear();
     desktop.clipboardSetImage(image);
 }
@@ -101,7 +101,7 @@ void Converter::rememberFolder(const Setting& s, QString& value, const QString& 
 }
 
 void Converter::helpKey(int& keyCode, const QString& topic) {
-    common::HelpKey(keyCode, desktop, files, helpFilePath, helpFilePresent, topic);
+    common::helpKey(keyCode, desktop, files, helpFilePath, helpFilePresent, topic);
 }
 
 } // namespace converter

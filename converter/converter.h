@@ -47,7 +47,7 @@ inline bool isRemembered(const QString& value) {
 }
 // A remembered folder opens in the folder list and ticks the remember box; no remembered value clears
 // the box. A remembered folder that is gone leaves the list where it is.
-void ShowRememberedFolder(const QString& folder, forms::FolderList& list, forms::CheckBox& box);
+void showRememberedFolder(const QString& folder, forms::FolderList& list, forms::CheckBox& box);
 
 // A step of a handler whose failing steps are skipped: a platform error ends the step only.
 using platform::skipOnError;
@@ -57,12 +57,12 @@ bool PathExists(const platform::files::Files& files, const QString& path);
 
 // What the file system cannot take as the name of a file that the converter writes: the lines that
 // say so, the first naming the kind of file ("An icon file"); empty when the name will do.
-QString RefusedFileName(const QString& file, const QString& name);
+QString refusedFileName(const QString& file, const QString& name);
 
 // Whether the clipboard holds a picture; when it does not, the user is told so.
-bool ClipboardHoldsPicture(forms::Desktop& desktop);
+bool clipboardHoldsPicture(forms::Desktop& desktop);
 // Empties the clipboard and puts the picture on it.
-void PutOnClipboard(forms::Desktop& desktop, const QImage& image);
+void putOnClipboard(forms::Desktop& desktop, const QImage& image);
 
 class Converter {
 public:

@@ -16,7 +16,7 @@ const QStringList FileTypes =
     QStringList{u"BitMap Files (*.BMP)"_s, u"Icon Files (*.ICO)"_s, u"MetaFiles (*.WMF)"_s,
                 u"DIB files (*.DIB)"_s,    u"GIF Files (*.GIF)"_s,  u"RLE Files (*.RLE)"_s,
                 u"JIF Files (*.JIF)"_s,    u"JPG Files (*.JPG)"_s,  u"All Files (*.*)"_s} +
-    common::TodaysPictureTypes();
+    common::todaysPictureTypes();
 
 // The largest selection the main window takes in, and the largest picture beside which the result
 // still has room; a larger picture shows its result in the chopped-image window.
@@ -61,7 +61,7 @@ Form1::Form1(Converter& app)
     Combo2.setBounds(376, 222, 150, 21);
     Drive2.setBounds(534, 222, 158, 21);
     Picture1.setAccessibleName(u"Picture to chop"_s);
-    NameFileGroup(Label6, Text2, File1, Label5, Text1, Dir2, Combo2, Drive2);
+    nameFileGroup(Label6, Text2, File1, Label5, Text1, Dir2, Combo2, Drive2);
 
     Picture3.setBounds(376, 8, 305, 284);
     Picture3.setScaleMode(forms::ScaleMode::Pixels);
@@ -168,7 +168,7 @@ void Form1::ResetX() {
 }
 
 void Form1::showFileGroup(bool on) {
-    ShowControls({&Label6, &Text2, &File1, &Label5, &Text1, &Dir2, &Combo2, &Drive2}, on);
+    showControls({&Label6, &Text2, &File1, &Label5, &Text1, &Dir2, &Combo2, &Drive2}, on);
 }
 
 void Form1::SSCommand2_Click() {
@@ -192,13 +192,13 @@ void Form1::SSCommand2_Click() {
     SSCommand4.setVisible(true);
 }
 
-void Form1::StartAgainFromClipboard() {
+void Form1::startAgainFromClipboard() {
     SSCommand2_Click();
     SSCommand4_Click();
 }
 
 void Form1::SSCommand4_Click() {
-    if (!ClipboardHoldsPicture(desktop())) return;
+    if (!clipboardHoldsPicture(desktop())) return;
     Label4.setVisible(false);
     Picture1.setAutoSize(true);
     Picture1.setPicture(desktop().clipboardImage());
@@ -210,7 +210,7 @@ void Form1::SSCommand4_Click() {
 }
 
 void Form1::Drive2_Change() {
-    common::FollowDrive(Drive2, Dir2, app.files);
+    common::followDrive(Drive2, Dir2, app.files);
 }
 
 void Form1::Dir2_Change() {
@@ -218,30 +218,30 @@ void Form1::Dir2_Change() {
 }
 
 void Form1::Combo2_Click() {
-    common::ApplyFilter(File1, Combo2.text());
+    common::applyFilter(File1, Combo2.text());
 }
 
 void Form1::Text1_KeyPress(int& ascii) {
-    ForceFolderKeyPress(Text1, Dir2, ascii);
+    forceFolderKeyPress(Text1, Dir2, ascii);
 }
 
 void Form1::File1_Click() {
     Text2.setText(File1.fileName());
-    app.chopFilePath = ChosenFile(File1, Text2.text());
-    if (RefuseTooBigFile(app, app.chopFilePath)) return;
-    LoadChosenFile();
+    app.chopFilePath = chosenFile(File1, Text2.text());
+    if (refuseTooBigFile(app, app.chopFilePath)) return;
+    loadChosenFile();
     if (!Text2.text().isEmpty()) app.imageLoaded = 1;
 }
 
-void Form1::LoadChosenFile() {
-    const platform::pictures::Picture picture = LoadToolPicture(app, app.chopFilePath);
+void Form1::loadChosenFile() {
+    const platform::pictures::Picture picture = loadToolPicture(app, app.chopFilePath);
     Picture1.clearPicture();
     Picture1.setAutoSize(true);
     Picture1.setPicture(picture);
     Picture3.setPicture(picture);
 }
 
-void Form1::RestorePicture() {
+void Form1::restorePicture() {
     Picture1.setAutoSize(true);
     Picture1.setPicture(Picture2.picture());
 }
@@ -334,7 +334,7 @@ void Form1::Picture1_MouseUp(int, int, double x, double y) {
     if (width > MaxChopWidth || height > MaxChopHeight) {
         desktop().msgBox(u"You have selected too large\r\nan area...\r\nTry selecting a smaller area"_s,
                          forms::mb::Question, u"Picsmith\u00a9"_s);
-        RestorePicture();
+        restorePicture();
         anchorX = anchorY = cornerX = cornerY = 0;
         SSCommand3.bringToFront();
         SSCommand3.setVisible(true);
@@ -347,7 +347,7 @@ void Form1::Picture1_MouseUp(int, int, double x, double y) {
             Picture4.setPicture(desktop().clipboardImage());
         else
             Picture4.clearPicture();
-        PutOnClipboard(desktop(), Picture3.image());
+        putOnClipboard(desktop(), Picture3.image());
         Form5& chopped = app.form5();
         chopped.Picture1.setAutoSize(true);
         chopped.Picture1.setPicture(desktop().clipboardImage());
@@ -356,7 +356,7 @@ void Form1::Picture1_MouseUp(int, int, double x, double y) {
         if (app.chopCancelled == 1) {
             desktop().clipboardClear();
             if (!Picture4.picture().isNull()) desktop().clipboardSetImage(Picture4.picture().image);
-            RestorePicture();
+            restorePicture();
             app.chopCancelled = 0;
         }
     } else {
@@ -374,7 +374,7 @@ void Form1::MakePix(double XX1, double XXY1, double ZZX2, double ZZy2) {
 }
 
 void Form1::SSCommand1_Click() {
-    PutOnClipboard(desktop(), Picture3.image());
+    putOnClipboard(desktop(), Picture3.image());
     app.chopOnClipboard = 1;
     Label1.setCaption(u"Graphic on clipboard"_s);
     Label1.setVisible(true);

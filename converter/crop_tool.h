@@ -54,7 +54,7 @@ public:
     void ClearX();
     void ResetX();
     // Starts again with the picture on the clipboard: "Reset", then "Paste from Clipboard".
-    void StartAgainFromClipboard();
+    void startAgainFromClipboard();
 
     // Where the mouse was pressed and the moving corner.
     double anchorX = 0, anchorY = 0, cornerX = 0, cornerY = 0;
@@ -93,10 +93,10 @@ private:
     // The figure to the corner (x, y): the one shown drawn again, which inverts it back, then the new.
     void moveCorner(double x, double y);
     // The picture of the last chosen file into the picture and the result.
-    void LoadChosenFile();
+    void loadChosenFile();
     // Shows the picture being chopped again, without the selection: after a refused selection and
     // after Cancel in the chopped-image window.
-    void RestorePicture();
+    void restorePicture();
 };
 
 } // namespace converter

@@ -55,7 +55,7 @@ Form3::Form3(Converter& app)
     SSCheck1.setBounds(120, 4380, 2400, 315);
     SSCheck1.setCaption(u"Remember this place"_s);
     Picture1.setAccessibleName(u"Cursor or icon"_s);
-    NameFileGroup(Label6, Text2, File1, Label5, Text1, Dir2, Combo2, Drive2);
+    nameFileGroup(Label6, Text2, File1, Label5, Text1, Dir2, Combo2, Drive2);
 
     // Room for the four lines of the notice, its last word included.
     Shape1.setBounds(4560, 60, 3960, 1035);
@@ -142,9 +142,9 @@ void Form3::Form_Load() {
     for (const QString& entry : FileTypes)
         Combo2.addItem(entry);
     Combo2.setListIndex(0);
-    ShowControls({&Label6, &Text2, &File1, &Label5, &Text1, &Dir2, &Combo2, &Drive2}, true);
+    showControls({&Label6, &Text2, &File1, &Label5, &Text1, &Dir2, &Combo2, &Drive2}, true);
     app.cursorFolder = app.readSetting(CursorFolderSetting);
-    ShowRememberedFolder(app.cursorFolder, Dir2, SSCheck1);
+    showRememberedFolder(app.cursorFolder, Dir2, SSCheck1);
 }
 
 void Form3::Form_KeyDown(int& keyCode, int) {
@@ -156,11 +156,11 @@ void Form3::File1_Click() {
     Label4.setVisible(false);
     Shape1.setVisible(false);
     Text2.setText(File1.fileName());
-    const QString path = ChosenFile(File1, Text2.text());
-    if (RefuseTooBigFile(app, path)) return;
+    const QString path = chosenFile(File1, Text2.text());
+    if (refuseTooBigFile(app, path)) return;
     Picture1.clearPicture();
     Picture1.setAutoSize(true);
-    Picture1.setPicture(LoadToolPicture(app, path));
+    Picture1.setPicture(loadToolPicture(app, path));
     desktop().doEvents();
     if (!Text2.text().isEmpty()) app.imageLoaded = 1;
     SSCommand1.setEnabled(true);
@@ -171,7 +171,7 @@ void Form3::SSCommand1_Click() {
     desktop().doEvents();
     Picture3.setVisible(true);
     desktop().doEvents();
-    ShowControls({&SSCommand4, &Text3, &Label1, &SSCommand5, &Label3}, true);
+    showControls({&SSCommand4, &Text3, &Label1, &SSCommand5, &Label3}, true);
     SSCommand6.setEnabled(true);
 }
 
@@ -180,23 +180,23 @@ void Form3::SSCommand4_Click() {
         try {
             app.files.makeFolder(ConvertedCursorsFolder);
         } catch (const platform::PlatformError& e) {
-            desktop().msgBox(u"The folder C:\\Converted_Cursors cannot be made:"_s + CrLf + NothingWritten(e),
+            desktop().msgBox(u"The folder C:\\Converted_Cursors cannot be made:"_s + CrLf + nothingWritten(e),
                              forms::mb::Exclamation);
             return;
         }
     }
-    if (!NameToSaveUnder(desktop(), {.box = Text3,
+    if (!nameToSaveUnder(desktop(), {.box = Text3,
                                      .prompt = u"Enter the name of your NEW BMP"_s,
                                      .fileKind = u"A bitmap file"_s,
                                      .extension = u".bmp"_s}))
         return;
     const QString path = ConvertedCursorsFolder + Text3.text();
-    if (!MayWrite(desktop(), app.files, Text3, path)) return;
+    if (!mayWrite(desktop(), app.files, Text3, path)) return;
     try {
         platform::pictures::saveBmp(Picture3.image(), app.files, path);
     } catch (const platform::PlatformError& e) {
         desktop().msgBox(u"The bitmap could not be saved as"_s + CrLf + u"  "_s + path + CrLf + CrLf +
-                             NothingWritten(e),
+                             nothingWritten(e),
                          forms::mb::Exclamation);
         return;
     }
@@ -250,7 +250,7 @@ void Form3::SSCommand3_Click() {
 
 void Form3::Drive2_Change() {
     Label2.setVisible(false);
-    common::FollowDrive(Drive2, Dir2, app.files);
+    common::followDrive(Drive2, Dir2, app.files);
 }
 
 void Form3::Dir2_Change() {
@@ -259,11 +259,11 @@ void Form3::Dir2_Change() {
 }
 
 void Form3::Combo2_Click() {
-    common::ApplyFilter(File1, Combo2.text());
+    common::applyFilter(File1, Combo2.text());
 }
 
 void Form3::Text1_KeyPress(int& ascii) {
-    ForceFolderKeyPress(Text1, Dir2, ascii);
+    forceFolderKeyPress(Text1, Dir2, ascii);
 }
 
 } // namespace converter

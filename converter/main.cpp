@@ -14,7 +14,7 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "picsmith", helpText))
+    if (const auto answered = common::answerHelpAndVersion(argc, argv, "picsmith", helpText))
         return *answered;
     common::ApplicationArguments arguments(argc, argv); // through XWayland on a Wayland session
     QApplication qapp(arguments.argc, arguments.argv());
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     platform::system::HostLauncher launcher;
     platform::forms::QtDesktop desktop(u"Picsmith"_s, launcher);
     const common::SuiteFiles suite = common::SuiteFiles::ofThisProgram();
-    return common::RunProgram(
+    return common::runProgram(
         desktop, platform::files::Files::defaultDataFolder(),
         [&](platform::files::Files& files, platform::settings::Store& store) {
             converter::Converter app(desktop, files, store);

@@ -32,7 +32,7 @@ const QStringList Filters =
     QStringList{u"All Files (*.*)"_s,   u"BitMap Files (*.BMP)"_s, u"Icon Files (*.ICO)"_s,
                 u"JPG Files (*.JPG)"_s, u"MetaFiles (*.WMF)"_s,    u"JIF Files (*.JIF)"_s,
                 u"DIB files (*.DIB)"_s, u"GIF Files (*.GIF)"_s,    u"RLE Files (*.RLE)"_s} +
-    common::TodaysPictureTypes();
+    common::todaysPictureTypes();
 
 // The sizes of the icon of every size, each a square.
 constexpr int EverySize[] = {16, 24, 32, 48, 64, 128, 256};
@@ -205,7 +205,7 @@ Form2::Form2(Converter& app)
 }
 
 void Form2::Form_Load() {
-    common::EndIfOlderThanWindows95(desktop());
+    common::endIfOlderThanWindows95(desktop());
     skipOnError([&] { common::CenterForm(*this, common::CenterVariant::Converter); });
     app.convertedOnce = 0;
     app.helpFilePath = common::inFolder(app.files.curDir(), u"Picsmith.hlp"_s);
@@ -231,7 +231,7 @@ void Form2::Form_Load() {
 
     skipOnError([&] { app.pictureFolder = app.readSetting(PictureFolderSetting); });
     app.maskChosen = 0;
-    ShowRememberedFolder(app.pictureFolder, Dir1, SSCheck1);
+    showRememberedFolder(app.pictureFolder, Dir1, SSCheck1);
 
     skipOnError([&] { app.noticeSetting = app.readSetting(NoticeSetting); });
     if (!isRemembered(app.noticeSetting)) desktop().showModal(app.form6());
@@ -259,7 +259,7 @@ void Form2::Form_KeyDown(int& keyCode, int) {
 
 void Form2::Drive1_Change() {
     setCaption(PlainCaption);
-    common::FollowDrive(Drive1, Dir1, app.files);
+    common::followDrive(Drive1, Dir1, app.files);
 }
 
 void Form2::Dir1_Change() {
@@ -269,7 +269,7 @@ void Form2::Dir1_Change() {
 }
 
 void Form2::Combo1_Click() {
-    common::ApplyFilter(File1, Combo1.text());
+    common::applyFilter(File1, Combo1.text());
 }
 
 void Form2::Text3_KeyPress(int& ascii) {
@@ -369,7 +369,7 @@ void Form2::File1_Click() {
         // nothing is built from it. With no file chosen the view is only emptied.
         loadedPicture = Picture{};
         if (File1.fileName().isEmpty()) {
-            EmptyView();
+            emptyView();
             return;
         }
         desktop().msgBox(u"        You're inputting a bad BMP file"_s, forms::mb::OkOnly,
@@ -377,7 +377,7 @@ void Form2::File1_Click() {
         SSCommand3.setEnabled(false);
         SSCommand11.setEnabled(false);
         Text1.setText(QString());
-        EmptyView();
+        emptyView();
         return;
     }
 
@@ -400,7 +400,7 @@ void Form2::File1_Click() {
             skipOnError([&] { desktop().clipboardClear(); });
         }
     } else if (answer == forms::mb::No) {
-        skipOnError([&] { PutOnClipboard(desktop(), Picture1.image()); });
+        skipOnError([&] { putOnClipboard(desktop(), Picture1.image()); });
         Picture1.setWidth(230);
         Picture1.setHeight(211);
         app.pasteIntoChop = 1;
@@ -410,14 +410,14 @@ void Form2::File1_Click() {
         Form1& tool = app.form1();
         if (open) {
             app.pasteIntoChop = 0;
-            tool.StartAgainFromClipboard();
+            tool.startAgainFromClipboard();
         }
         desktop().show(tool);
         clearBox(Picture1);
         loadedPicture = Picture{};
         Picture1.setVisible(true);
     } else {
-        EmptyView();
+        emptyView();
     }
 }
 
@@ -488,17 +488,17 @@ void Form2::ResizOFF() {
 // ---- Clear Image, Make New Folder, help and closing
 
 void Form2::SSCommand6_Click() {
-    ResetViews();
+    resetViews();
     Command1.setEnabled(false);
     SSCommand8.setEnabled(true);
     setCaption(VersionCaption);
 }
 
-void Form2::ResetViews() {
+void Form2::resetViews() {
     Text2.setText(QString());
     clearBox(Picture2);
     previewBuilt = false;
-    EmptyView();
+    emptyView();
     Label1.setCaption(u"Preview"_s);
     clearBox(Picture3);
     Image1.setVisible(false);
@@ -512,7 +512,7 @@ void Form2::ResetViews() {
     app.iconUnsaved = 0;
 }
 
-void Form2::EmptyView() {
+void Form2::emptyView() {
     clearBox(Picture1);
     loadedPicture = Picture{};
     Picture1.setWidth(230);
@@ -559,12 +559,12 @@ void Form2::SSCommand8_Click() {
 }
 
 void Form2::Command1_Click() {
-    PutOnClipboard(desktop(), Picture1.image());
+    putOnClipboard(desktop(), Picture1.image());
     app.copiedToClipboard = 1;
 }
 
 void Form2::SSCommand13_Click() {
-    if (!ClipboardHoldsPicture(desktop())) return;
+    if (!clipboardHoldsPicture(desktop())) return;
     Picture1.setPicture(desktop().clipboardImage());
     loadedPicture = Picture{};
     SSCommand3.setEnabled(true);
@@ -572,7 +572,7 @@ void Form2::SSCommand13_Click() {
 }
 
 void Form2::Picture1_Click() {
-    if (!ClipboardHoldsPicture(desktop())) return;
+    if (!clipboardHoldsPicture(desktop())) return;
     ImageList1.clear();
     Picture1.setAutoSize(true);
     Picture1.setPicture(desktop().clipboardImage());
@@ -631,13 +631,13 @@ template <typename Step> bool Form2::buildStep(Step&& step, bool hideMask) {
     }
 }
 
-void Form2::RefuseEmptyView() const {
+void Form2::refuseEmptyView() const {
     if (app.convertedOnce == 1 && Picture1.picture().isNull())
         throw platform::PlatformError(platform::err::InvalidPicture, u"The view holds no picture"_s);
 }
 
-Picture Form2::ViewPicture() const {
-    RefuseEmptyView();
+Picture Form2::viewPicture() const {
+    refuseEmptyView();
     const QImage area = Picture1.image();
     // A view that shows the whole loaded picture gives that picture, which may draw itself at the icon's
     // size.
@@ -647,8 +647,8 @@ Picture Form2::ViewPicture() const {
                    Picture::Kind::Bitmap};
 }
 
-std::vector<QImage> Form2::EverySizeImages() const {
-    Picture source = !loadedPicture.isNull() && !viewCut ? loadedPicture : ViewPicture();
+std::vector<QImage> Form2::everySizeImages() const {
+    Picture source = !loadedPicture.isNull() && !viewCut ? loadedPicture : viewPicture();
     if (source.isNull() || Picture1.picture().isNull())
         throw platform::PlatformError(platform::err::InvalidPicture, u"The view holds no picture"_s);
     if (invisibleMask) source = platform::pictures::withColorTransparent(source, *invisibleMask);
@@ -675,7 +675,7 @@ void Form2::SSCommand3_Click() {
             ImageList1.clear();
             ImageList1.setImageSize(QSize(32, 32));
         });
-        step([&] { ImageList1.add(ViewPicture()); });
+        step([&] { ImageList1.add(viewPicture()); });
         step([&] {
             Picture2.setPicture(ImageList1.extractIcon(1));
             previewBuilt = true;
@@ -720,7 +720,7 @@ void Form2::FullRes() {
 void Form2::SSCommand11_Click() {
     const auto step = [this](auto&& body) { buildStep(body, true); };
     step([&] {
-        RefuseEmptyView();
+        refuseEmptyView();
         Form22& selector = app.form22();
         selector.Picture1.setPicture(Picture1.picture());
         desktop().showModal(selector);
@@ -737,7 +737,7 @@ void Form2::SSCommand11_Click() {
     } else {
         step([&] {
             ImageList1.clear();
-            ImageList1.add(ViewPicture());
+            ImageList1.add(viewPicture());
         });
         ImageList1.setMaskColor(quint32(app.maskColor));
         invisibleMask = quint32(app.maskColor);
@@ -774,7 +774,7 @@ void Form2::SSCommand2_Click() {
         app.maskChosen = 0;
     }
     app.copiedToClipboard = 0;
-    if (!NameToSaveUnder(desktop(), {.box = Text2,
+    if (!nameToSaveUnder(desktop(), {.box = Text2,
                                      .prompt = u"Enter the name of your NEW icon"_s,
                                      .fileKind = u"An icon file"_s,
                                      .extension = u".ico"_s,
@@ -793,7 +793,7 @@ void Form2::SSCommand2_Click() {
     }
 
     iconPath = app.saveFolder + Text2.text();
-    if (!MayWrite(desktop(), app.files, Text2, iconPath)) return;
+    if (!mayWrite(desktop(), app.files, Text2, iconPath)) return;
     if (app.saveInIconFormat == 1) {
         SaveIconFile();
         return;
@@ -807,7 +807,7 @@ void Form2::SSCommand2_Click() {
 void Form2::SaveIconFile() {
     if (app.saveEverySize == 1) {
         if (!writeIconFile(
-                [&](const QString& host) { platform::pictures::saveIcoImages(EverySizeImages(), host); }))
+                [&](const QString& host) { platform::pictures::saveIcoImages(everySizeImages(), host); }))
             return;
     } else {
         if (Picture2.picture().kind != Picture::Kind::Icon) {
@@ -832,7 +832,7 @@ template <typename Write> bool Form2::writeIconFile(Write&& write) {
         return true;
     } catch (const platform::PlatformError& e) {
         desktop().msgBox(u"The icon could not be saved as"_s + CrLf + u"  "_s + iconPath + CrLf + CrLf +
-                             NothingWritten(e, u"Nothing was changed."_s),
+                             nothingWritten(e, u"Nothing was changed."_s),
                          forms::mb::Exclamation);
         return false;
     }
@@ -840,7 +840,7 @@ template <typename Write> bool Form2::writeIconFile(Write&& write) {
 
 void Form2::ResetAfterSave() {
     setCaption(u"Tobrin's Magic Converter            File Saved"_s);
-    ResetViews();
+    resetViews();
     Image1.clearPicture();
     app.maskColor = 0;
 }

@@ -78,9 +78,9 @@ public:
     // What "Clear Image" and the reset after a save both do: the name box, the view, the preview, the
     // work picture and the fit-mode view emptied, the lists refreshed, the build and save buttons
     // disabled, fit mode and Full Res off, the image list's mask colour 0 and no unsaved icon.
-    void ResetViews();
+    void resetViews();
     // The view emptied, at 230 x 211 and shown.
-    void EmptyView();
+    void emptyView();
 
     // The full path of the icon file being saved.
     QString iconPath;
@@ -132,12 +132,12 @@ private:
     template <typename Step> bool buildStep(Step&& step, bool hideMask);
     // A view that holds no picture (one that could not be loaded) is an invalid picture to build
     // from, except for the silent first build of the start-up.
-    void RefuseEmptyView() const;
+    void refuseEmptyView() const;
     // The view's drawing area, for a build: what shows, with the picture's own transparency.
-    platform::pictures::Picture ViewPicture() const;
+    platform::pictures::Picture viewPicture() const;
     // The icon of every size, made from the picture itself at its full resolution (drawn afresh at each
     // size where it can be), with its transparency and the colour of "Invisible Mask" where that was used.
-    std::vector<QImage> EverySizeImages() const;
+    std::vector<QImage> everySizeImages() const;
 
     // The picture as the loader gave it, at its full resolution, while the view shows all of it.
     platform::pictures::Picture loadedPicture;

@@ -96,7 +96,7 @@ void Fsel::Form_Load() {
         Combo1.addItem(kind);
     Combo1.setListIndex(0);
     skipOnError([&] { app.rememberedSaveFolder = app.readSetting(SaveFolderSetting); });
-    ShowRememberedFolder(app.rememberedSaveFolder, dirDirectory, SSCheck1);
+    showRememberedFolder(app.rememberedSaveFolder, dirDirectory, SSCheck1);
     DirTxt.setText(dirDirectory.path());
 }
 
@@ -109,7 +109,7 @@ void Fsel::Form_KeyDown(int& keyCode, int) {
 }
 
 void Fsel::Drive1_Change() {
-    common::FollowDrive(Drive1, dirDirectory, app.files);
+    common::followDrive(Drive1, dirDirectory, app.files);
 }
 
 void Fsel::dirDirectory_Change() {

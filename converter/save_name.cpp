@@ -17,7 +17,7 @@ void addExtension(const NameBox& name) {
 
 } // namespace
 
-bool NameToSaveUnder(forms::Desktop& desktop, const NameBox& name) {
+bool nameToSaveUnder(forms::Desktop& desktop, const NameBox& name) {
     if (name.box.text().isEmpty()) {
         desktop.msgBox(name.prompt, forms::mb::OkOnly, u"PLEASE"_s);
         name.box.setFocus();
@@ -25,7 +25,7 @@ bool NameToSaveUnder(forms::Desktop& desktop, const NameBox& name) {
     }
     if (name.extensionFirst) addExtension(name);
     // A name with a folder in it would put the file somewhere else than the window says.
-    if (const QString refused = RefusedFileName(name.fileKind, name.box.text()); !refused.isEmpty()) {
+    if (const QString refused = refusedFileName(name.fileKind, name.box.text()); !refused.isEmpty()) {
         desktop.msgBox(name.refusalNote.isEmpty() ? refused : refused + u"\r\n"_s + name.refusalNote,
                        forms::mb::Exclamation);
         name.box.setText(QString());
@@ -36,7 +36,7 @@ bool NameToSaveUnder(forms::Desktop& desktop, const NameBox& name) {
     return true;
 }
 
-bool MayWrite(forms::Desktop& desktop, const platform::files::Files& files, forms::TextBox& box,
+bool mayWrite(forms::Desktop& desktop, const platform::files::Files& files, forms::TextBox& box,
               const QString& path) {
     if (!common::FileExists(files, path)) return true;
     const int answer = desktop.msgBox(u"Do you wish to overwrite\r\n  "_s + path,
@@ -47,7 +47,7 @@ bool MayWrite(forms::Desktop& desktop, const platform::files::Files& files, form
     return false;
 }
 
-QString NothingWritten(const platform::PlatformError& e, const QString& outcome) {
+QString nothingWritten(const platform::PlatformError& e, const QString& outcome) {
     return e.text() + u" (error %1). "_s.arg(e.number()) + outcome;
 }
 

@@ -29,15 +29,15 @@ struct NameBox {
 
 // Whether the box holds a name to save under, its extension added; else the user has been told why,
 // and the box is focused (and emptied when its name was refused).
-bool NameToSaveUnder(forms::Desktop& desktop, const NameBox& name);
+bool nameToSaveUnder(forms::Desktop& desktop, const NameBox& name);
 
 // Whether `path` may be written: no file is there, or the user answered that it be overwritten; else the
 // box is emptied and focused for another name.
-bool MayWrite(forms::Desktop& desktop, const platform::files::Files& files, forms::TextBox& box,
+bool mayWrite(forms::Desktop& desktop, const platform::files::Files& files, forms::TextBox& box,
               const QString& path);
 
 // A failure told with its error number, and what did not happen: "Path not found (error 76). Nothing was
 // saved."
-QString NothingWritten(const platform::PlatformError& e, const QString& outcome = u"Nothing was saved."_s);
+QString nothingWritten(const platform::PlatformError& e, const QString& outcome = u"Nothing was saved."_s);
 
 } // namespace converter

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace converter {
 
-void NameFileGroup(const forms::Label& nameLabel, forms::TextBox& name, forms::FileList& files,
+void nameFileGroup(const forms::Label& nameLabel, forms::TextBox& name, forms::FileList& files,
                    const forms::Label& folderLabel, forms::TextBox& folder, forms::FolderList& folders,
                    forms::ComboBox& types, forms::DriveList& drives) {
     name.setLabelledBy({&nameLabel});
@@ -21,12 +21,12 @@ void NameFileGroup(const forms::Label& nameLabel, forms::TextBox& name, forms::F
     drives.setAccessibleName(u"Drives"_s);
 }
 
-void ShowControls(std::initializer_list<forms::Control*> controls, bool on) {
+void showControls(std::initializer_list<forms::Control*> controls, bool on) {
     for (forms::Control* c : controls)
         c->setVisible(on);
 }
 
-void ForceFolderKeyPress(forms::TextBox& box, forms::FolderList& folders, int& ascii) {
+void forceFolderKeyPress(forms::TextBox& box, forms::FolderList& folders, int& ascii) {
     if (ascii == ';') ascii = ':';
     if (ascii == '/') ascii = '\\';
     if (ascii != forms::key::Return) return;
@@ -40,12 +40,12 @@ void ForceFolderKeyPress(forms::TextBox& box, forms::FolderList& folders, int& a
     box.setText(QString());
 }
 
-QString ChosenFile(const forms::FileList& files, const QString& nameBoxText) {
+QString chosenFile(const forms::FileList& files, const QString& nameBoxText) {
     const QString name = files.fileName();
     return nameBoxText == name ? common::inFolder(files.path(), name) : nameBoxText;
 }
 
-bool RefuseTooBigFile(Converter& app, const QString& path) {
+bool refuseTooBigFile(Converter& app, const QString& path) {
     qint64 length = -1;
     try {
         length = app.files.fileLength(path);
@@ -57,7 +57,7 @@ bool RefuseTooBigFile(Converter& app, const QString& path) {
     return true;
 }
 
-platform::pictures::Picture LoadToolPicture(Converter& app, const QString& path) {
+platform::pictures::Picture loadToolPicture(Converter& app, const QString& path) {
     try {
         return platform::pictures::loadPicture(app.files, path);
     } catch (const platform::PlatformError&) {

@@ -22,12 +22,12 @@ namespace converter {
 
 // What a reader calls the file-selection group: the file name and Force Folder boxes by their labels,
 // the lists by what they hold.
-void NameFileGroup(const forms::Label& nameLabel, forms::TextBox& name, forms::FileList& files,
+void nameFileGroup(const forms::Label& nameLabel, forms::TextBox& name, forms::FileList& files,
                    const forms::Label& folderLabel, forms::TextBox& folder, forms::FolderList& folders,
                    forms::ComboBox& types, forms::DriveList& drives);
 
 // Shows or hides the controls together.
-void ShowControls(std::initializer_list<forms::Control*> controls, bool on);
+void showControls(std::initializer_list<forms::Control*> controls, bool on);
 
 // The largest file the tools take, in bytes.
 inline constexpr qint64 MaxToolFileSize = 350000;
@@ -35,17 +35,17 @@ inline constexpr qint64 MaxToolFileSize = 350000;
 // Force Folder, key by key: a typed ";" becomes ":" and a "/" becomes "\". Enter in a box that holds
 // text opens that text, in capitals, in the folder list (followed by "\" unless it ends in "/"),
 // refreshes the list and empties the box; a folder that cannot be opened leaves the list where it was.
-void ForceFolderKeyPress(forms::TextBox& box, forms::FolderList& folders, int& ascii);
+void forceFolderKeyPress(forms::TextBox& box, forms::FolderList& folders, int& ascii);
 
 // The chosen file: the list's folder and the chosen name while the name box holds that name, else
 // the name box's text.
-QString ChosenFile(const forms::FileList& files, const QString& nameBoxText);
+QString chosenFile(const forms::FileList& files, const QString& nameBoxText);
 
 // A file over the limit, or one whose length cannot be read, is told ("This file is too big for
 // this form") and refused: true.
-bool RefuseTooBigFile(Converter& app, const QString& path);
+bool refuseTooBigFile(Converter& app, const QString& path);
 
 // The picture in the file; an empty one for a file that is no picture or cannot be read.
-platform::pictures::Picture LoadToolPicture(Converter& app, const QString& path);
+platform::pictures::Picture loadToolPicture(Converter& app, const QString& path);
 
 } // namespace converter

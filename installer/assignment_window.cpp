@@ -73,10 +73,10 @@ Form2::Form2(Installer& app)
         x.picture->onOLEDragDrop = [this, r](const QStringList& f) { Picture_OLEDragDrop(r, f); };
         x.target->onOLEDragOver = [this, r](const QStringList& f, int& e) { Target_OLEDragOver(r, f, e); };
         x.target->onOLEDragDrop = [this, r](const QStringList& f) { Target_OLEDragDrop(r, f); };
-        x.picture->onChange = [this, r] { BoxChanged(r, true); };
-        x.target->onChange = [this, r] { BoxChanged(r, false); };
-        x.picture->onKeyPress = [this, r](int& ascii) { BoxEnter(r, true, ascii); };
-        x.target->onKeyPress = [this, r](int& ascii) { BoxEnter(r, false, ascii); };
+        x.picture->onChange = [this, r] { boxChanged(r, true); };
+        x.target->onChange = [this, r] { boxChanged(r, false); };
+        x.picture->onKeyPress = [this, r](int& ascii) { boxEnter(r, true, ascii); };
+        x.target->onKeyPress = [this, r](int& ascii) { boxEnter(r, false, ascii); };
     }
     Command1.setEnabled(true);
 
@@ -103,13 +103,13 @@ Form2::Form2(Installer& app)
     Command9.onClick = [this] { Command9_Click(); };
 }
 
-int Form2::RowsInPlay() const {
+int Form2::rowsInPlay() const {
     return app.singleSlotCode != 0 ? app.singleSlotCode : app.slotCount;
 }
 
 void Form2::Form_Load() {
     common::CenterForm(*this);
-    rowsShownFor_ = RowsInPlay();
+    rowsShownFor_ = rowsInPlay();
     ShowSlotRows(rowsShownFor_);
     if (app.singleSlotCode == 0) app.currentSlot = 1;
     List1.clear();
@@ -133,15 +133,15 @@ bool Form2::IsPathChosen(const QString& path) const {
     return List1.items().contains(path, Qt::CaseSensitive);
 }
 
-void Form2::PictureBrowse(int r) {
+void Form2::pictureBrowse(int r) {
     app.browseMode = PictureMode;
     frmBrowse& browser = app.browse();
     browser.Label1.setCaption(u"Find the Picture you wish to use.."_s);
     desktop().showModal(browser);
-    PictureChosen(r);
+    pictureChosen(r);
 }
 
-void Form2::PictureChosen(int r) {
+void Form2::pictureChosen(int r) {
     if (app.browsePath.isEmpty()) return;
     if (app.browseIsTarget > 0) {
         desktop().msgBox(u"You cannot put anything but an Image here!"_s, forms::mb::Exclamation,
@@ -157,18 +157,18 @@ void Form2::PictureChosen(int r) {
         return;
     }
     const Row& x = row(r);
-    Accept(*x.picture);
+    accept(*x.picture);
     x.targetBrowse->setEnabled(true);
     x.targetBrowse->setFocus();
 }
 
-void Form2::TargetBrowse(int r) {
+void Form2::targetBrowse(int r) {
     app.browseMode = TargetMode;
     desktop().showModal(app.browse());
-    TargetChosen(r);
+    targetChosen(r);
 }
 
-void Form2::TargetChosen(int r) {
+void Form2::targetChosen(int r) {
     if (app.browsePath.isEmpty()) return;
     if (app.browseIsTarget == 0) {
         desktop().msgBox(u"You Cannot put an Image here! Only folders/Programs or Documents!"_s,
@@ -181,7 +181,7 @@ void Form2::TargetChosen(int r) {
         app.browsePath.clear();
         return;
     }
-    Accept(*row(r).target); // OK follows once every row in play holds its paths
+    accept(*row(r).target); // OK follows once every row in play holds its paths
     if (r == app.slotCount || app.singleSlotCode != 0 || r == 4) {
         if (Command10.enabled()) Command10.setFocus();
     } else {
@@ -216,26 +216,26 @@ void Form2::Picture_OLEDragDrop(int r, const QStringList& files) {
     }
     app.browsePath = path;
     app.browseIsTarget = picture ? 0 : 1;
-    PictureChosen(r);
+    pictureChosen(r);
 }
 
 // A folder or any file is a target.
 void Form2::Target_OLEDragDrop(int r, const QStringList& files) {
     app.browsePath = app.files.toWindows(files.first());
     app.browseIsTarget = 1;
-    TargetChosen(r);
+    targetChosen(r);
 }
 
 // The browser's answer goes into the box and the list of accepted paths.
-void Form2::Accept(forms::TextBox& box) {
+void Form2::accept(forms::TextBox& box) {
     browsed_[&box] = app.browsePath;
     box.setText(app.browsePath);
     List1.addItem(app.browsePath);
     app.browsePath.clear();
 }
 
-std::vector<int> Form2::RowNumbers() const {
-    const int n = RowsInPlay();
+std::vector<int> Form2::rowNumbers() const {
+    const int n = rowsInPlay();
     std::vector<int> rows;
     if (n >= 1 && n <= 4)
         for (int r = 1; r <= n; ++r)
@@ -245,7 +245,7 @@ std::vector<int> Form2::RowNumbers() const {
     return rows;
 }
 
-QString Form2::Refusal(int r, bool picture) const {
+QString Form2::refusalOf(int r, bool picture) const {
     const Row& x = row(r);
     const QString path = (picture ? x.picture : x.target)->text();
     if (path.trimmed().isEmpty()) return u" "_s;
@@ -257,7 +257,7 @@ QString Form2::Refusal(int r, bool picture) const {
     if (!picture && !(folder || frmBrowse::isTargetName(path))) return OnlyTargets;
     // Taken once, as by Browse: only row 1's picture may be a path chosen elsewhere.
     if (picture && r == 1) return {};
-    for (int other : RowNumbers())
+    for (int other : rowNumbers())
         for (const bool p : {true, false}) {
             if (other == r && p == picture) continue;
             if ((p ? row(other).picture : row(other).target)->text() == path) return AlreadyChosen;
@@ -265,16 +265,16 @@ QString Form2::Refusal(int r, bool picture) const {
     return {};
 }
 
-bool Form2::BoxChosen(int r, bool picture) const {
+bool Form2::boxChosen(int r, bool picture) const {
     const forms::TextBox* box = picture ? row(r).picture : row(r).target;
     if (box->text().isEmpty()) return false;
     const auto b = browsed_.find(box);
     if (b != browsed_.end() && b->second == box->text()) return true;
-    return Refusal(r, picture).isEmpty();
+    return refusalOf(r, picture).isEmpty();
 }
 
-void Form2::BoxChanged(int r, bool picture) {
-    if (!BoxChosen(r, picture)) {
+void Form2::boxChanged(int r, bool picture) {
+    if (!boxChosen(r, picture)) {
         Command10.setEnabled(false);
         return;
     }
@@ -283,20 +283,20 @@ void Form2::BoxChanged(int r, bool picture) {
     } else if (app.singleSlotCode == 0 && r < 4 && r < app.slotCount) {
         row(r + 1).pictureBrowse->setEnabled(true);
     }
-    const std::vector<int> rows = RowNumbers();
+    const std::vector<int> rows = rowNumbers();
     const bool all = !rows.empty() && std::all_of(rows.begin(), rows.end(), [this](int n) {
-        return BoxChosen(n, true) && BoxChosen(n, false);
+        return boxChosen(n, true) && boxChosen(n, false);
     });
     Command10.setEnabled(all);
 }
 
-void Form2::BoxEnter(int r, bool picture, int& ascii) {
+void Form2::boxEnter(int r, bool picture, int& ascii) {
     if (ascii != forms::key::Return) return;
     ascii = 0;
     const Row& x = row(r);
     if ((picture ? x.picture : x.target)->text().trimmed().isEmpty()) return;
-    if (!BoxChosen(r, picture)) {
-        const QString refusal = Refusal(r, picture);
+    if (!boxChosen(r, picture)) {
+        const QString refusal = refusalOf(r, picture);
         desktop().msgBox(refusal, forms::mb::Exclamation, refusal == OnlyImages ? u"Try again!"_s : TryAgain);
         return;
     }
@@ -308,7 +308,7 @@ void Form2::BoxEnter(int r, bool picture, int& ascii) {
         row(r + 1).picture->setFocus();
 }
 
-void Form2::SaveRow(int n) {
+void Form2::saveRow(int n) {
     app.writeSlot(u"Image%1"_s.arg(n), row(n).picture->text());
     app.writeSlot(u"Oper%1"_s.arg(n), row(n).target->text());
 }
@@ -318,14 +318,14 @@ void Form2::Command10_Click() {
     if (app.singleSlot <= 0) {
         if (app.slotCount >= 1 && app.slotCount <= 4)
             for (int n = app.slotCount; n >= 1; --n)
-                SaveRow(n);
+                saveRow(n);
     } else if (app.singleSlot <= 4) {
-        SaveRow(app.singleSlot);
+        saveRow(app.singleSlot);
     }
     // An open sizing window would show the slot as it was: it opens the slot again.
     const bool open = app.form4.loaded() && app.form4().visible();
     if (open)
-        app.form4().ShowForSlot();
+        app.form4().showForSlot();
     else
         desktop().show(app.form4());
 }

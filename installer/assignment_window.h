@@ -23,7 +23,7 @@ public:
     bool IsPathChosen(const QString& path) const;
     // Whether Load showed the rows that the installation now in play asks for: the single-slot code's
     // row, or rows 1 to the slot count of a normal installation.
-    bool ShowsRowsInPlay() const { return rowsShownFor_ == RowsInPlay(); }
+    bool showsRowsInPlay() const { return rowsShownFor_ == rowsInPlay(); }
 
     forms::Label Label1{this, u"Label1"_s};
     forms::Label Label3{this, u"Label3"_s};
@@ -73,43 +73,43 @@ private:
     std::array<Row, 4> rows_;
     int rowsShownFor_ = 0;
 
-    int RowsInPlay() const;
+    int rowsInPlay() const;
     void Form_Load();
-    void Command1_Click() { PictureBrowse(1); }
-    void Command4_Click() { PictureBrowse(2); }
-    void Command6_Click() { PictureBrowse(3); }
-    void Command8_Click() { PictureBrowse(4); }
-    void Command2_Click() { TargetBrowse(1); }
-    void Command3_Click() { TargetBrowse(2); }
-    void Command5_Click() { TargetBrowse(3); }
-    void Command7_Click() { TargetBrowse(4); }
+    void Command1_Click() { pictureBrowse(1); }
+    void Command4_Click() { pictureBrowse(2); }
+    void Command6_Click() { pictureBrowse(3); }
+    void Command8_Click() { pictureBrowse(4); }
+    void Command2_Click() { targetBrowse(1); }
+    void Command3_Click() { targetBrowse(2); }
+    void Command5_Click() { targetBrowse(3); }
+    void Command7_Click() { targetBrowse(4); }
     void Command10_Click();
     void Command9_Click();
 
-    void PictureBrowse(int r);
-    void TargetBrowse(int r);
+    void pictureBrowse(int r);
+    void targetBrowse(int r);
     // What Browse does with the browser's answer.
-    void PictureChosen(int r);
-    void TargetChosen(int r);
+    void pictureChosen(int r);
+    void targetChosen(int r);
     // A file dropped on a row's box fills it as Browse would, once its Browse button is there.
     void Picture_OLEDragOver(int r, const QStringList& files, int& effect);
     void Picture_OLEDragDrop(int r, const QStringList& files);
     void Target_OLEDragOver(int r, const QStringList& files, int& effect);
     void Target_OLEDragDrop(int r, const QStringList& files);
-    void Accept(forms::TextBox& box);
-    void SaveRow(int n);
+    void accept(forms::TextBox& box);
+    void saveRow(int n);
 
     // A path typed into a box is checked as a browsed one would be. Why a box's path cannot be
     // taken (empty when it can), and whether it can: what Browse put there, or a typed path that passes.
-    QString Refusal(int r, bool picture) const;
-    bool BoxChosen(int r, bool picture) const;
+    QString refusalOf(int r, bool picture) const;
+    bool boxChosen(int r, bool picture) const;
     // The rows of the installation in play.
-    std::vector<int> RowNumbers() const;
+    std::vector<int> rowNumbers() const;
     // After a box changed: the buttons that a browsed path would enable, and OK once every row in
     // play holds chosen paths (disabled while one does not).
-    void BoxChanged(int r, bool picture);
+    void boxChanged(int r, bool picture);
     // Enter in a box: its typed path is told when it cannot be taken, else the focus goes on.
-    void BoxEnter(int r, bool picture, int& ascii);
+    void boxEnter(int r, bool picture, int& ascii);
 
     std::map<const forms::TextBox*, QString> browsed_; // what Browse put in each box
 };

@@ -15,19 +15,19 @@ const QStringList PictureFilters =
     QStringList{u"All Files (*.*)"_s,   u"BitMap Files (*.BMP)"_s, u"Vasto-Tile Image (*.VTI)"_s,
                 u"JPG Files (*.JPG)"_s, u"GIF Files (*.GIF)"_s,    u"MetaFiles (*.WMF)"_s,
                 u"DIB files (*.DIB)"_s, u"RLE Files (*.RLE)"_s,    u"JIF Files (*.JIF)"_s} +
-    common::TodaysPictureTypes();
+    common::todaysPictureTypes();
 const QStringList TargetFilters = {u"All Files (*.*)"_s, u"Doc Files (*.DOC)"_s, u"Text files (*.TXT)"_s};
 
 } // namespace
 
 bool frmBrowse::isPictureName(const QString& fileName) {
     static const QStringList endings = {u"BMP"_s, u"JPG"_s, u"GIF"_s, u"WMF"_s, u"VTI"_s};
-    return endings.contains(common::NameEnding(fileName)) || common::IsTodaysPictureName(fileName);
+    return endings.contains(common::nameEnding(fileName)) || common::isTodaysPictureName(fileName);
 }
 
 bool frmBrowse::isTargetName(const QString& fileName) {
     static const QStringList endings = {u"TXT"_s, u"EXE"_s, u"DOC"_s, u"HLP"_s};
-    return endings.contains(common::NameEnding(fileName));
+    return endings.contains(common::nameEnding(fileName));
 }
 
 frmBrowse::frmBrowse(Installer& app)
@@ -105,7 +105,7 @@ frmBrowse::frmBrowse(Installer& app)
 }
 
 void frmBrowse::Form_Load() {
-    common::OpenDriveFolder(Drive1, Dir1, app.files);
+    common::openDriveFolder(Drive1, Dir1, app.files);
     common::CenterForm(*this);
     Combo1.clear();
     for (const QString& entry : app.browseMode >= TargetMode ? TargetFilters : PictureFilters)
@@ -120,11 +120,11 @@ void frmBrowse::Form_Load() {
 }
 
 void frmBrowse::Combo1_Click() {
-    common::ApplyFilter(File1, Combo1.text());
+    common::applyFilter(File1, Combo1.text());
 }
 
 void frmBrowse::Drive1_Change() {
-    common::FollowDrive(Drive1, Dir1, app.files);
+    common::followDrive(Drive1, Dir1, app.files);
 }
 
 void frmBrowse::Dir1_Change() {

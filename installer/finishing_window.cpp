@@ -63,12 +63,12 @@ Form3::Form3(Installer& app) : Form(app.desktop, u"Form3"_s), app(app) {
     Command3.onClick = [this] { Command3_Click(); };
 }
 
-int Form3::FirstSlot() const {
+int Form3::firstSlot() const {
     const bool chosen = app.singleSlotCode > 0 && app.singleSlot >= 2 && app.singleSlot <= 4;
     return chosen ? app.singleSlot : 1;
 }
 
-QList<int> Form3::SlotsInPlay() const {
+QList<int> Form3::findSlotsInPlay() const {
     QList<int> counting;
     if (app.restoredFromDisk == 1) {
         // A restore gives each slot of the file its place, and no other slot keeps one.
@@ -77,7 +77,7 @@ QList<int> Form3::SlotsInPlay() const {
         return counting;
     }
     qint16 counted = app.currentSlot;
-    for (int s = FirstSlot();; ++s, ++counted) {
+    for (int s = firstSlot();; ++s, ++counted) {
         counting << s;
         if (counted == app.slotCount || s == 4) break;
     }
@@ -89,7 +89,7 @@ QList<int> Form3::SlotsInPlay() const {
 void Form3::Form_Load() {
     skipOnError([&] { common::CenterForm(*this); });
     app.currentSlot = app.singleSlotCode != 0 ? app.singleSlot : 1;
-    slotsInPlay = SlotsInPlay();
+    slotsInPlay = findSlotsInPlay();
     if (app.restoredFromDisk == 1) {
         app.restoredFromDisk = 0;
         SSCommand1.setEnabled(false);
@@ -136,7 +136,7 @@ void Form3::Form_Load() {
 }
 
 void Form3::SSCommand1_Click() {
-    if (!SaveSettingsToDisk(app)) return;
+    if (!saveSettingsToDisk(app)) return;
     SSCommand1.setCaption(u"FILE SAVED"_s);
     SSCommand1.setEnabled(false);
 }

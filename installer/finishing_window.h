@@ -40,10 +40,10 @@ private:
     QList<int> slotsInPlay; // taken at load
 
     // The first slot in play: the chosen one in single-slot mode, else slot 1.
-    int FirstSlot() const;
+    int firstSlot() const;
     // After a restore, the slots the backup file held (those the restore gave a place). Otherwise each slot
     // from the first, counting currentSlot along, until currentSlot reaches slotCount or the slot is 4.
-    QList<int> SlotsInPlay() const;
+    QList<int> findSlotsInPlay() const;
 };
 
 } // namespace installer

@@ -37,26 +37,26 @@ void Form7::Form_Load() {
     if (app.browsePath.isEmpty()) return;
     const QString path = app.browsePath;
     app.browsePath.clear();
-    if (!ShowPicture(path, true)) {
+    if (!showPicture(path, true)) {
         // Another picture can be chosen at once.
         SSCommand1.setEnabled(true);
         SSCommand1.setFocus();
     }
-    SetBarsToImage();
+    setBarsToImage();
 }
 
 void Form7::Form_Activate() {
     HScroll1.setFocus();
 }
 
-void Form7::NameIsFree() {
+void Form7::nameIsFree() {
     Command2.setEnabled(true);
     Command2.setFocus();
 }
 
 void Form7::ProcessImage() {
-    if (!NameIsAcceptable() || !ImageIsAcceptable()) return;
-    if (!SaveImage()) return;
+    if (!nameIsAcceptable() || !imageIsAcceptable()) return;
+    if (!saveImage()) return;
     Command2.setCaption(u"Picture Saved"_s);
     announce(u"Picture Saved"_s);
     SSCommand1.setEnabled(true);

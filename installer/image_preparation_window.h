@@ -21,7 +21,7 @@ private:
     void SSCommand1_Click();
     void Command1_Click();
 
-    void NameIsFree() override;
+    void nameIsFree() override;
 };
 
 } // namespace installer

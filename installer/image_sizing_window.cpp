@@ -64,7 +64,7 @@ void Form4::Form_Load() {
         desktop().endProgram();
     }
     desktop().show(*this);
-    if (common::NameEnding(slotPicturePath) == u"VTI"_s) {
+    if (common::nameEnding(slotPicturePath) == u"VTI"_s) {
         alreadyPrepared = 1;
         const QString file =
             slotPicturePath.mid(slotPicturePath.lastIndexOf(QLatin1Char('\\')) + 1).toUpper();
@@ -86,15 +86,15 @@ void Form4::Form_Load() {
     }
     ShowSizingInstructions(alreadyPrepared);
     if (slotTitle != Absent) Text2.setText(slotTitle);
-    ShowPicture(slotPicturePath, !passOver);
-    SetBarsToImage();
+    showPicture(slotPicturePath, !passOver);
+    setBarsToImage();
     desktop().doEvents();
     HScroll1.setFocus();
     setCaption(u"Processing your images for VASTO-TILE     Image: "_s + u" "_s +
                QString::number(app.currentSlot));
 }
 
-void Form4::ShowForSlot() {
+void Form4::showForSlot() {
     Text1.setText(QString());
     Text2.setText(QString());
     Label9.setVisible(false);
@@ -136,12 +136,12 @@ void Form4::ShowSizingInstructions(int prepared) {
             "through this Process to be used in VASTO-TILE"_s);
 }
 
-void Form4::BarChanged() {
+void Form4::barChanged() {
     alreadyPrepared = 0;
     if (barsReady == 1) Label9.setVisible(false);
 }
 
-void Form4::NameIsFree() {
+void Form4::nameIsFree() {
     Text2.setFocus();
 }
 
@@ -158,7 +158,7 @@ void Form4::ProcessImage() {
                          forms::mb::Question, u"Please fix.."_s);
         return;
     }
-    if (!NameIsAcceptable()) return;
+    if (!nameIsAcceptable()) return;
     if (Text2.text().size() <= 2) {
         // Style 26 is the stop icon with button bits that name no set: an OK button.
         desktop().msgBox(u"You either didn't enter what folder/Program\r\nor text name you want to appear "
@@ -167,9 +167,9 @@ void Form4::ProcessImage() {
         Text2.setText(QString());
         return;
     }
-    if (!ImageIsAcceptable()) return;
+    if (!imageIsAcceptable()) return;
 
-    if (!SaveImage()) return;
+    if (!saveImage()) return;
     startHeight = qint16(Picture2.height());
     startWidth = qint16(Picture2.width());
     Command2.setCaption(u"Picture Saved"_s);
@@ -198,7 +198,7 @@ void Form4::SaveSlotImageKeys() {
         app.writeSlot(u"VH%1"_s.arg(n), QString::number(startHeight));
         app.writeSlot(u"HH%1"_s.arg(n), QString::number(startWidth));
     }
-    app.writeSlot(u"image%1"_s.arg(n), InstallFile(Text1.text()));
+    app.writeSlot(u"image%1"_s.arg(n), installFile(Text1.text()));
     app.writeSlot(u"Tit%1"_s.arg(n), Text2.text());
 }
 
@@ -225,7 +225,7 @@ void Form4::SSCommand1_Click() {
 // has not been processed is named and the user stays here: the later windows have nothing to show
 // for it.
 void Form4::Command1_Click() {
-    if (const int n = UnprocessedSlot()) {
+    if (const int n = unprocessedSlot()) {
         desktop().msgBox(u"VASTO-TILE number %1 has not been processed yet.\r\nGive its picture a name and "
                          "a title and select \"Process Image\";\r\nthen select \"Done\"."_s.arg(n),
                          forms::mb::Exclamation, u"Not done yet"_s);
@@ -236,13 +236,13 @@ void Form4::Command1_Click() {
 
 // The first slot in play whose settings do not yet name an existing prepared image and a title, or 0.
 // A prepared image opened in a slot counts once its keys are written.
-int Form4::UnprocessedSlot() const {
+int Form4::unprocessedSlot() const {
     const bool single = app.singleSlotCode > 0;
     const int first = single ? slotOf(app.singleSlot) : 1;
     const int last = single ? first : qMin<int>(app.slotCount, 4);
     for (int n = first; n >= 1 && n <= last; ++n) {
         const QString image = app.readSlot(u"Image%1"_s.arg(n));
-        const bool prepared = common::NameEnding(image) == u"VTI"_s && common::FileExists(app.files, image);
+        const bool prepared = common::nameEnding(image) == u"VTI"_s && common::FileExists(app.files, image);
         if (!prepared || app.readSlot(u"Tit%1"_s.arg(n)) == Absent) return n;
     }
     return 0;

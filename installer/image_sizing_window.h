@@ -16,7 +16,7 @@ public:
     void ProcessImage() override;
     // Opens the current slot afresh in the window that is already open, with the slot's picture as it
     // is now (the assignment's OK pressed again after another picture was chosen).
-    void ShowForSlot();
+    void showForSlot();
 
     forms::Label Label9{this, u"Label9"_s};
     forms::Label Label6{this, u"Label6"_s};
@@ -36,10 +36,10 @@ private:
     void Command1_Click();
     void Command4_Click();
 
-    void BarChanged() override;
-    void NameIsFree() override;
+    void barChanged() override;
+    void nameIsFree() override;
 
-    int UnprocessedSlot() const;
+    int unprocessedSlot() const;
     void ReadSlotPicture();
     void ShowSizingInstructions(int prepared);
     void SaveSlotImageKeys();

@@ -44,7 +44,7 @@ void Installer::start() {
 }
 
 void Installer::giveHelp(forms::Form& form, const QString& topic) {
-    common::HelpOnF1(form, files, helpFilePath, helpFilePresent, topic);
+    common::helpOnF1(form, files, helpFilePath, helpFilePresent, topic);
 }
 
 QString Installer::readSlot(const QString& key) const {

@@ -159,7 +159,7 @@ void Form8::ReadSlotLabel() {
     slotTitle = app.readSlot(u"Tit%1"_s.arg(n));
 }
 
-void Form8::SliderMoved(qint16 Rgb::*component, int value) {
+void Form8::sliderMoved(qint16 Rgb::*component, int value) {
     liveRGB.*component = qint16(value);
     if (editTarget == 2) {
         if (quickPickIndex >= 0 && quickPickIndex < Option1.count()) Option1[quickPickIndex].setValue(false);
@@ -178,15 +178,15 @@ void Form8::SliderMoved(qint16 Rgb::*component, int value) {
 
 // The red slider follows only its thumb; its arrows, its track and the program leave liveRGB as it is.
 void Form8::HScroll2_Scroll() {
-    SliderMoved(&Rgb::red, HScroll2.value());
+    sliderMoved(&Rgb::red, HScroll2.value());
 }
 
 void Form8::HScroll1_Change() {
-    SliderMoved(&Rgb::green, HScroll1.value());
+    sliderMoved(&Rgb::green, HScroll1.value());
 }
 
 void Form8::HScroll3_Change() {
-    SliderMoved(&Rgb::blue, HScroll3.value());
+    sliderMoved(&Rgb::blue, HScroll3.value());
 }
 
 void Form8::SSOption1_Click(int) {

@@ -72,7 +72,7 @@ private:
     void Command2_Click();
 
     void ReadSlotLabel();
-    void SliderMoved(qint16 Rgb::*component, int value);
+    void sliderMoved(qint16 Rgb::*component, int value);
 };
 
 } // namespace installer

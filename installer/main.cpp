@@ -15,7 +15,7 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-install", helpText))
+    if (const auto answered = common::answerHelpAndVersion(argc, argv, "vasto-install", helpText))
         return *answered;
     common::ApplicationArguments arguments(argc, argv); // through XWayland on a Wayland session
     QApplication qapp(arguments.argc, arguments.argv());
@@ -23,13 +23,13 @@ int main(int argc, char** argv) {
     platform::system::HostLauncher launcher;
     platform::forms::QtDesktop desktop(u"VastoInstall"_s, launcher);
     const common::SuiteFiles suite = common::SuiteFiles::ofThisProgram();
-    return common::RunProgram(
+    return common::runProgram(
         desktop, platform::files::Files::defaultDataFolder(),
         [&](platform::files::Files& files, platform::settings::Store& store) {
             // Shortcuts in the Startup folder start at log-on through the desktop's autostart entry,
             // which names this suite's runner again when the one it named was moved away.
             const platform::shell_links::StartupBridge bridge(
-                common::StartupEntry(), platform::shell_links::StartupBridge::defaultAutostartFolder(),
+                common::startupEntry(), platform::shell_links::StartupBridge::defaultAutostartFolder(),
                 suite.startupRunner);
             platform::skipOnError([&] { bridge.repair(files); }); // told when the installer next writes it
             platform::shell_links::ShellLinks shellLinks(files, bridge);

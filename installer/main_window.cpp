@@ -101,7 +101,7 @@ void Form1::Form_Load() {
 }
 
 void Form1::StartUp() {
-    common::EndIfOlderThanWindows95(desktop());
+    common::endIfOlderThanWindows95(desktop());
     app.helpFilePath = inFolder(app.files.curDir(), u"vasto.hlp"_s);
     app.helpFilePresent = common::FileExists(app.files, app.helpFilePath);
     // The finishing step and the backup need the install folder recorded, also on a first installation.
@@ -199,7 +199,7 @@ void Form1::Combo1_Click() {
 }
 
 void Form1::Command2_Click() {
-    ShowAssignment();
+    showAssignment();
 }
 
 void Form1::Command1_Click() {
@@ -220,14 +220,14 @@ void Form1::SSCommand1_Click() {
     app.currentSlot = s;
     app.slotCount = s;
     app.singleSlotCode = qint16(10 * s);
-    ShowAssignment();
+    showAssignment();
 }
 
 // The main window stays usable behind the installation. An assignment window still open from an
 // earlier choice would go on with that choice's rows, and its OK save empty pictures and targets for
 // the slots of the new one: a new choice closes the windows of the installation under way first.
-void Form1::ShowAssignment() {
-    if (app.form2.loaded() && !app.form2().ShowsRowsInPlay()) {
+void Form1::showAssignment() {
+    if (app.form2.loaded() && !app.form2().showsRowsInPlay()) {
         if (app.form8.loaded()) app.form8().close();
         if (app.form4.loaded()) app.form4().close();
         app.form2().close();
@@ -270,7 +270,7 @@ void Form1::MnuDell_Click() {
 }
 
 void Form1::mnuInput_Click() {
-    InputSettingsFromDisk(app);
+    inputSettingsFromDisk(app);
 }
 
 void Form1::mnuContents_Click() {

@@ -61,7 +61,7 @@ private:
     void PrepareLinks();
     void CountInstalledSlots();
     void ShowSlotGuidance();
-    void ShowAssignment();
+    void showAssignment();
 };
 
 } // namespace installer

@@ -127,24 +127,24 @@ forms::Label& Form6::strip(int n) {
 }
 
 void Form6::Form_Load() {
-    HideEarlierWindows();
+    hideEarlierWindows();
     const bool singleSlotMode = app.singleSlotCode > 0;
     if (!singleSlotMode) app.currentSlot = 1;
     placementDone = 0;
     placingSlot = app.currentSlot;
     if (singleSlotMode) {
         app.slotCount = app.singleSlot;
-        if (slotOf(app.singleSlot)) PrepareBlock(slotOf(app.singleSlot));
+        if (slotOf(app.singleSlot)) prepareBlock(slotOf(app.singleSlot));
     } else {
         for (int n = 1; n <= qMin<int>(app.slotCount, 4); ++n)
-            PrepareBlock(n);
+            prepareBlock(n);
     }
     if (singleSlotMode && app.singleSlot >= 1 && app.singleSlot <= 4)
         Command3.setCaption(u"Set Image %1"_s.arg(app.singleSlot));
 }
 
 // The windows of the installation so far; one that is not loaded is left alone.
-void Form6::HideEarlierWindows() {
+void Form6::hideEarlierWindows() {
     if (app.form1.loaded()) app.form1().hide();
     if (app.form2.loaded()) app.form2().hide();
     if (app.form4.loaded()) app.form4().hide();
@@ -159,10 +159,10 @@ void Form6::ReadSlotBlock(int n) {
     blockData.backColor = app.readSlot(u"IBC%1"_s.arg(slot));
 }
 
-void Form6::PrepareBlock(int n) {
+void Form6::prepareBlock(int n) {
     ReadSlotBlock(n);
     const auto present = [&](const QString& key, const QString& value) {
-        if (value == Absent) EndUnplaceable(n, u"the setting %1 is missing."_s.arg(key + QString::number(n)));
+        if (value == Absent) endUnplaceable(n, u"the setting %1 is missing."_s.arg(key + QString::number(n)));
     };
     present(u"Image"_s, blockData.picturePath);
     present(u"Tit"_s, blockData.title);
@@ -171,7 +171,7 @@ void Form6::PrepareBlock(int n) {
         bool ok = false;
         const qint32 c = value.toInt(&ok);
         if (!ok)
-            EndUnplaceable(n, u"the setting %1 is not a number (%2)."_s.arg(key + QString::number(n), value));
+            endUnplaceable(n, u"the setting %1 is not a number (%2)."_s.arg(key + QString::number(n), value));
         return forms::Color(c);
     };
     const forms::Color type = colour(u"IFC"_s, blockData.typeColor);
@@ -179,7 +179,7 @@ void Form6::PrepareBlock(int n) {
     try {
         P1.setPicture(platform::pictures::loadPicture(app.files, blockData.picturePath));
     } catch (const platform::PlatformError& e) {
-        EndUnplaceable(n, u"its picture %1 cannot be loaded (%2)."_s.arg(
+        endUnplaceable(n, u"its picture %1 cannot be loaded (%2)."_s.arg(
                               blockData.picturePath, platform::standardErrorText(e.number())));
     }
 
@@ -195,7 +195,7 @@ void Form6::PrepareBlock(int n) {
 }
 
 // A slot that cannot be shown ends the installer, as QUIT does before the last block.
-void Form6::EndUnplaceable(int n, const QString& reason) {
+void Form6::endUnplaceable(int n, const QString& reason) {
     desktop().msgBox(
         u"VASTO-TILE %1 cannot be placed: %2\r\nThe installation ends now; please start it again."_s.arg(
             QString::number(n), reason),
@@ -248,12 +248,12 @@ void Form6::Command3_Click() {
     block(n).setVisible(true);
     block(n).bringToFront();
     block(n).setFocus(); // where the keyboard moves it
-    TellPlace(n);
+    tellPlace(n);
     desktop().doEvents();
 }
 
 // Where the block lies, as a reader hears it after the block's name and each time a key moves it.
-void Form6::TellPlace(int n) {
+void Form6::tellPlace(int n) {
     forms::PictureBox& b = block(n);
     const QString place =
         u"left %1, top %2 pixels"_s.arg((qint64(b.left()) + desktopLeft) / forms::TwipsPerPixel)
@@ -293,7 +293,7 @@ void Form6::Pic_KeyDown(int n, int& keyCode, int shift) {
            std::clamp(b.top() + by.y(), 0, Picture1.scaleHeight() - lastPixel));
     lastMouseX = b.left();
     lastMouseY = b.top();
-    TellPlace(n);
+    tellPlace(n);
 }
 
 // Fixing a block: its position is written and it takes no more pointer events.

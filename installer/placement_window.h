@@ -56,13 +56,13 @@ private:
     void Command2_Click();
     void Picture1_MouseMove(int button, int shift, double x, double y);
     void Pic_DblClick(int n);
-    void TellPlace(int n);
+    void tellPlace(int n);
     void Pic_KeyDown(int n, int& keyCode, int shift);
 
-    void HideEarlierWindows();
+    void hideEarlierWindows();
     void ReadSlotBlock(int n);
-    void PrepareBlock(int n);
-    [[noreturn]] void EndUnplaceable(int n, const QString& reason);
+    void prepareBlock(int n);
+    [[noreturn]] void endUnplaceable(int n, const QString& reason);
 };
 
 } // namespace installer

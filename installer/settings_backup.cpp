@@ -301,7 +301,7 @@ constexpr qint64 MaxBackupBytes = 1 << 20;
 // Reads the file's bytes. Records are checked in file order: the first damaged record, or the first
 // record whose picture does not exist, ends the reading. Blank lines are passed over.
 
-BackupReading ReadSettingsBackup(const QByteArray& data, const files::Files& fs) {
+BackupReading readSettingsBackup(const QByteArray& data, const files::Files& fs) {
     BackupReading reading;
     // An editor may have saved the file with UTF-8's byte order mark in front of the marker.
     const QByteArray byteOrderMark = "\xEF\xBB\xBF";
@@ -345,7 +345,7 @@ BackupReading ReadSettingsBackup(const QByteArray& data, const files::Files& fs)
 
 } // namespace
 
-bool SaveSettingsToDisk(Installer& app) {
+bool saveSettingsToDisk(Installer& app) {
     forms::Desktop& desktop = app.desktop;
     const QString address = app.readSlot(u"Address"_s);
     QString path;
@@ -378,7 +378,7 @@ bool SaveSettingsToDisk(Installer& app) {
     return true;
 }
 
-void InputSettingsFromDisk(Installer& app) {
+void inputSettingsFromDisk(Installer& app) {
     forms::Desktop& desktop = app.desktop;
     if (app.slotCount > 0 &&
         desktop.msgBox(u"Are you sure that you want to\r\nDelete and re-install the preferences?"_s,
@@ -415,7 +415,7 @@ void InputSettingsFromDisk(Installer& app) {
         path.reset();
     }
 
-    BackupReading reading = ReadSettingsBackup(data, app.files);
+    BackupReading reading = readSettingsBackup(data, app.files);
     if (tooLarge) reading.outcome = BackupReading::Outcome::WrongFile;
     switch (reading.outcome) {
     case BackupReading::Outcome::WrongFile:

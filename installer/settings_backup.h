@@ -11,10 +11,10 @@ class Installer;
 // to Settings.txt in the install folder (or where the user chooses when no install folder is
 // recorded). A setting that the file cannot hold, or a write that fails, is told and leaves any
 // earlier file as it was. True when the file was written.
-bool SaveSettingsToDisk(Installer& app);
+bool saveSettingsToDisk(Installer& app);
 
 // "Input Settings from Disk": replaces the slot settings with those of a backup file, then goes on to
 // the finishing window or back to the main window as the user chooses.
-void InputSettingsFromDisk(Installer& app);
+void inputSettingsFromDisk(Installer& app);
 
 } // namespace installer

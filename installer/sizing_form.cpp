@@ -112,17 +112,17 @@ void SizingForm::VScroll1_Scroll() {
 void SizingForm::HScroll1_Change() {
     app.imageWidth = qint16(Image1.width());
     Picture2.setWidth(app.imageWidth);
-    ShowBarChange();
+    showBarChange();
 }
 
 void SizingForm::VScroll1_Change() {
     app.imageHeight = qint16(Image1.height());
     Picture2.setHeight(app.imageHeight);
-    ShowBarChange();
+    showBarChange();
 }
 
-void SizingForm::ShowBarChange() {
-    BarChanged();
+void SizingForm::showBarChange() {
+    barChanged();
     if (barsReady == 1) Label4.setVisible(false);
 }
 
@@ -170,14 +170,14 @@ void SizingForm::Bar_KeyPress(int& ascii) {
 void SizingForm::Text1_KeyPress(int& ascii) {
     if (ascii != forms::key::Return) return;
     ascii = 0;
-    if (common::FileExists(app.files, InstallFile(Text1.text() + u".vti"_s))) {
+    if (common::FileExists(app.files, installFile(Text1.text() + u".vti"_s))) {
         desktop().msgBox(
             u"A file with this name already exists?\r\nPlease pick another name for your Image"_s,
             forms::mb::Question, u"Another name Please...?"_s);
         Text1.setText(QString());
         return;
     }
-    NameIsFree();
+    nameIsFree();
 }
 
 void SizingForm::Command3_Click() {
@@ -199,7 +199,7 @@ void SizingForm::Image1_Click() {
     ProcessImage();
 }
 
-bool SizingForm::ShowPicture(const QString& path, bool tell) {
+bool SizingForm::showPicture(const QString& path, bool tell) {
     Image1.setVisible(false);
     bool loaded = true;
     try {
@@ -219,7 +219,7 @@ bool SizingForm::ShowPicture(const QString& path, bool tell) {
     return loaded;
 }
 
-void SizingForm::SetBarsToImage() {
+void SizingForm::setBarsToImage() {
     barsReady = 0;
     HScroll1.setValue(app.imageWidth);
     VScroll1.setValue(app.imageHeight);
@@ -228,7 +228,7 @@ void SizingForm::SetBarsToImage() {
     startWidth = app.imageWidth;
 }
 
-bool SizingForm::NameIsAcceptable() {
+bool SizingForm::nameIsAcceptable() {
     const QString name = Text1.text();
     QString refusal, title;
     int style = forms::mb::Question;
@@ -255,7 +255,7 @@ bool SizingForm::NameIsAcceptable() {
     return false;
 }
 
-bool SizingForm::ImageIsAcceptable() {
+bool SizingForm::imageIsAcceptable() {
     QString refusal;
     if (HScroll1.value() == 0 || VScroll1.value() == 0 || app.imageWidth <= 0 || app.imageHeight <= 0)
         refusal = u"Your image has no width or no height.\r\nGive it a size with the scroll bars"_s;
@@ -267,13 +267,13 @@ bool SizingForm::ImageIsAcceptable() {
     return false;
 }
 
-bool SizingForm::SaveImage() {
+bool SizingForm::saveImage() {
     const QString fileName = Text1.text().toUpper() + u".VTI"_s;
     Picture1.setPicture(Image1.picture());
     Picture2.setStretchMode(forms::StretchMode::Halftone);
     Picture2.stretchBlt(0, 0, app.imageWidth, app.imageHeight, Picture1, 0, 0, Picture1.width(),
                         Picture1.height());
-    const QString file = InstallFile(fileName);
+    const QString file = installFile(fileName);
     // A picture with a shape keeps it: the image is made from the picture itself, with its alpha (drawn
     // afresh at the size where it can be); an opaque bitmap is the output picture, as it always was.
     const pictures::Picture& source = Image1.picture();
@@ -294,7 +294,7 @@ bool SizingForm::SaveImage() {
     return true;
 }
 
-QString SizingForm::InstallFile(const QString& fileName) const {
+QString SizingForm::installFile(const QString& fileName) const {
     return inFolder(app.files.curDir(), fileName);
 }
 

@@ -49,27 +49,27 @@ protected:
     qint16 barsReady = 0; // 0 while an opening sets the bars
 
     // A change of a bar's value, after the image size has followed the box.
-    virtual void BarChanged() {}
+    virtual void barChanged() {}
     // Enter in the name box with a name that no prepared image has yet.
-    virtual void NameIsFree() = 0;
+    virtual void nameIsFree() = 0;
 
     // Loads the picture into the preview box, which keeps its size, and takes the image size from the
     // box. A picture that cannot be loaded leaves the box empty; `tell` says so to the user, naming
     // the file. False when it could not be loaded.
-    bool ShowPicture(const QString& path, bool tell);
+    bool showPicture(const QString& path, bool tell);
     // The bars to the image size, without hiding the instructions, and Reset Image to that size.
-    void SetBarsToImage();
+    void setBarsToImage();
     // The name checks of Process Image: at least three characters, no extension, a name that a
     // file can have. A refused name empties the name box.
-    bool NameIsAcceptable();
+    bool nameIsAcceptable();
     // An image of some width and height, and a picture to make it from.
-    bool ImageIsAcceptable();
+    bool imageIsAcceptable();
     // Stretches the whole source picture smoothly to the image size and saves it as a bitmap NAME.VTI
     // in the install folder, NAME being the name box's text upper-cased; the name box then reads
     // NAME.VTI. A save that fails is told and changes nothing; false then.
-    bool SaveImage();
+    bool saveImage();
     // The full name of a file in the install folder.
-    QString InstallFile(const QString& fileName) const;
+    QString installFile(const QString& fileName) const;
 
 private:
     void HScroll1_Scroll();
@@ -82,7 +82,7 @@ private:
     void Text1_KeyPress(int& ascii);
     void Command3_Click();
     void Image1_Click();
-    void ShowBarChange();
+    void showBarChange();
 };
 
 } // namespace installer

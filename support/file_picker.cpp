@@ -13,7 +13,7 @@ namespace {
 
 const QStringList FileTypes = QStringList{u"All Files (*.*)"_s, u"Vasto Images (*.VTI)"_s,
                                           u"Doc Files (*.DOC)"_s, u"Text Files (*.TXT)"_s} +
-                              common::TodaysPictureTypes();
+                              common::todaysPictureTypes();
 constexpr int VastoImages = 1;
 constexpr int DocFiles = 2;
 
@@ -99,11 +99,11 @@ void Fsel5::Form_Load() {
 }
 
 void Fsel5::cboFileType_Click() {
-    common::ApplyFilter(filFiles, cboFileType.text());
+    common::applyFilter(filFiles, cboFileType.text());
 }
 
 void Fsel5::drvDrive_Change() {
-    common::FollowDrive(drvDrive, dirDirectory, app.files);
+    common::followDrive(drvDrive, dirDirectory, app.files);
 }
 
 void Fsel5::dirDirectory_Change() {
@@ -124,7 +124,7 @@ void Fsel5::filFiles_Click() {
         // Prepared images and today's pictures are previewed; in picture mode whatever is picked is to be a
         // picture, so one that is none is told now rather than found blank on the desktop.
         const QString name = txtFileName.text();
-        const bool previewed = common::NameEnding(name) == u"VTI"_s || common::IsTodaysPictureName(name);
+        const bool previewed = common::nameEnding(name) == u"VTI"_s || common::isTodaysPictureName(name);
         const bool pickedAsPicture = app.pickerMode == PickPicture;
         if (!previewed && !pickedAsPicture) return;
         try {

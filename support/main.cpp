@@ -14,7 +14,7 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-support", helpText))
+    if (const auto answered = common::answerHelpAndVersion(argc, argv, "vasto-support", helpText))
         return *answered;
     common::ApplicationArguments arguments(argc, argv); // through XWayland on a Wayland session
     QApplication qapp(arguments.argc, arguments.argv());
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     platform::forms::QtDesktop desktop(u"Support"_s, launcher);
     const QStringList args = QApplication::arguments();
     const common::SuiteFiles suite = common::SuiteFiles::ofThisProgram();
-    return support::RunSupport(
+    return support::runSupport(
         desktop, platform::files::Files::defaultDataFolder(),
         args.size() > 1 ? args.mid(1).join(QLatin1Char(' ')) : QString(), [] { return QApplication::exec(); },
         &suite);

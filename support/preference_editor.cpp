@@ -107,7 +107,7 @@ Form3::Form3(SupportProgram& app) : Form(app.desktop, u"Form3"_s), app(app) {
     Text2.onOLEDragDrop = [this](const QStringList& files) { Text2_OLEDragDrop(files); };
 }
 
-bool RefuseCommandLine(forms::Desktop& desktop, const QString& commandLine) {
+bool refuseCommandLine(forms::Desktop& desktop, const QString& commandLine) {
     if (commandLine.isEmpty()) {
         desktop.msgBox(u"This Program is used as a support for VASTO-TILE\r\nand cannot be used directly. "
                        "Do Not DELETE IT!"_s);
@@ -124,14 +124,14 @@ bool RefuseCommandLine(forms::Desktop& desktop, const QString& commandLine) {
 }
 
 void Form3::Form_Load() {
-    if (RefuseCommandLine(desktop(), app.commandLine)) desktop().endProgram();
+    if (refuseCommandLine(desktop(), app.commandLine)) desktop().endProgram();
     slotKeys = *slotKeysOf(app.commandLine);
     app.addressFolder = app.readSetting(common::DemoSection, u"Address"_s);
     common::CenterForm(*this);
     app.slotArgument = app.commandLine;
     if (app.slotArgument != DemoArgument) {
         Label1.setCaption(Label1.caption() + app.slotArgument);
-        EnterAddressFolder();
+        enterAddressFolder();
     } else {
         Label1.setCaption(u"Set Preferences for VASTO-TILE DEMO"_s);
         Command3.setEnabled(false);
@@ -143,7 +143,7 @@ void Form3::Form_Load() {
 
 // The picker opens in the current folder, so the slot's folder is made current; an "Address" that
 // names no folder (the default "0" among them) leaves the current folder as it is.
-void Form3::EnterAddressFolder() {
+void Form3::enterAddressFolder() {
     const QString& folder = app.addressFolder;
     if (!app.files.folderExists(folder)) return;
     app.files.chDir(folder);
@@ -151,14 +151,14 @@ void Form3::EnterAddressFolder() {
 }
 
 void Form3::Command3_Click() {
-    Pick(PickPicture, Text1);
+    pick(PickPicture, Text1);
 }
 
 void Form3::Command4_Click() {
-    Pick(PickTarget, Text2);
+    pick(PickTarget, Text2);
 }
 
-void Form3::Pick(int mode, forms::TextBox& box) {
+void Form3::pick(int mode, forms::TextBox& box) {
     app.pickerResult.clear();
     app.pickerMode = mode;
     desktop().showModal(app.picker());

@@ -60,9 +60,9 @@ private:
     void Text2_OLEDragDrop(const QStringList& files);
 
     // Shows the file picker for a picture or a target; its answer, when there is one, goes into the box.
-    void Pick(int mode, forms::TextBox& box);
+    void pick(int mode, forms::TextBox& box);
     // Makes the demonstration section's "Address" the current folder, when it names one.
-    void EnterAddressFolder();
+    void enterAddressFolder();
 };
 
 } // namespace support

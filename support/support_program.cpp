@@ -12,12 +12,12 @@ using namespace Qt::StringLiterals;
 
 namespace support {
 
-int RunSupport(forms::Desktop& desktop, const QString& dataFolder, const QString& commandLine,
+int runSupport(forms::Desktop& desktop, const QString& dataFolder, const QString& commandLine,
                const std::function<int()>& eventLoop, const common::SuiteFiles* suite) {
     // Started without an argument the program only says what it is for; a refused argument is a
     // failed start.
-    if (RefuseCommandLine(desktop, commandLine)) return commandLine.isEmpty() ? 0 : 2;
-    return common::RunProgram(
+    if (refuseCommandLine(desktop, commandLine)) return commandLine.isEmpty() ? 0 : 2;
+    return common::runProgram(
         desktop, dataFolder,
         [&](platform::files::Files& files, platform::settings::Store& store) {
             SupportProgram app(desktop, files, store, commandLine);
@@ -45,7 +45,7 @@ void SupportProgram::start() {
 }
 
 void SupportProgram::giveHelp(forms::Form& form, const QString& topic) {
-    common::HelpOnF1(form, files, helpFilePath, helpFilePresent, topic);
+    common::helpOnF1(form, files, helpFilePath, helpFilePresent, topic);
 }
 
 QString SupportProgram::readSetting(const QString& section, const QString& key) const {

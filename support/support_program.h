@@ -28,13 +28,13 @@ inline constexpr int PickTarget = 2;
 // A command line that names nothing to edit (none at all, or anything but "1" .. "4" and "9"): the user
 // is told why, and the answer is true. Asked before the settings store is opened, so such a start reads
 // and writes nothing, not even a store or a data folder that is not there yet.
-bool RefuseCommandLine(forms::Desktop& desktop, const QString& commandLine);
+bool refuseCommandLine(forms::Desktop& desktop, const QString& commandLine);
 
 // Support's whole run: a refused command line ends it at once (exit code 0 without an argument, 2 for
 // an argument that names nothing to edit); otherwise the editor opens on the data folder's store
-// (prepared from the suite's files when given, as common::RunProgram says) and eventLoop runs while
+// (prepared from the suite's files when given, as common::runProgram says) and eventLoop runs while
 // it shows.
-int RunSupport(forms::Desktop& desktop, const QString& dataFolder, const QString& commandLine,
+int runSupport(forms::Desktop& desktop, const QString& dataFolder, const QString& commandLine,
                const std::function<int()>& eventLoop, const common::SuiteFiles* suite = nullptr);
 
 class SupportProgram {

@@ -15,7 +15,7 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-tile", helpText))
+    if (const auto answered = common::answerHelpAndVersion(argc, argv, "vasto-tile", helpText))
         return *answered;
     common::ApplicationArguments arguments(argc, argv); // through XWayland on a Wayland session
     QApplication qapp(arguments.argc, arguments.argv());
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     desktop.setProgramName(u"VASTO-TILE #%1"_s.arg(slot));
-    return common::RunProgram(desktop, platform::files::Files::defaultDataFolder(),
+    return common::runProgram(desktop, platform::files::Files::defaultDataFolder(),
                               [&](platform::files::Files& files, platform::settings::Store& store) {
                                   // One tile of a slot at a time: a second start while it shows changes
                                   // nothing.

@@ -16,7 +16,7 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-startup", helpText))
+    if (const auto answered = common::answerHelpAndVersion(argc, argv, "vasto-startup", helpText))
         return *answered;
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     try {
         platform::files::Files files(platform::files::absoluteHostPath(args[1]));
         platform::system::HostLauncher launcher;
-        const QStringList failures = tile::StartStartupShortcuts(files, launcher);
+        const QStringList failures = tile::startStartupShortcuts(files, launcher);
         for (const QString& line : failures)
             std::fprintf(stderr, "vasto-startup: %s\n", qPrintable(line));
         return failures.isEmpty() ? 0 : 1;

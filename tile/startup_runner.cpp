@@ -63,7 +63,7 @@ QString missing(const platform::files::Files& files, const QString& target) {
 
 } // namespace
 
-QStringList StartStartupShortcuts(const platform::files::Files& files, platform::system::Launcher& launcher) {
+QStringList startStartupShortcuts(const platform::files::Files& files, platform::system::Launcher& launcher) {
     QStringList failures;
     if (const auto why = unreadableStartupFolder(files)) return {*why};
     for (const auto& shortcut : platform::shell_links::startupShortcuts(files, &failures)) {

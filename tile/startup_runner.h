@@ -13,6 +13,6 @@ namespace tile {
 // does not keep the others from starting; the answer holds a line for each that failed, and for each
 // file in the folder that is no shortcut that can be read. A Startup folder that is there but cannot be
 // listed (no permission, a named pipe, a loop of links) is the one line; none at all is no failure.
-QStringList StartStartupShortcuts(const platform::files::Files& files, platform::system::Launcher& launcher);
+QStringList startStartupShortcuts(const platform::files::Files& files, platform::system::Launcher& launcher);
 
 } // namespace tile

@@ -42,8 +42,8 @@ TileProgram::TileProgram(forms::Desktop& desktop, platform::files::Files& files,
     soon_.setInterval(SoonMs);
     settled_.setSingleShot(true);
     settled_.setInterval(SettledMs);
-    soon_.onTimer = [this] { ReadAgain(); };
-    settled_.onTimer = [this] { ReadAgain(); };
+    soon_.onTimer = [this] { readAgain(); };
+    settled_.onTimer = [this] { readAgain(); };
 }
 
 TileProgram::~TileProgram() {
@@ -63,22 +63,22 @@ void TileProgram::start() {
         frmTile& form = tile();
         if (desktop.ended()) return;
         desktop.show(form);
-        if (follow) StartFollowing();
-        TellOnceWhereNothingStaysBelow();
+        if (follow) startFollowing();
+        tellOnceWhereNothingStaysBelow();
     });
 }
 
 // The tile hears of every write to the store, of its picture's file and of the screens, and reads its
 // keys only then: an idle tile does not wake.
-void TileProgram::StartFollowing() {
-    watch_ = std::make_unique<platform::files::FileWatch>([this] { Something_Changed(); });
-    desktop.onScreensChanged = [this] { Something_Changed(); };
-    WatchWhatIsShown();
+void TileProgram::startFollowing() {
+    watch_ = std::make_unique<platform::files::FileWatch>([this] { somethingChanged(); });
+    desktop.onScreensChanged = [this] { somethingChanged(); };
+    watchWhatIsShown();
     // What changed between the first reading and the watch.
-    Something_Changed();
+    somethingChanged();
 }
 
-void TileProgram::Something_Changed() {
+void TileProgram::somethingChanged() {
     if (!soon_.isActive()) soon_.start(); // not put off by a stream of changes
     settled_.start();
 }
@@ -87,15 +87,15 @@ bool TileProgram::readingDue() const {
     return soon_.isActive() || settled_.isActive();
 }
 
-void TileProgram::ReadAgain() {
+void TileProgram::readAgain() {
     desktop.dispatch([this] {
         tile().readSettingsAgain();
-        WatchWhatIsShown();
+        watchWhatIsShown();
     });
 }
 
 // The store's files and the shown picture's: a new picture is watched from now on.
-void TileProgram::WatchWhatIsShown() {
+void TileProgram::watchWhatIsShown() {
     if (!watch_ || desktop.ended()) return;
     QStringList paths = store.changedByWrites();
     try {
@@ -108,12 +108,12 @@ void TileProgram::WatchWhatIsShown() {
     const bool newPicture = watch_->watched() != paths;
     watch_->watch(paths);
     // The picture may have changed between its reading and its watch: it is read once more.
-    if (newPicture && !readingDue()) Something_Changed();
+    if (newPicture && !readingDue()) somethingChanged();
 }
 
 // wlroots compositors (sway) keep no window below, and only sway, through its IPC, lets a tile be put at
 // its place; the user hears it once, from the first tile that starts there, whichever that is.
-void TileProgram::TellOnceWhereNothingStaysBelow() {
+void TileProgram::tellOnceWhereNothingStaysBelow() {
     if (desktop.windowManager() != u"wlroots wm"_s) return;
     if (!files.markOnce(u"told-wlroots"_s)) return;
     desktop.msgBox(

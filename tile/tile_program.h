@@ -95,11 +95,11 @@ public:
     forms::FormSlot<frmTile> tile;
 
 private:
-    void TellOnceWhereNothingStaysBelow();
-    void StartFollowing();
-    void Something_Changed();
-    void ReadAgain();
-    void WatchWhatIsShown();
+    void tellOnceWhereNothingStaysBelow();
+    void startFollowing();
+    void somethingChanged();
+    void readAgain();
+    void watchWhatIsShown();
 
     std::unique_ptr<platform::files::FileWatch> watch_;
     // After a change: a reading soon, and one more once the changes have stopped (a write is seen

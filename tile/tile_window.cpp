@@ -70,7 +70,7 @@ void frmTile::Form_Load() {
                          forms::mb::Critical, app.tileName());
         desktop().endProgram();
     }
-    ShowTile(*r.tile);
+    showTile(*r.tile);
 }
 
 void frmTile::readSettingsAgain() {
@@ -78,10 +78,10 @@ void frmTile::readSettingsAgain() {
     if (!r.installed) desktop().endProgram(); // its settings were deleted: the tile goes
     // Settings half-way through a change keep the tile as it was until they are whole again; a
     // picture that cannot be loaded keeps the one shown, and the other settings are followed.
-    if (r.tile) ShowTile(*r.tile);
+    if (r.tile) showTile(*r.tile);
 }
 
-void frmTile::ShowTile(const TileSettings& t) {
+void frmTile::showTile(const TileSettings& t) {
     const bool samePicture = t.picturePath == shown_.picturePath && t.pictureStamp == shown_.pictureStamp &&
                              !Picture1.picture().isNull();
     if (!samePicture) Picture1.setPicture(t.picture);
@@ -107,10 +107,10 @@ void frmTile::ShowTile(const TileSettings& t) {
 void frmTile::Form_KeyDown(int& keyCode, int shift) {
     if (keyCode == forms::key::Return) {
         keyCode = 0;
-        OpenTarget();
+        openTarget();
     } else if (keyCode == AppsKey || (keyCode == F10 && shift == forms::shift::Shift)) {
         keyCode = 0;
-        ShowMenu();
+        showMenu();
     }
 }
 
@@ -127,26 +127,26 @@ void frmTile::Form_OLEDragDrop(const QStringList& files) {
     try {
         desktop().startProgram(launch->hostPath, launch->arguments);
     } catch (const platform::PlatformError& e) {
-        Tell(u"This VASTO-TILE could not start\r\n"_s + target + u"\r\n"_s + e.text());
+        tell(u"This VASTO-TILE could not start\r\n"_s + target + u"\r\n"_s + e.text());
     }
 }
 
 void frmTile::Picture1_DblClick() {
-    OpenTarget();
+    openTarget();
 }
 
 void frmTile::Picture1_MouseUp(int button) {
-    if (button == forms::mouse::Right) ShowMenu();
+    if (button == forms::mouse::Right) showMenu();
 }
 
 void frmTile::mnuOpen_Click() {
-    OpenTarget();
+    openTarget();
 }
 
 void frmTile::mnuChange_Click() {
     const QString support = common::inFolder(app.installFolder, u"Support.exe"_s);
     if (!app.files.fileExists(support)) {
-        Tell(
+        tell(
             u"This VASTO-TILE cannot be changed here: Support.exe, the program that changes it, is not in "_s +
             app.installFolder + QLatin1Char('.'));
         return;
@@ -154,7 +154,7 @@ void frmTile::mnuChange_Click() {
     try {
         desktop().startProgram(app.files.toHost(support), {QString::number(app.slot)});
     } catch (const platform::PlatformError& e) {
-        Tell(u"Support.exe could not be started:\r\n"_s + e.text());
+        tell(u"Support.exe could not be started:\r\n"_s + e.text());
     }
 }
 
@@ -162,22 +162,22 @@ void frmTile::mnuClose_Click() {
     desktop().endProgram();
 }
 
-void frmTile::ShowMenu() {
+void frmTile::showMenu() {
     popupMenu(mnuTile, forms::popup::RightButton, &mnuOpen);
 }
 
-void frmTile::OpenTarget() {
+void frmTile::openTarget() {
     // What it opens now: Support may have changed it since the tile appeared.
     const QString target = app.readKey(u"Oper"_s);
     if (noTarget(target)) {
-        Tell(u"This VASTO-TILE has nothing to open yet.\r\n"_s + Advice);
+        tell(u"This VASTO-TILE has nothing to open yet.\r\n"_s + Advice);
         return;
     }
     const Target t = findTarget(app.files, target);
     try {
         switch (t.kind) {
         case Target::Kind::Missing:
-            Tell(u"This VASTO-TILE opens\r\n"_s + target + u"\r\nwhich is not there any more.\r\n"_s +
+            tell(u"This VASTO-TILE opens\r\n"_s + target + u"\r\nwhich is not there any more.\r\n"_s +
                  Advice);
             return;
         case Target::Kind::Program:
@@ -192,11 +192,11 @@ void frmTile::OpenTarget() {
             return;
         }
     } catch (const platform::PlatformError& e) {
-        Tell(u"This VASTO-TILE could not open\r\n"_s + target + u"\r\n"_s + e.text());
+        tell(u"This VASTO-TILE could not open\r\n"_s + target + u"\r\n"_s + e.text());
     }
 }
 
-void frmTile::Tell(const QString& text) {
+void frmTile::tell(const QString& text) {
     desktop().msgBox(text, forms::mb::Exclamation, app.tileName());
 }
 

@@ -42,10 +42,10 @@ private:
     void mnuChange_Click();
     void mnuClose_Click();
 
-    void ShowTile(const TileSettings& t);
-    void OpenTarget();
-    void ShowMenu();
-    void Tell(const QString& text);
+    void showTile(const TileSettings& t);
+    void openTarget();
+    void showMenu();
+    void tell(const QString& text);
 };
 
 } // namespace tile

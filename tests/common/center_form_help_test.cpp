@@ -94,12 +94,12 @@ TEST_F(HelpTest, TopicOpensTheFileAtThatTopicOrSaysThereIsNone) {
     QFile f(data.hostPath(helpPath));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    common::ShowHelpTopic(desktop, data.files(), helpPath, true, u"save"_s);
+    common::showHelpTopic(desktop, data.files(), helpPath, true, u"save"_s);
     ASSERT_EQ(desktop.helpTopics().size(), 1u);
     EXPECT_EQ(desktop.helpTopics()[0], std::make_pair(data.hostPath(helpPath), u"save"_s));
 
     desktop.answer(forms::mb::Ok, u"There is no Help File in this Directory"_s);
-    common::ShowHelpTopic(desktop, data.files(), helpPath, false, u"save"_s);
+    common::showHelpTopic(desktop, data.files(), helpPath, false, u"save"_s);
     EXPECT_EQ(desktop.helpTopics().size(), 1u);
     EXPECT_TRUE(desktop.helpRequests().empty());
 }

@@ -31,7 +31,7 @@ TEST(DisplayPlatform, AWaylandSessionWithXRunsThroughXWaylandUnlessTheUserChose)
         QProcessEnvironment env;
         for (const auto& [name, value] : c.environment)
             env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
-        EXPECT_EQ(common::RunsThroughXWayland(env), c.xwayland) << c.what;
+        EXPECT_EQ(common::runsThroughXWayland(env), c.xwayland) << c.what;
     }
 }
 

@@ -72,7 +72,7 @@ TEST_F(FirstStartTest, TheFirstStartMakesTheInstallFolderFromTheInstalledSuite) 
     EXPECT_EQ(suite.startupRunner, prefix + "/bin/vasto-startup");
 
     platform::files::Files files(data);
-    EXPECT_EQ(common::PrepareInstallFolder(files, suite), QStringList());
+    EXPECT_EQ(common::prepareInstallFolder(files, suite), QStringList());
     for (const char* name : {"Vasto1.exe", "Vasto2.exe", "Vasto3.exe", "Vasto4.exe"})
         EXPECT_EQ(linkIn(name), prefix + "/bin/vasto-tile") << name;
     EXPECT_EQ(linkIn("Support.exe"), prefix + "/bin/vasto-support");
@@ -86,7 +86,7 @@ TEST_F(FirstStartTest, TheFirstStartMakesTheInstallFolderFromTheInstalledSuite) 
 
 TEST_F(FirstStartTest, ALaterStartRepairsWhatPointsNowhereAndKeepsTheRest) {
     platform::files::Files files(data);
-    ASSERT_EQ(common::PrepareInstallFolder(files, common::SuiteFiles::installedIn(prefix + "/bin")),
+    ASSERT_EQ(common::prepareInstallFolder(files, common::SuiteFiles::installedIn(prefix + "/bin")),
               QStringList());
     // The user's own choices since: another program as Vasto2.exe, a file of their own as Support.exe,
     // a sample picture removed.
@@ -101,7 +101,7 @@ TEST_F(FirstStartTest, ALaterStartRepairsWhatPointsNowhereAndKeepsTheRest) {
     ASSERT_TRUE(QDir(root.filePath("old")).removeRecursively());
     const QString moved = root.filePath("opt/vasto");
     install(moved);
-    EXPECT_EQ(common::PrepareInstallFolder(files, common::SuiteFiles::installedIn(moved + "/bin")),
+    EXPECT_EQ(common::prepareInstallFolder(files, common::SuiteFiles::installedIn(moved + "/bin")),
               QStringList());
     for (const char* name : {"Vasto1.exe", "Vasto3.exe", "Vasto4.exe"})
         EXPECT_EQ(linkIn(name), moved + "/bin/vasto-tile") << name;
@@ -116,7 +116,7 @@ TEST_F(FirstStartTest, WhatCannotBeMadeIsNamed) {
     // A file where the install folder should be: nothing can go into it.
     writeFile(data + "/drive_c/VASTO", "not a folder");
     const QStringList noFolder =
-        common::PrepareInstallFolder(files, common::SuiteFiles::installedIn(prefix + "/bin"));
+        common::prepareInstallFolder(files, common::SuiteFiles::installedIn(prefix + "/bin"));
     ASSERT_EQ(noFolder.size(), 1);
     EXPECT_TRUE(noFolder[0].startsWith("C:\\VASTO cannot be made")) << noFolder[0].toStdString();
 
@@ -124,7 +124,7 @@ TEST_F(FirstStartTest, WhatCannotBeMadeIsNamed) {
     ASSERT_TRUE(QFile::remove(data + "/drive_c/VASTO"));
     ASSERT_TRUE(QDir(prefix + "/share/vasto-tile/samples").removeRecursively());
     const QStringList noSamples =
-        common::PrepareInstallFolder(files, common::SuiteFiles::installedIn(prefix + "/bin"));
+        common::prepareInstallFolder(files, common::SuiteFiles::installedIn(prefix + "/bin"));
     ASSERT_EQ(noSamples.size(), 1);
     EXPECT_TRUE(
         noSamples[0].contains("there are no sample pictures in " + prefix + "/share/vasto-tile/samples"))
@@ -132,7 +132,7 @@ TEST_F(FirstStartTest, WhatCannotBeMadeIsNamed) {
     EXPECT_EQ(linkIn("Vasto1.exe"), prefix + "/bin/vasto-tile");
 }
 
-// RunProgram with the suite's files, from a host folder; what the program found as its folder.
+// runProgram with the suite's files, from a host folder; what the program found as its folder.
 struct Started {
     QString windowsFolder, processFolder;
     std::vector<harness::MsgBoxRecord> boxes;
@@ -149,7 +149,7 @@ protected:
         if (boxExpected) desktop.answer(platform::forms::mb::Ok);
         const common::SuiteFiles suite = common::SuiteFiles::installedIn(prefix + "/bin");
         Started started;
-        common::RunProgram(
+        common::runProgram(
             desktop, data,
             [&](platform::files::Files& files, platform::settings::Store&) {
                 started.windowsFolder = files.curDir();

@@ -44,7 +44,7 @@ protected:
         harness::ScriptedDesktop desktop(name);
         if (boxExpected) desktop.answer(forms::mb::Ok);
         ran = false;
-        const int code = common::RunProgram(
+        const int code = common::runProgram(
             desktop, data, [&](platform::files::Files& files, platform::settings::Store& store) {
                 ran = true;
                 EXPECT_EQ(files.dataFolder(), data);

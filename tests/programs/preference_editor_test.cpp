@@ -394,7 +394,7 @@ TEST(SupportRun, ACommandLineThatNamesNothingReadsAndWritesNothing) {
             harness::ScriptedDesktop desktop(u"Support"_s);
             desktop.answer(forms::mb::Ok);
             bool ran = false;
-            EXPECT_EQ(support::RunSupport(desktop, data, commandLine,
+            EXPECT_EQ(support::runSupport(desktop, data, commandLine,
                                           [&] {
                                               ran = true;
                                               return 3;
@@ -417,7 +417,7 @@ TEST(SupportRun, ASlotOpensTheStoreAndTheEditor) {
     const QString data = dir.filePath(u"vasto-tile"_s);
     harness::ScriptedDesktop desktop(u"Support"_s);
     bool shown = false;
-    EXPECT_EQ(support::RunSupport(desktop, data, u"2"_s,
+    EXPECT_EQ(support::runSupport(desktop, data, u"2"_s,
                                   [&] {
                                       shown = std::any_of(desktop.forms().begin(), desktop.forms().end(),
                                                           [](const forms::Form* f) {

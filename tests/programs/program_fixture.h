@@ -119,7 +119,7 @@ protected:
     QString autostartEntry() const { return data.path() + u"/autostart/vasto-tile-startup.desktop"_s; }
     platform::shell_links::ShellLinks links{
         data.files(),
-        platform::shell_links::StartupBridge(common::StartupEntry(), data.path() + u"/autostart"_s,
+        platform::shell_links::StartupBridge(common::startupEntry(), data.path() + u"/autostart"_s,
                                              u"/opt/vasto/vasto-startup"_s)};
     std::unique_ptr<installer::Installer> app;
 };

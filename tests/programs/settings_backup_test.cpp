@@ -112,14 +112,14 @@ TEST_F(SettingsBackupTest, TheWriterWritesTheRecordsOfTheSlotsWithAPicture) {
     setSlot("X3", "100");
     setSlot("Tit3", "no picture");
 
-    ASSERT_TRUE(installer::SaveSettingsToDisk(*app));
+    ASSERT_TRUE(installer::saveSettingsToDisk(*app));
     EXPECT_TRUE(desktop.boxes().empty());
     EXPECT_EQ(data.files().readAll("C:\\VASTO\\Settings.txt"), ThreeSlots);
 
     // Saved again over it, with fewer slots: the file is replaced whole.
     store.deleteKey(installer::SlotApp, installer::SlotSection, "Image2");
     store.deleteKey(installer::SlotApp, installer::SlotSection, "Image4");
-    ASSERT_TRUE(installer::SaveSettingsToDisk(*app));
+    ASSERT_TRUE(installer::saveSettingsToDisk(*app));
     EXPECT_EQ(data.files().readAll("C:\\VASTO\\Settings.txt"), ThreeSlots.left(ThreeSlots.indexOf("\"2\"")));
 }
 
@@ -234,7 +234,7 @@ TEST_F(SettingsBackupTest, ASavedFileReadsBackFieldForField) {
     setSlot("VH2", "40");
     const QStringList before = storeRows();
 
-    ASSERT_TRUE(installer::SaveSettingsToDisk(*app));
+    ASSERT_TRUE(installer::saveSettingsToDisk(*app));
     desktop.answer(forms::mb::No, WellText);
     restore();
 
@@ -508,7 +508,7 @@ TEST_F(SettingsBackupTest, AnInstallFolderAtADrivesRootHoldsTheFileDirectly) {
     setSlot("Image1", "C:\\VASTO\\ONE.VTI");
     for (const char* k : {"IFC1", "IBC1", "X1", "Y1"})
         setSlot(k, "7");
-    ASSERT_TRUE(installer::SaveSettingsToDisk(*app));
+    ASSERT_TRUE(installer::saveSettingsToDisk(*app));
     ASSERT_TRUE(data.files().fileExists("C:\\Settings.txt"));
 
     WriteLog log(data.settingsPath());
@@ -529,12 +529,12 @@ TEST_F(SettingsBackupTest, WithoutAnInstallFolderTheWriterAsksWhereToSave) {
         EXPECT_EQ(app->browseMode, 3);
         user.click(static_cast<installer::frmBrowse&>(f).SSCommand1);
     });
-    EXPECT_FALSE(installer::SaveSettingsToDisk(*app));
+    EXPECT_FALSE(installer::saveSettingsToDisk(*app));
     EXPECT_FALSE(data.files().fileExists("C:\\VASTO\\Settings.txt"));
 
     makeFile("C:\\BACKUP\\keep", "");
     browserChooses("C:\\BACKUP\\mine.txt");
-    ASSERT_TRUE(installer::SaveSettingsToDisk(*app));
+    ASSERT_TRUE(installer::saveSettingsToDisk(*app));
     EXPECT_TRUE(
         data.files().readAll("C:\\BACKUP\\mine.txt").startsWith("\"RM\"\r\n\"1\",\"C:\\VASTO\\ONE.VTI\""));
     EXPECT_TRUE(app->browsePath.isEmpty());
@@ -568,7 +568,7 @@ TEST_P(WriterFaults, AreToldAndLeaveTheEarlierFileWhole) {
     makeFile("C:\\VASTO\\Settings.txt", ThreeSlots);
 
     desktop.answer(forms::mb::Ok, f.text + "\r\nNothing was saved.");
-    EXPECT_FALSE(installer::SaveSettingsToDisk(*app));
+    EXPECT_FALSE(installer::saveSettingsToDisk(*app));
     ASSERT_EQ(desktop.boxes().size(), 1u);
     EXPECT_EQ(desktop.boxes()[0].style, 48);
     EXPECT_EQ(desktop.boxes()[0].title, "Settings not saved");
@@ -605,7 +605,7 @@ TEST_F(SettingsBackupTest, AWriteThatFailsIsTold) {
         setSlot(k, "7");
     desktop.answer(forms::mb::Ok,
                    "C:\\NOWHERE\\Settings.txt could not be written: Path not found\r\nNothing was saved.");
-    EXPECT_FALSE(installer::SaveSettingsToDisk(*app));
+    EXPECT_FALSE(installer::saveSettingsToDisk(*app));
     EXPECT_EQ(desktop.boxes().size(), 1u);
     EXPECT_FALSE(data.files().folderExists("C:\\NOWHERE"));
 }

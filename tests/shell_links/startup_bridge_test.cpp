@@ -28,7 +28,7 @@ protected:
     Files files{dir.filePath("data")};
     QString autostart = dir.filePath("config/autostart");
     QString runner = dir.filePath("bin/vasto-startup");
-    ShellLinks links{files, StartupBridge(common::StartupEntry(), autostart, runner)};
+    ShellLinks links{files, StartupBridge(common::startupEntry(), autostart, runner)};
     QString entry() const { return autostart + "/vasto-tile-startup.desktop"; }
 };
 
@@ -130,7 +130,7 @@ TEST_F(StartupBridgeTest, OddPathsComeBackWhole) {
                                  dir.filePath("back\\slash 100%/run"), dir.filePath("caf\xC3\xA9/run")};
     for (const QString& path : runners) {
         SCOPED_TRACE(path.toStdString());
-        const StartupBridge bridge(common::StartupEntry(), autostart, path);
+        const StartupBridge bridge(common::startupEntry(), autostart, path);
         ShellLinks odd(files, bridge);
         ASSERT_NE(odd.fCreateShellLink("startup", "Vasto1.exe", "C:\\VASTO\\Vasto1.exe", ""), 0);
         const auto keys = desktop_entry::read(entry());
@@ -139,7 +139,7 @@ TEST_F(StartupBridgeTest, OddPathsComeBackWhole) {
         ASSERT_NE(odd.fRemoveShellLink("startup", "Vasto1.exe"), 0);
     }
     // A line end cannot be written into an entry: the bridge says so and writes nothing.
-    ShellLinks broken(files, StartupBridge(common::StartupEntry(), autostart, dir.filePath("two\nlines")));
+    ShellLinks broken(files, StartupBridge(common::startupEntry(), autostart, dir.filePath("two\nlines")));
     EXPECT_NE(broken.fCreateShellLink("startup", "Vasto1.exe", "C:\\VASTO\\Vasto1.exe", ""), 0);
     EXPECT_EQ(broken.syncStartup(), 0);
     EXPECT_FALSE(QFileInfo::exists(entry()));
@@ -167,13 +167,13 @@ void makeProgram(const QString& path) {
 }
 
 TEST_F(StartupBridgeTest, AnEntryIsRepairedOnlyWhenItsRunnerIsGone) {
-    const StartupBridge bridge(common::StartupEntry(), autostart, runner);
+    const StartupBridge bridge(common::startupEntry(), autostart, runner);
     bridge.repair(files);
     EXPECT_FALSE(QFileInfo::exists(entry())) << "no entry, nothing to repair";
 
     // An entry written by programs that were moved away since.
     const QString moved = dir.filePath("old bin/vasto-startup");
-    ShellLinks before(files, StartupBridge(common::StartupEntry(), autostart, moved));
+    ShellLinks before(files, StartupBridge(common::startupEntry(), autostart, moved));
     ASSERT_NE(before.fCreateShellLink("startup", "Vasto1.exe", "C:\\VASTO\\Vasto1.exe", ""), 0);
     ASSERT_EQ(desktop_entry::read(entry())["TryExec"], moved);
     makeProgram(runner);
@@ -183,7 +183,7 @@ TEST_F(StartupBridgeTest, AnEntryIsRepairedOnlyWhenItsRunnerIsGone) {
     EXPECT_EQ(execArguments(keys["Exec"]), (QStringList{runner, files.dataFolder()}));
 
     // A runner that is there stays named, whoever repairs.
-    StartupBridge(common::StartupEntry(), autostart, dir.filePath("other/vasto-startup")).repair(files);
+    StartupBridge(common::startupEntry(), autostart, dir.filePath("other/vasto-startup")).repair(files);
     EXPECT_EQ(desktop_entry::read(entry())["TryExec"], runner);
 }
 

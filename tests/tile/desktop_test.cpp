@@ -463,7 +463,7 @@ TEST_F(RealTiles, TheAutostartEntryBringsTheTilesBack) {
     // The finishing step's shortcuts in the Startup folder; the bridge makes the entry.
     const QString autostart = home.filePath("config/autostart");
     platform::shell_links::ShellLinks links(
-        *files, platform::shell_links::StartupBridge(common::StartupEntry(), autostart, StartupRunner));
+        *files, platform::shell_links::StartupBridge(common::startupEntry(), autostart, StartupRunner));
     for (int n : {1, 4})
         ASSERT_NE(links.fCreateShellLink("startup", u"Vasto%1.exe"_s.arg(n),
                                          u"C:\\VASTO\\Vasto%1.exe"_s.arg(n), ""),

@@ -49,7 +49,7 @@ TEST(StartupRunner, EveryShortcutsTargetIsStartedOrOpenedAndFailuresAreListed) {
     ASSERT_NE(links.fCreateShellLink("startup", "Mark", "C:\\VASTO\\mark", "\"a b\""), 0);
 
     platform::system::RecordingLauncher launcher;
-    const QStringList failures = tile::StartStartupShortcuts(files, launcher);
+    const QStringList failures = tile::startStartupShortcuts(files, launcher);
 
     const QString program = files.toHost("C:\\VASTO\\Vasto1.exe");
     // In the order of the shortcuts' names: Gone, Letters, Mark, Support, Todo, Vasto1.exe.
@@ -101,7 +101,7 @@ TEST(StartupRunner, AStartupFolderThatCannotBeReadIsToldAndNoneAtAllIsNot) {
         const QString startup = files.toHost(Startup);
         c.make(startup, dir.path());
         platform::system::RecordingLauncher launcher;
-        EXPECT_EQ(tile::StartStartupShortcuts(files, launcher), c.failures);
+        EXPECT_EQ(tile::startStartupShortcuts(files, launcher), c.failures);
         EXPECT_TRUE(launcher.started.isEmpty() && launcher.opened.isEmpty());
     }
 
@@ -132,7 +132,7 @@ TEST(StartupRunner, ATargetThatIsALinkLeadingNowhereIsToldSo) {
     ASSERT_NE(links.fCreateShellLink("startup", "Loop", "C:\\VASTO\\loop", ""), 0);
     ASSERT_NE(links.fCreateShellLink("startup", "Dangling", "C:\\VASTO\\dangling", ""), 0);
     platform::system::RecordingLauncher launcher;
-    EXPECT_EQ(tile::StartStartupShortcuts(files, launcher),
+    EXPECT_EQ(tile::startStartupShortcuts(files, launcher),
               (QStringList{"Dangling.lnk: C:\\VASTO\\dangling is a link that leads nowhere",
                            "Loop.lnk: C:\\VASTO\\loop is a link that leads nowhere"}));
 }

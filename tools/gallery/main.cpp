@@ -111,14 +111,14 @@ QImage framed(QWidget* window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-gallery", helpText))
+    if (const auto answered = common::answerHelpAndVersion(argc, argv, "vasto-gallery", helpText))
         return *answered;
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc != 2) {
-        std::fputs(common::UsageOf(helpText).c_str(), stderr);
+        std::fputs(common::usageOf(helpText).c_str(), stderr);
         return common::UsageStatus;
     }
     const QString outDir = QString::fromLocal8Bit(argv[1]);

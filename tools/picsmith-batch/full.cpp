@@ -71,7 +71,7 @@ int fail(const QString& why) {
 
 int usageError(const QString& why) {
     say(stderr, u"picsmith-batch: "_s + why);
-    std::fputs(common::UsageOf(helpText).c_str(), stderr);
+    std::fputs(common::usageOf(helpText).c_str(), stderr);
     return exitUsage;
 }
 
@@ -748,7 +748,7 @@ void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) 
 }
 
 extern "C" int picsmithBatchFull(int argc, char** argv) {
-    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "picsmith-batch", helpText,
+    if (const auto answered = common::answerHelpAndVersion(argc, argv, "picsmith-batch", helpText,
                                                            common::OtherOptions::Allowed))
         return *answered;
     qInstallMessageHandler(quietQt);

@@ -81,11 +81,11 @@ struct Icon {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-icons", helpText))
+    if (const auto answered = common::answerHelpAndVersion(argc, argv, "vasto-icons", helpText))
         return *answered;
     QCoreApplication app(argc, argv);
     if (argc != 2) {
-        std::fputs(common::UsageOf(helpText).c_str(), stderr);
+        std::fputs(common::usageOf(helpText).c_str(), stderr);
         return common::UsageStatus;
     }
     const Icon icons[] = {{"org.vastotile.VastoInstall", drawInstaller},

@@ -15,12 +15,12 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-prepare", helpText))
+    if (const auto answered = common::answerHelpAndVersion(argc, argv, "vasto-prepare", helpText))
         return *answered;
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2 || args[1].isEmpty()) {
-        std::fputs(common::UsageOf(helpText).c_str(), stderr);
+        std::fputs(common::usageOf(helpText).c_str(), stderr);
         return common::UsageStatus;
     }
     try {
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
             if (i == 0 || parts[i].isEmpty()) continue; // the drive, or a doubled separator
             if (!files.folderExists(sofar)) files.makeFolder(sofar);
         }
-        common::LinkPaintProgram(files);
+        common::linkPaintProgram(files);
         std::printf("%s\n", qPrintable(files.toHost(path)));
         return 0;
     } catch (const platform::PlatformError& e) {

@@ -401,12 +401,12 @@ struct Sample {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const auto answered = common::AnswerHelpAndVersion(argc, argv, "vasto-samples", helpText))
+    if (const auto answered = common::answerHelpAndVersion(argc, argv, "vasto-samples", helpText))
         return *answered;
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2 || args[1].isEmpty()) {
-        std::fputs(common::UsageOf(helpText).c_str(), stderr);
+        std::fputs(common::usageOf(helpText).c_str(), stderr);
         return common::UsageStatus;
     }
     const QDir folder(args[1]);
