@@ -1,5 +1,6 @@
 #include "common/suite_files.h"
 
+#include "platform/files/files.h"
 #include "platform/files/host_paths.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,10 @@
 using namespace Qt::StringLiterals;
 
 namespace common {
+
+QString dataFolder() {
+    return platform::files::Files::defaultDataFolder(u"vasto-tile"_s);
+}
 
 platform::shell_links::AutostartEntry startupEntry() {
     return {u"vasto-tile-startup.desktop"_s, u"VASTO-TILE Startup folder"_s,

@@ -21,6 +21,9 @@ struct SuiteFiles {
     static SuiteFiles installedIn(const QString& binFolder);
 };
 
+// The suite's data folder on this host: its drives (C: with the install folder) and its settings.
+QString dataFolder();
+
 // The desktop's autostart entry that starts the suite's Startup runner at log-on.
 platform::shell_links::AutostartEntry startupEntry();
 

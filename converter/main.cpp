@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     platform::forms::QtDesktop desktop(u"Picsmith"_s, launcher);
     const common::SuiteFiles suite = common::SuiteFiles::ofThisProgram();
     return common::runProgram(
-        desktop, platform::files::Files::defaultDataFolder(),
+        desktop, common::dataFolder(),
         [&](platform::files::Files& files, platform::settings::Store& store) {
             converter::Converter app(desktop, files, store);
             app.start();

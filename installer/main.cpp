@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     platform::forms::QtDesktop desktop(u"VastoInstall"_s, launcher);
     const common::SuiteFiles suite = common::SuiteFiles::ofThisProgram();
     return common::runProgram(
-        desktop, platform::files::Files::defaultDataFolder(),
+        desktop, common::dataFolder(),
         [&](platform::files::Files& files, platform::settings::Store& store) {
             // Shortcuts in the Startup folder start at log-on through the desktop's autostart entry,
             // which names this suite's runner again when the one it named was moved away.

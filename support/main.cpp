@@ -24,7 +24,6 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     const common::SuiteFiles suite = common::SuiteFiles::ofThisProgram();
     return support::runSupport(
-        desktop, platform::files::Files::defaultDataFolder(),
-        args.size() > 1 ? args.mid(1).join(QLatin1Char(' ')) : QString(), [] { return QApplication::exec(); },
-        &suite);
+        desktop, common::dataFolder(), args.size() > 1 ? args.mid(1).join(QLatin1Char(' ')) : QString(),
+        [] { return QApplication::exec(); }, &suite);
 }

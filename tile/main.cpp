@@ -3,6 +3,7 @@
 #include "common/command_line.h"
 #include "common/display_platform.h"
 #include "common/run_program.h"
+#include "common/suite_files.h"
 #include "platform/files/files.h"
 #include "platform/files/host_paths.h"
 #include "platform/forms/qt_desktop.h"
@@ -33,17 +34,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     desktop.setProgramName(u"VASTO-TILE #%1"_s.arg(slot));
-    return common::runProgram(desktop, platform::files::Files::defaultDataFolder(),
-                              [&](platform::files::Files& files, platform::settings::Store& store) {
-                                  // One tile of a slot at a time: a second start while it shows changes
-                                  // nothing.
-                                  platform::files::LockFile once(files.dataFolder() +
-                                                                 u"/tile%1.lock"_s.arg(slot));
-                                  if (!once.tryLock()) return 0;
-                                  tile::TileProgram app(desktop, files, store, slot,
-                                                        files.toWindows(platform::files::hostFolderOf(self)));
-                                  app.follow = true;
-                                  app.start();
-                                  return desktop.ended() ? 0 : qapp.exec();
-                              });
+    return common::runProgram(
+        desktop, common::dataFolder(), [&](platform::files::Files& files, platform::settings::Store& store) {
+            // One tile of a slot at a time: a second start while it shows changes
+            // nothing.
+            platform::files::LockFile once(files.dataFolder() + u"/tile%1.lock"_s.arg(slot));
+            if (!once.tryLock()) return 0;
+            tile::TileProgram app(desktop, files, store, slot,
+                                  files.toWindows(platform::files::hostFolderOf(self)));
+            app.follow = true;
+            app.start();
+            return desktop.ended() ? 0 : qapp.exec();
+        });
 }

@@ -124,11 +124,11 @@ Files::Files(const QString& dataFolder, bool followProcess)
     }
 }
 
-QString Files::defaultDataFolder() {
+QString Files::defaultDataFolder(const QString& name) {
     const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
     const QString base =
         !xdg.isEmpty() && QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + u"/.local/share"_s;
-    return base + u"/vasto-tile"_s;
+    return base + QLatin1Char('/') + name;
 }
 
 QString Files::dataFolder() const {

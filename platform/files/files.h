@@ -27,7 +27,7 @@ public:
     // process's current directory, and the starting folder is the process's (the real program).
     explicit Files(const QString& dataFolder, bool followProcess = false);
 
-    static QString defaultDataFolder(); // $XDG_DATA_HOME/vasto-tile, else ~/.local/share/vasto-tile
+    static QString defaultDataFolder(const QString& name); // $XDG_DATA_HOME/name, else ~/.local/share/name
     QString dataFolder() const;
 
     QString toHost(const QString& windowsPath) const; // relative paths against the current folder

@@ -4,6 +4,7 @@
 
 #include "common/command_line.h"
 #include "common/first_start.h"
+#include "common/suite_files.h"
 #include "platform/core/error.h"
 #include "platform/files/files.h"
 #include "vasto-prepare_help.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
         return common::UsageStatus;
     }
     try {
-        platform::files::Files files(platform::files::Files::defaultDataFolder());
+        platform::files::Files files(common::dataFolder());
         QString path = args[1];
         path.replace(QLatin1Char('/'), QLatin1Char('\\'));
         const QStringList parts = path.split(QLatin1Char('\\'));
