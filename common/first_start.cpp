@@ -3,9 +3,8 @@
 #include "platform/core/error.h"
 #include "platform/files/files.h"
 #include "platform/files/host_links.h"
+#include "platform/files/host_paths.h"
 #include "platform/system/program_search.h"
-
-#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -39,20 +38,20 @@ QStringList prepareInstallFolder(platform::files::Files& files, const SuiteFiles
     for (int n = 1; n <= 4; ++n)
         keepLinked(u"%1/Vasto%2.exe"_s.arg(host).arg(n), suite.tileProgram, failures);
     keepLinked(host + u"/Support.exe"_s, suite.supportProgram, failures);
-    const QDir share(suite.shareFolder);
-    for (const QString& help : share.entryList({u"*.hlp"_s}, QDir::Files))
-        keepLinked(host + QLatin1Char('/') + help, share.filePath(help), failures);
+    for (const QString& help : platform::files::hostFileNames(suite.shareFolder, u"*.hlp"_s))
+        keepLinked(host + QLatin1Char('/') + help, suite.shareFolder + QLatin1Char('/') + help, failures);
 
     const QString pictures = install + u"\\Pictures"_s;
     if (!files.folderExists(pictures)) {
-        const QDir samples(share.filePath(u"samples"_s));
+        const QString samples = suite.shareFolder + u"/samples"_s;
         try {
-            if (!samples.exists())
+            if (!platform::files::isHostFolder(samples))
                 throw platform::PlatformError(platform::err::PathNotFound,
-                                              u"there are no sample pictures in %1"_s.arg(samples.path()));
+                                              u"there are no sample pictures in %1"_s.arg(samples));
             files.makeFolder(pictures);
-            for (const QString& name : samples.entryList(QDir::Files))
-                files.copyFile(files.toWindows(samples.filePath(name)), pictures + QLatin1Char('\\') + name);
+            for (const QString& name : platform::files::hostFileNames(samples))
+                files.copyFile(files.toWindows(samples + QLatin1Char('/') + name),
+                               pictures + QLatin1Char('\\') + name);
         } catch (const platform::PlatformError& e) {
             failures << u"%1 cannot be filled: %2"_s.arg(pictures, e.text());
         }

@@ -1,6 +1,7 @@
 #include "platform/files/host_paths.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -21,6 +22,10 @@ QString absoluteHostPath(const QString& hostPath) {
 
 bool isHostFolder(const QString& hostPath) {
     return QFileInfo(hostPath).isDir();
+}
+
+QStringList hostFileNames(const QString& hostFolder, const QString& pattern) {
+    return QDir(hostFolder).entryList(pattern.isEmpty() ? QStringList() : QStringList{pattern}, QDir::Files);
 }
 
 bool isHostExecutable(const QString& hostPath) {

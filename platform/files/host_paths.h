@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace platform::files {
@@ -15,6 +16,9 @@ QString hostFolderOf(const QString& hostPath);
 // The host path made absolute, without resolving links.
 QString absoluteHostPath(const QString& hostPath);
 bool isHostFolder(const QString& hostPath);
+// The names of the files (not folders, not hidden) in a host folder that match a pattern such as "*.hlp"
+// (all when empty), sorted; none when the folder is missing.
+QStringList hostFileNames(const QString& hostFolder, const QString& pattern = {});
 // A file this user may run (or a folder they may enter), links followed.
 bool isHostExecutable(const QString& hostPath);
 // The host path in the file system's own encoding, for system calls.
