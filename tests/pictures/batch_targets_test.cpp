@@ -316,7 +316,7 @@ TEST_F(BatchTargets, AWindowsSaveThatFailsKeepsTheClassicErrorAndSaysWhy) {
 
 // The calls that put files and names on the disk, as strace saw them complete, in order: "sync" for a
 // file's or the file system's data, "name" for a link or rename to a name that is not hidden, "folder" for a
-// folder's sync (an fsync, as the tool syncs files with fdatasync or syncfs).
+// folder's sync (an fsync, as the tool syncs files with fdatasync).
 QStringList durableSteps(const QString& log) {
     QFile f(log);
     if (!f.open(QIODevice::ReadOnly)) return {"no log"};
