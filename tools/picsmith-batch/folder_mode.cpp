@@ -259,13 +259,18 @@ void addFolder(const std::string& folder, const std::string& outDir, bool recurs
         jobs.push_back({folder, {}, cannot("the folder cannot be read", folder)});
         return;
     }
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, unsigned char>> names; // and what the folder says each is
     while (const dirent* entry = ::readdir(dir))
-        if (entry->d_name[0] != '.') names.emplace_back(entry->d_name); // hidden ones are not listed
+        if (entry->d_name[0] != '.') names.emplace_back(entry->d_name, entry->d_type); // hidden ones are not
     ::closedir(dir);
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
+    for (const auto& [name, type] : names) {
         const std::string path = joined(folder, name);
+        // A regular file (not a link) as the folder tells it: one gone since is passed over when looked at.
+        if (type == DT_REG) {
+            jobs.push_back({path, joined(outDir, baseName(name) + ".ico"), {}, true});
+            continue;
+        }
         struct stat st {
         }, named{};
         if (::stat(path.c_str(), &st) != 0) {
@@ -338,19 +343,70 @@ std::optional<int> iconFolder(const Options& o, IconMaker& maker, OtherMaker oth
             jobs.push_back({in, joined(outDir, baseName(in) + ".ico"), {}});
     }
     const int workers = std::clamp(coresToWorkOn(), 1, std::max(1, int(jobs.size())));
-    // Every input's first bytes: files found that are no picture at all are passed over.
+
+    // One set of threads for both passes: every input's first bytes, then, once the main thread has seen
+    // them all, the icons.
+    enum class Stage { Looking, Making, Stopped };
+    Stage stage = Stage::Looking;
+    int looking = workers; // threads still looking
+    std::mutex stageMutex;
+    std::condition_variable stageChanged;
+    std::atomic<std::size_t> nextLook = 0, nextMake = 0;
     std::atomic<bool> elsewhere = false;
-    onAllCores(jobs.size(), workers, [&](std::size_t i) {
-        Job& job = jobs[i];
-        if (job.failure || elsewhere) return;
-        job.look = maker.look(job.in);
-        if (job.look == Look::Elsewhere) elsewhere = true;
-    });
+    std::function<void(std::size_t)> make; // set before the icons are made
+    auto lookAll = [&] {
+        for (std::size_t i; !elsewhere && (i = nextLook++) < jobs.size();) {
+            Job& job = jobs[i];
+            if (job.failure) continue;
+            job.look = maker.look(job.in);
+            if (job.look == Look::Elsewhere) elsewhere = true;
+        }
+    };
+    auto lookThenMake = [&] {
+        lookAll();
+        std::unique_lock lock(stageMutex);
+        if (--looking == 0) stageChanged.notify_all();
+        stageChanged.wait(lock, [&] { return stage != Stage::Looking; });
+        if (stage == Stage::Stopped) return;
+        lock.unlock();
+        for (std::size_t i; (i = nextMake++) < jobs.size();)
+            make(i);
+    };
+    auto toStage = [&](Stage next) {
+        {
+            const std::lock_guard lock(stageMutex);
+            stage = next;
+        }
+        stageChanged.notify_all();
+    };
+    std::vector<std::jthread> threads;
+    // Whatever ends this early lets the threads end first.
+    struct Ending {
+        std::function<void()> stop;
+        ~Ending() { stop(); }
+    } ending{[&] {
+        if (stage == Stage::Looking) toStage(Stage::Stopped);
+    }};
+    for (int i = 1; i < workers; ++i)
+        threads.emplace_back(lookThenMake);
+    // The main thread's share of the looking; then the rest of it, once all have looked.
+    lookAll();
+    {
+        std::unique_lock lock(stageMutex);
+        --looking;
+        stageChanged.wait(lock, [&] { return looking == 0; });
+    }
     if (elsewhere) return std::nullopt;
-    std::erase_if(jobs, [](const Job& job) { return job.found && job.look == Look::NoPicture; });
+    // Files found that are no picture at all are passed over; their places stay, unmade and untold.
+    std::vector<char> passedOver(jobs.size(), 0);
+    std::size_t counted = 0;
     std::map<std::string, std::string> madeFrom; // each output and the input it is made from
     bool drawn = false;
-    for (Job& job : jobs) {
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        Job& job = jobs[i];
+        passedOver[i] = job.found && job.look == Look::NoPicture;
+        if (passedOver[i]) continue;
+        ++counted;
         if (job.failure) continue;
         if (const auto first = madeFrom.find(job.out); first != madeFrom.end())
             job.failure = shown(job.in) + ": " + shown(job.out) + " is the icon of " + shown(first->second) +
@@ -359,11 +415,11 @@ std::optional<int> iconFolder(const Options& o, IconMaker& maker, OtherMaker oth
             madeFrom.emplace(job.out, job.in);
         drawn = drawn || (!job.failure && job.look == Look::Drawn);
     }
-    // What draws is prepared here, before the threads.
+    // What draws is prepared here, on the main thread, before the icons are made.
     if (drawn) maker.prepareDrawing();
 
     MemoryBudget budget(runBudget(workers));
-    Progress progress(int(jobs.size()));
+    Progress progress{int(counted)};
     std::vector<char> made(jobs.size(), 0);
     auto finished = [&](std::size_t job, const std::optional<std::string>& failure) {
         made[job] = !failure;
@@ -397,7 +453,18 @@ std::optional<int> iconFolder(const Options& o, IconMaker& maker, OtherMaker oth
         else
             naming.add(i, job.out, std::move(file));
     };
-    onAllCores(jobs.size(), workers, [&](std::size_t i) { makeOne(i, maker); });
+    make = [&](std::size_t i) {
+        if (!passedOver[i]) makeOne(i, maker);
+    };
+    toStage(Stage::Making);
+    try {
+        for (std::size_t i; (i = nextMake++) < jobs.size();)
+            make(i);
+    } catch (...) {
+        threads.clear(); // before what they use goes
+        throw;
+    }
+    threads.clear(); // joins them
     if (!left.empty()) {
         std::sort(left.begin(), left.end());
         std::string why;

@@ -57,7 +57,7 @@ int coresToWorkOn();
 enum class Look {
     Picture,   // to be made, or told why not
     Drawn,     // so, once prepareDrawing() has run on the main thread before the workers
-    NoPicture, // no picture at all: passed over when found in a folder, told when given
+    NoPicture, // no picture at all, or gone: passed over when found in a folder, told when given
     Elsewhere, // not for this maker: the whole run is another's
 };
 

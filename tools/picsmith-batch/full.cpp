@@ -290,8 +290,10 @@ public:
                        ? batch::Look::Drawn
                        : batch::Look::Picture;
         } catch (const platform::PlatformError& e) {
-            if (e.number() == platform::err::InvalidPicture &&
-                e.text() == platform::standardErrorText(e.number()))
+            // No picture at all, or a file found in a folder and gone since.
+            if ((e.number() == platform::err::InvalidPicture &&
+                 e.text() == platform::standardErrorText(e.number())) ||
+                e.number() == platform::err::FileNotFound)
                 return batch::Look::NoPicture;
             return batch::Look::Picture; // anything else is told when its icon is made
         }
