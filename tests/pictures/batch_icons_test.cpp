@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using namespace platform::pictures;
 
@@ -485,4 +487,86 @@ TEST_F(BatchIcons, TheIconOfAJpegOrABitmapNeedsNoQtAndIsTheSameIconEitherWay) {
     EXPECT_EQ(png.status, 1);
     EXPECT_TRUE(png.err.startsWith("picsmith-batch: its Qt part cannot be loaded")) << png.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("png.ico")));
+}
+
+// Every file of a folder, under its path in it, and its bytes.
+static std::map<QString, QByteArray> filesUnder(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files[QDir(folder).relativeFilePath(file)] = fileBytes(file);
+    }
+    return files;
+}
+
+TEST_F(BatchIcons, AFolderOfJpegsAndBitmapsNeedsNoQtAndIsMadeAndToldAsTheQtPartDoes) {
+    const QString alone = path("alone/picsmith-batch");
+    ASSERT_TRUE(QDir().mkpath(path("alone")));
+    ASSERT_TRUE(QFile::copy(batchTool, alone));
+    const QString good = path("good"), mixed = path("mixed"), other = path("other");
+    for (const QString& folder : {good + "/sub", mixed + "/sub", other})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    writeImage(photo(900, 700), good + "/a.jpg", "jpeg", 90);
+    saveBmp(photo(300, 500), good + "/b.bmp");
+    writeImage(photo(200, 100), good + "/sub/c.jpg", "jpeg", 80);
+    for (const char* name : {"a.jpg", "b.bmp", "sub/c.jpg"})
+        ASSERT_TRUE(QFile::copy(good + "/" + name, mixed + "/" + name));
+    // A JPEG and a bitmap by their first bytes that end early: the tool's own path fails at them.
+    QFile cut(mixed + "/cut.jpg"), shortBmp(mixed + "/short.bmp");
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly) && shortBmp.open(QIODevice::WriteOnly));
+    cut.write(fileBytes(good + "/a.jpg").left(300));
+    shortBmp.write(fileBytes(good + "/b.bmp").left(200));
+    cut.close();
+    shortBmp.close();
+    // A colour given by its name is the Qt part's to read: the same run, made by it throughout.
+    auto words = [](const QString& out, const QString& in, const char* mask) {
+        return QStringList{"icon", "--out", out, "-r", "--sizes", "16,32", "--mask", mask, in};
+    };
+
+    // Without its Qt part, the tool makes a folder of JPEGs and bitmaps all the same, as the Qt part does.
+    ASSERT_TRUE(QDir().mkpath(path("madeAlone")) && QDir().mkpath(path("madeByQt")));
+    const Outcome made = run(alone, words(path("madeAlone"), good, "000000"));
+    EXPECT_EQ(made.status, 0);
+    EXPECT_EQ(made.err, "");
+    const Outcome byQt = batch(words(path("madeByQt"), good, "black"));
+    EXPECT_EQ(byQt.status, 0);
+    const auto icons = filesUnder(path("madeByQt"));
+    EXPECT_EQ(icons.size(), 3u);
+    EXPECT_EQ(filesUnder(path("madeAlone")), icons);
+
+    // The pictures it fails at are made or told by the Qt part once the others are made: the same icons
+    // and the same lines as the Qt part's own run.
+    ASSERT_TRUE(QDir().mkpath(path("mixedHere")) && QDir().mkpath(path("mixedByQt")));
+    const Outcome here = batch(words(path("mixedHere"), mixed, "000000"));
+    const Outcome all = batch(words(path("mixedByQt"), mixed, "black"));
+    EXPECT_EQ(here.status, 1);
+    EXPECT_EQ(all.status, 1);
+    QStringList hereLines = here.err.split('\n', Qt::SkipEmptyParts),
+                allLines = all.err.split('\n', Qt::SkipEmptyParts);
+    hereLines.sort();
+    allLines.sort();
+    EXPECT_EQ(hereLines, allLines);
+    EXPECT_EQ(allLines,
+              QStringList({"picsmith-batch: " + mixed + "/cut.jpg: not a picture (Invalid picture)",
+                           "picsmith-batch: " + mixed + "/short.bmp: not a picture (Invalid picture)",
+                           "picsmith-batch: 2 of 5 pictures failed"}));
+    EXPECT_EQ(filesUnder(path("mixedHere")), icons);
+    EXPECT_EQ(filesUnder(path("mixedByQt")), icons);
+
+    // Without the Qt part, those are told as not made, and the others are made.
+    ASSERT_TRUE(QDir().mkpath(path("mixedAlone")));
+    const Outcome mixedAlone = run(alone, words(path("mixedAlone"), mixed, "000000"));
+    EXPECT_EQ(mixedAlone.status, 1);
+    EXPECT_EQ(mixedAlone.err.count("its Qt part cannot be loaded"), 2) << mixedAlone.err.toStdString();
+    EXPECT_EQ(filesUnder(path("mixedAlone")), icons);
+
+    // A picture of any other format makes the whole run the Qt part's before anything is written.
+    ASSERT_TRUE(QFile::copy(good + "/a.jpg", other + "/a.jpg"));
+    writeImage(photo(90, 70), other + "/d.png", "png");
+    ASSERT_TRUE(QDir().mkpath(path("otherAlone")));
+    const Outcome png = run(alone, {"icon", "--out", path("otherAlone"), other});
+    EXPECT_EQ(png.status, 1);
+    EXPECT_TRUE(png.err.startsWith("picsmith-batch: its Qt part cannot be loaded")) << png.err.toStdString();
+    EXPECT_TRUE(filesUnder(path("otherAlone")).empty());
 }

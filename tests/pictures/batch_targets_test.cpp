@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 #include <fcntl.h>
@@ -316,7 +317,7 @@ TEST_F(BatchTargets, AWindowsSaveThatFailsKeepsTheClassicErrorAndSaysWhy) {
 
 // The calls that put files and names on the disk, as strace saw them complete, in order: "sync" for a
 // file's or the file system's data, "name" for a link or rename to a name that is not hidden, "folder" for a
-// folder's sync (an fsync, as the tool syncs files with fdatasync or syncfs).
+// folder's sync (an fsync, as the tool syncs files with fdatasync).
 QStringList durableSteps(const QString& log) {
     QFile f(log);
     if (!f.open(QIODevice::ReadOnly)) return {"no log"};
@@ -343,6 +344,59 @@ QStringList durableSteps(const QString& log) {
     return steps;
 }
 
+// Where an icon got its name before its own file was synced, by the thread that named it, as strace -f saw
+// the calls complete: each name (a link from the file's descriptor, or from its temporary) must follow a sync
+// of that very descriptor on the same thread, and the folder's sync must follow every name. The lines that
+// say what is wrong; the count of names in `named`.
+QStringList namesBeforeTheirSyncs(const QString& log, int& named) {
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly)) return {"no log"};
+    static const QRegularExpression call(u"^(\\d+)\\s+(?:<\\.\\.\\. (\\w+) resumed>|(\\w+)\\()(.*)$"_s);
+    static const QRegularExpression fromDescriptor(u"^(?:AT_FDCWD, \"/proc/self/fd/(\\d+)\"|(\\d+), \"\")"_s);
+    static const QRegularExpression to(u"\"([^\"]*)\"[^\"]*$"_s);
+    std::map<QString, QString> pending, syncedBy; // each thread's call under way, and the last fd it synced
+    std::map<QString, QString> temporaryOf;       // a temporary's name and the fd it was linked from
+    QStringList wrong;
+    bool folderSynced = false;
+    named = 0;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+        const auto m = call.match(line);
+        if (!m.hasMatch()) continue;
+        const QString thread = m.captured(1);
+        const bool resumed = !m.captured(2).isEmpty();
+        const QString name = resumed ? m.captured(2) : m.captured(3);
+        if (line.contains("<unfinished")) {
+            pending[thread] = m.captured(4);
+            continue;
+        }
+        const QString args = resumed ? pending[thread] : m.captured(4);
+        if (!line.contains(QRegularExpression(u"= 0$"_s))) continue;
+        if (name == "fdatasync") {
+            static const QRegularExpression descriptor(u"^(\\d+)"_s);
+            syncedBy[thread] = descriptor.match(args).captured(1);
+        } else if (name == "fsync") {
+            folderSynced = true;
+        } else if (name.startsWith("link") || name.startsWith("rename")) {
+            const QString target = to.match(line.contains("resumed") ? args : line).captured(1);
+            const auto source = fromDescriptor.match(args);
+            QString fd = source.hasMatch() ? source.captured(1) + source.captured(2) : QString();
+            if (fd.isEmpty()) // renamed from its temporary
+                fd = temporaryOf[args.section(u'"', 1, 1)];
+            if (target.startsWith(".~vt")) {
+                temporaryOf[target] = fd;
+                continue;
+            }
+            ++named;
+            if (folderSynced) wrong << target + " named after the folder was synced";
+            if (fd.isEmpty() || syncedBy[thread] != fd)
+                wrong << target + " named by thread " + thread + " from descriptor " + fd +
+                             " after a sync of " + syncedBy[thread];
+        }
+    }
+    if (!folderSynced) wrong << "the folder was not synced";
+    return wrong;
+}
+
 TEST_F(BatchTargets, EachIconIsOnTheDiskBeforeItsNameAndItsFolderAfter) {
     if (QStandardPaths::findExecutable("strace").isEmpty()) GTEST_SKIP() << "strace is not installed";
     const QString log = path("calls.txt");
@@ -365,11 +419,17 @@ TEST_F(BatchTargets, EachIconIsOnTheDiskBeforeItsNameAndItsFolderAfter) {
     ASSERT_TRUE(QDir().mkpath(out));
     for (int i = 0; i < 150; ++i)
         ASSERT_TRUE(QFile::copy(input, in + QString("/p%1.bmp").arg(i)));
-    ASSERT_EQ(traced({"icon", "--out", out, in}).status, 0);
-    const QString steps = durableSteps(log).join(' ');
-    EXPECT_TRUE(QRegularExpression(u"^(sync name )+folder$"_s).match(steps).hasMatch())
-        << steps.toStdString();
-    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 150);
+    for (const Path& way : bothPaths) {
+        SCOPED_TRACE(way.name);
+        ASSERT_EQ(traced(QStringList{"icon", "--out", out, "--force", in} + way.extra).status, 0);
+        const QString steps = durableSteps(log).join(' ');
+        EXPECT_TRUE(QRegularExpression(u"^(sync name )+folder$"_s).match(steps).hasMatch())
+            << steps.toStdString();
+        int named = 0;
+        EXPECT_EQ(namesBeforeTheirSyncs(log, named), QStringList());
+        EXPECT_EQ(named, 150);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 150);
+    }
 }
 
 } // namespace

@@ -164,6 +164,28 @@ TEST_F(HostileInputs, FolderModeMakesEveryOtherIconWhateverStopsOne) {
                   iconBytesOf(picture));
     }
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 4);
+
+    // JPEGs and bitmaps alone are the tool's own to make, without Qt: what stops one is told just the same.
+    const QString own = path("own");
+    ASSERT_TRUE(QDir().mkpath(own));
+    const Outcome alone =
+        batchWithin(addressSpaceMegabytes, {"icon", "--out", own, path("good.bmp"), path("huge.jpg"),
+                                            path("wide.bmp"), path("claims.jpg"), path("good2.bmp")});
+    EXPECT_EQ(alone.status, 1);
+    lines = alone.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty()) << alone.err.toStdString();
+    EXPECT_EQ(lines.takeLast(), "picsmith-batch: 2 of 5 pictures failed");
+    lines.sort();
+    EXPECT_EQ(
+        lines,
+        QStringList({"picsmith-batch: " + path("huge.jpg") +
+                         ": too large: 3072 MB, and a JPEG file is read up to 513 MB",
+                     "picsmith-batch: " + path("wide.bmp") +
+                         ": too large: 20000 x 10 pixels (at most 16384 on a side and 128 megapixels)"}));
+    for (const char* picture : {"good", "claims", "good2"})
+        EXPECT_EQ(fileBytes(own + "/" + picture + ".ico"), fileBytes(out + "/" + picture + ".ico"))
+            << picture;
+    EXPECT_EQ(QDir(own).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 TEST_F(HostileInputs, OnePictureThatCannotBeHadIsToldAsWhatStoppedIt) {

@@ -226,10 +226,6 @@ int Unnamed::syncFile() {
     return ::fdatasync(file_) == 0 ? 0 : errno;
 }
 
-int Unnamed::syncFileSystem() {
-    return ::syncfs(file_) == 0 ? 0 : errno;
-}
-
 Written Unnamed::name() {
     if (temporary_.empty()) {
         // The unnamed file gets its name by a link: at once where nothing is to be replaced, which refuses a

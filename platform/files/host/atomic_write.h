@@ -37,7 +37,7 @@ Written writeAtomically(const std::string& path, const void* bytes, std::size_t 
                         Sync sync);
 
 // The same write in its steps, for many files put on the disk together: written in full under no name,
-// then (once the disk holds it, by its own sync or one of the whole file system) given its name. Dropped
+// then (once the disk holds it, by its own sync) given its name. Dropped
 // before it is named, it leaves nothing.
 class Unnamed {
 public:
@@ -47,10 +47,9 @@ public:
     ~Unnamed();
 
     Written write(const std::string& path, const void* bytes, std::size_t size, Replace replace);
-    int syncFile();       // errno, or 0
-    int syncFileSystem(); // every file of its file system, this one among them; errno, or 0
-    Written name();       // as writeAtomically names it
-    int syncFolder();     // its new name; errno, or 0
+    int syncFile();   // errno, or 0
+    Written name();   // as writeAtomically names it
+    int syncFolder(); // its new name; errno, or 0
     int descriptor() const { return file_; }
 
 private:

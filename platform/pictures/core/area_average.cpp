@@ -77,24 +77,32 @@ void RowSums::set(const Rgb* row, int width) {
     for (auto* v : {&red_, &green_, &blue_, &cover_, &masked_})
         v->resize(size_t(width) + 1);
     {
-        // As though the row were opaque with no mask colour in it, as a photo's rows are; else again in full.
+        // As though the row were opaque with no mask colour in it, as a photo's rows are: the colours alone,
+        // each pixel's cover being the same 255 (added in by the averages); else again in full.
         Rgb alphas = 0xFF000000u;
         bool masked = false;
         std::uint32_t red = 0, green = 0, blue = 0;
-        for (int i = 0; i < width; ++i) {
-            red_[size_t(i)] = red;
-            green_[size_t(i)] = green;
-            blue_[size_t(i)] = blue;
-            const Rgb px = row[i];
-            alphas &= px;
-            masked |= (px & 0xFFFFFF) == mask_;
-            red += 255 * ((px >> 16) & 0xFF);
-            green += 255 * ((px >> 8) & 0xFF);
-            blue += 255 * (px & 0xFF);
-        }
-        red_[size_t(width)] = red;
-        green_[size_t(width)] = green;
-        blue_[size_t(width)] = blue;
+        std::uint32_t *reds = red_.data(), *greens = green_.data(), *blues = blue_.data();
+        const auto sum = [&](auto isMask) {
+            for (int i = 0; i < width; ++i) {
+                reds[i] = red;
+                greens[i] = green;
+                blues[i] = blue;
+                const Rgb px = row[i];
+                alphas &= px;
+                masked |= isMask(px);
+                red += (px >> 16) & 0xFF;
+                green += (px >> 8) & 0xFF;
+                blue += px & 0xFF;
+            }
+        };
+        if (mask_ > 0xFFFFFFu) // no mask colour
+            sum([](Rgb) { return false; });
+        else
+            sum([&](Rgb px) { return (px & 0xFFFFFF) == mask_; });
+        reds[width] = red;
+        greens[width] = green;
+        blues[width] = blue;
         opaque_ = alphas == 0xFF000000u && !masked;
         if (opaque_) return;
     }
@@ -148,7 +156,7 @@ void AreaAverage::add(int y, const RowSums& row) {
                              part(span.first + 1, span.last) * wholeWeight_;
                 return total;
             };
-            line_[size_t(x)] = {channel(row.red_), channel(row.green_), channel(row.blue_),
+            line_[size_t(x)] = {255 * channel(row.red_), 255 * channel(row.green_), 255 * channel(row.blue_),
                                 opaque_ ? 0 : 255 * coveredX_[size_t(x)], 0};
         }
         accumulate(y);

@@ -40,7 +40,8 @@ private:
     friend class AreaAverage;
     std::uint32_t mask_; // the mask's colour part, or a value no pixel's colour part has
     std::vector<std::uint32_t> red_, green_, blue_, cover_, masked_; // one more than the row's pixels
-    bool opaque_ = false; // every pixel opaque and none of the mask colour: no cover or mask sums made
+    bool opaque_ = false; // every pixel opaque and none of the mask colour: colours unweighted, no cover or
+                          // mask sums made
 };
 
 class AreaAverage {
