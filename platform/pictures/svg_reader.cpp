@@ -4,15 +4,16 @@
 #include "platform/pictures/decoders.h"
 #include "platform/pictures/loader.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include <QPainter>
 #include <QSemaphore>
+#include <QSvgRenderer>
 #include <QThread>
 #include <QThreadPool>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <memory>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -45,53 +46,37 @@ bool staysInside(QStringView value) {
            format == PictureFormat::Webp || format == PictureFormat::Bmp;
 }
 
-// A cleaned document and its declared size, shared by the picture's image and its later renderings.
+// The renderer of a cleaned document, shared by the picture's image and its later renderings.
 struct Drawing {
-    QByteArray document;
-    QSize size;
+    QSvgRenderer renderer;
+    std::mutex mutex; // a renderer draws one picture at a time
 };
 
-// Qt Svg's own picture reader over the document, at `size` when one is asked: the program loads Qt Svg
-// only when it reads an SVG, as with every other format Qt reads for it. Only that reader is loaded, no
-// other asked.
-struct SvgReader {
-    explicit SvgReader(const QByteArray& document) {
-        buffer.setData(document);
-        buffer.open(QIODevice::ReadOnly);
-        reader.setDevice(&buffer);
-        reader.setFormat("svg");
-        reader.setAutoDetectImageFormat(false);
-        reader.setAllocationLimit(int(maxPicturePixels * 4 / (1024 * 1024)));
-    }
-    QBuffer buffer;
-    QImageReader reader;
-};
-
-std::shared_ptr<const Drawing> parse(const QByteArray& bytes) {
+std::shared_ptr<Drawing> parse(const QByteArray& bytes) {
     if (bytes.size() > maxSvgFileBytes)
         refuseTooLarge(
             u"%1 MB, and an SVG file is read up to %2 MB"_s.arg((bytes.size() + (1 << 20) - 1) >> 20)
                 .arg(maxSvgFileBytes >> 20));
+    const QByteArray clean = svgWithoutOutsideReferences(bytes);
+    if (clean.isEmpty()) invalid();
     auto drawing = std::make_shared<Drawing>();
-    drawing->document = svgWithoutOutsideReferences(bytes);
-    if (drawing->document.isEmpty()) invalid();
-    SvgReader svg(drawing->document);
-    drawing->size = svg.reader.size(); // none for a document Qt Svg cannot read
-    if (svg.reader.error() == QImageReader::UnsupportedFormatError)
-        throw PlatformError(err::InvalidPicture,
-                            u"SVG pictures cannot be read: Qt's SVG reader (Qt Svg) is not installed"_s);
-    if (drawing->size.isEmpty()) invalid();
-    checkPictureSize(drawing->size.width(), drawing->size.height());
+    if (!drawing->renderer.load(clean) || !drawing->renderer.isValid()) invalid();
+    const QSize size = drawing->renderer.defaultSize();
+    if (size.isEmpty()) invalid();
+    checkPictureSize(size.width(), size.height());
     return drawing;
 }
 
-QImage draw(const Drawing& drawing, QSize size) {
+QImage draw(Drawing& drawing, QSize size) {
     if (size.isEmpty() || !withinPictureLimits(size.width(), size.height())) return {};
-    QImage image;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return {};
+    image.fill(Qt::transparent);
     auto paint = [&] {
-        SvgReader svg(drawing.document);
-        svg.reader.setScaledSize(size); // drawn afresh at that size, on a clear ground, antialiased
-        if (!svg.reader.read(&image) || image.size() != size) image = QImage();
+        const std::lock_guard lock(drawing.mutex);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawing.renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     };
     // Qt's raster engine shares each large fill out among the threads of the global pool, unless it draws on
     // one of them: a picture is drawn on one, so that one thread is started instead of all of them, and
@@ -105,8 +90,6 @@ QImage draw(const Drawing& drawing, QSize size) {
         paint();
     else
         drawn.acquire();
-    if (image.isNull()) return {};
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
     // Unpremultiplied in place, on this thread: Qt would hand a large image to its thread pool, whose start
     // costs more than the work.
     for (int y = 0; y < image.height(); ++y) {
@@ -172,8 +155,9 @@ QByteArray svgWithoutOutsideReferences(const QByteArray& bytes) {
 }
 
 Picture decodeSvg(const QByteArray& bytes) {
-    const std::shared_ptr<const Drawing> drawing = parse(bytes);
-    QImage image = draw(*drawing, drawing->size);
+    const std::shared_ptr<Drawing> drawing = parse(bytes);
+    const QSize size = drawing->renderer.defaultSize();
+    QImage image = draw(*drawing, size);
     if (image.isNull()) refuseForMemory();
     Picture p{std::move(image), Picture::Kind::Bitmap, {}};
     p.render = [drawing](QSize asked) { return draw(*drawing, asked); };
@@ -185,12 +169,12 @@ bool svgDrawsText(const QByteArray& bytes) {
 }
 
 SvgDrawing openSvg(const QByteArray& bytes) {
-    const std::shared_ptr<const Drawing> drawing = parse(bytes);
-    return {drawing->size, [drawing](QSize asked) { return draw(*drawing, asked); }};
+    const std::shared_ptr<Drawing> drawing = parse(bytes);
+    return {drawing->renderer.defaultSize(), [drawing](QSize asked) { return draw(*drawing, asked); }};
 }
 
 QSize svgSize(const QByteArray& bytes) {
-    return parse(bytes)->size;
+    return parse(bytes)->renderer.defaultSize();
 }
 
 } // namespace platform::pictures
