@@ -53,6 +53,20 @@ int setting(const char* name, int fallback) {
 
 const QString BuildDir = QStringLiteral(VASTO_BUILD_DIR);
 
+// One field of /proc/PID/task/*/schedstat summed over the process's threads: 0 the time on a processor
+// (ns), 2 the times it was put on one (its wakeups).
+long long schedstat(pid_t pid, int field) {
+    long long total = 0;
+    for (const QString& task :
+         QDir(u"/proc/%1/task"_s.arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(u"/proc/%1/task/%2/schedstat"_s.arg(pid).arg(task));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+        if (fields.size() > field) total += fields[field].toLongLong();
+    }
+    return total;
+}
+
 // A child process, started by argument vector with the session's environment; killed when it goes.
 class Child {
 public:
@@ -157,15 +171,18 @@ public:
     }
 
     // Starts the program and waits for its first window to be mapped; the time that took, or nothing
-    // when no window came within 30 seconds. The window is kept in `window`.
+    // when no window came within 30 seconds. The window is kept in `window`, the processor time the
+    // program had used by then (seconds, steadier than the wall time on a busy machine) in `cpu`.
     std::optional<double> timeToWindow(const std::vector<std::string>& argv, std::unique_ptr<Child>& child,
-                                       xcb_window_t* window = nullptr) {
+                                       xcb_window_t* window = nullptr, double* cpu = nullptr) {
         const Clock::time_point begin = Clock::now();
         child = start(argv);
         const xcb_window_t w = waitForMap(child->pid(), begin + std::chrono::seconds(30));
         if (!w) return std::nullopt;
+        const double took = std::chrono::duration<double>(Clock::now() - begin).count();
+        if (cpu) *cpu = double(schedstat(child->pid(), 0)) / 1e9;
         if (window) *window = w;
-        return std::chrono::duration<double>(Clock::now() - begin).count();
+        return took;
     }
 
     // Waits until the window's _NET_WM_NAME reads `title`; the seconds from `since`, or nothing.
@@ -298,13 +315,14 @@ void startToWindow(benchmark::State& state, const std::string& name, const std::
         return;
     }
     child.reset();
-    std::vector<double> times, floors;
+    std::vector<double> times, floors, cpus, floorCpus;
     const int runs = setting("VASTO_STARTUP_RUNS", 15);
     for (auto _ : state) {
         for (int i = 0; i < runs; ++i) {
-            const auto t = session().timeToWindow(argv, child);
+            double cpu = 0, floorCpu = 0;
+            const auto t = session().timeToWindow(argv, child, nullptr, &cpu);
             child.reset();
-            const auto f = session().timeToWindow({Minimal}, child);
+            const auto f = session().timeToWindow({Minimal}, child, nullptr, &floorCpu);
             child.reset();
             if (!t || !f) {
                 state.SkipWithError("no window came");
@@ -312,12 +330,17 @@ void startToWindow(benchmark::State& state, const std::string& name, const std::
             }
             times.push_back(*t);
             floors.push_back(*f);
+            cpus.push_back(cpu);
+            floorCpus.push_back(floorCpu);
         }
         state.SetIterationTime(median(times));
     }
     state.counters["ms"] = median(times) * 1000;
     state.counters["minimalMs"] = median(floors) * 1000;
     state.counters["ratio"] = median(times) / median(floors);
+    state.counters["cpuMs"] = median(cpus) * 1000;
+    state.counters["minimalCpuMs"] = median(floorCpus) * 1000;
+    state.counters["cpuRatio"] = median(cpus) / median(floorCpus);
     results[name] = median(times) / median(floors);
 }
 
@@ -340,15 +363,7 @@ BENCHMARK(startTile)->UseManualTime()->Iterations(1)->Unit(benchmark::kMilliseco
 
 // Times each thread of the process was put on a processor: its wakeups.
 long long wakeups(pid_t pid) {
-    long long total = 0;
-    for (const QString& task :
-         QDir(u"/proc/%1/task"_s.arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(u"/proc/%1/task/%2/schedstat"_s.arg(pid).arg(task));
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        const QList<QByteArray> fields = f.readAll().simplified().split(' ');
-        if (fields.size() >= 3) total += fields[2].toLongLong();
-    }
-    return total;
+    return schedstat(pid, 2);
 }
 
 // Proportional set size, in MiB.

@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform::files {
 
@@ -46,9 +49,16 @@ QString fileStamp(const QString& hostPath) {
            QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
+// The lock is the system's, on the open file: it goes with the process however the process ends, and
+// taking it writes nothing (a lock file that holds its owner must be synced, a wait for the disk at every
+// start).
 struct LockFile::Held {
-    explicit Held(const QString& path) : lock(path) {}
-    QLockFile lock;
+    explicit Held(const QString& path) : path(QFile::encodeName(path)) {}
+    ~Held() {
+        if (fd >= 0) ::close(fd);
+    }
+    QByteArray path;
+    int fd = -1;
 };
 
 LockFile::LockFile(const QString& hostPath) : held_(std::make_unique<Held>(hostPath)) {}
@@ -56,7 +66,15 @@ LockFile::LockFile(const QString& hostPath) : held_(std::make_unique<Held>(hostP
 LockFile::~LockFile() = default;
 
 bool LockFile::tryLock() {
-    return held_->lock.tryLock(0);
+    if (held_->fd >= 0) return true;
+    const int fd = ::open(held_->path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    held_->fd = fd;
+    return true;
 }
 
 } // namespace platform::files

@@ -3,6 +3,7 @@
 #include "platform/core/error.h"
 #include "platform/pictures/colour.h"
 #include "platform/pictures/decoders.h"
+#include "platform/pictures/heif_library.h"
 
 #include <QColorSpace>
 #include <QPointF>
@@ -11,7 +12,6 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace platform::pictures {
 
@@ -60,31 +60,31 @@ using Image = std::unique_ptr<heif_image, decltype(&heif_image_release)>;
 
 struct Opened {
     Reader reader;
-    Context context{nullptr, heif_context_free};
-    Handle handle{nullptr, heif_image_handle_release};
+    const HeifLibrary& heif = heifLibrary();
+    Context context{nullptr, heif.heif_context_free};
+    Handle handle{nullptr, heif.heif_image_handle_release};
 };
 
 void openPrimary(Opened& o) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { heif_init(nullptr); });
+    const HeifLibrary& h = o.heif;
     if (!o.reader.device.seek(0)) invalid();
-    o.context.reset(heif_context_alloc());
+    o.context.reset(h.heif_context_alloc());
     if (!o.context) refuseForMemory();
-    check(heif_context_read_from_reader(o.context.get(), &readerCalls, &o.reader, nullptr));
+    check(h.heif_context_read_from_reader(o.context.get(), &readerCalls, &o.reader, nullptr));
     heif_image_handle* handle = nullptr;
-    check(heif_context_get_primary_image_handle(o.context.get(), &handle));
+    check(h.heif_context_get_primary_image_handle(o.context.get(), &handle));
     o.handle.reset(handle);
     // Both the stored size and the size shown must be within the limits before anything is decoded.
-    checkPictureSize(heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle));
-    checkPictureSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+    checkPictureSize(h.heif_image_handle_get_ispe_width(handle), h.heif_image_handle_get_ispe_height(handle));
+    checkPictureSize(h.heif_image_handle_get_width(handle), h.heif_image_handle_get_height(handle));
 }
 
 // The colour space an nclx box describes, where it is not sRGB's primaries.
-QColorSpace nclxSpace(const heif_image_handle* handle) {
+QColorSpace nclxSpace(const HeifLibrary& h, const heif_image_handle* handle) {
     heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx) return {};
+    if (h.heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx) return {};
     const std::unique_ptr<heif_color_profile_nclx, decltype(&heif_nclx_color_profile_free)> owned(
-        nclx, heif_nclx_color_profile_free);
+        nclx, h.heif_nclx_color_profile_free);
     if (nclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
         nclx->color_primaries == heif_color_primaries_unspecified)
         return {};
@@ -103,8 +103,8 @@ QColorSpace nclxSpace(const heif_image_handle* handle) {
 QSize heifSize(QIODevice& device) {
     Opened o{Reader{device}};
     openPrimary(o);
-    const QSize size(heif_image_handle_get_width(o.handle.get()),
-                     heif_image_handle_get_height(o.handle.get()));
+    const QSize size(o.heif.heif_image_handle_get_width(o.handle.get()),
+                     o.heif.heif_image_handle_get_height(o.handle.get()));
     device.seek(0);
     return size;
 }
@@ -112,21 +112,22 @@ QSize heifSize(QIODevice& device) {
 Picture decodeHeif(QIODevice& device) {
     Opened o{Reader{device}};
     openPrimary(o);
+    const HeifLibrary& h = o.heif;
     const heif_image_handle* handle = o.handle.get();
-    const bool alpha = heif_image_handle_has_alpha_channel(handle);
+    const bool alpha = h.heif_image_handle_has_alpha_channel(handle);
     heif_image* decoded = nullptr;
     // libheif applies the rotation, mirror and crop boxes.
-    check(heif_decode_image(handle, &decoded, heif_colorspace_RGB,
-                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr));
-    const Image image(decoded, heif_image_release);
+    check(h.heif_decode_image(handle, &decoded, heif_colorspace_RGB,
+                              alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr));
+    const Image image(decoded, h.heif_image_release);
     int stride = 0;
-    const uint8_t* pixels = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(decoded, heif_channel_interleaved);
-    const int height = heif_image_get_height(decoded, heif_channel_interleaved);
+    const uint8_t* pixels = h.heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    const int width = h.heif_image_get_width(decoded, heif_channel_interleaved);
+    const int height = h.heif_image_get_height(decoded, heif_channel_interleaved);
     if (!pixels || width <= 0 || height <= 0) invalid();
     checkPictureSize(width, height);
     const QImage::Format format = !alpha ? QImage::Format_RGB888
-                                  : heif_image_handle_is_premultiplied_alpha(handle)
+                                  : h.heif_image_handle_is_premultiplied_alpha(handle)
                                       ? QImage::Format_RGBA8888_Premultiplied
                                       : QImage::Format_RGBA8888;
     // A view of libheif's pixels, copied once as it is converted.
@@ -135,14 +136,14 @@ Picture decodeHeif(QIODevice& device) {
     if (out.isNull()) refuseForMemory();
 
     QByteArray profile;
-    if (const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+    if (const size_t size = h.heif_image_handle_get_raw_color_profile_size(handle);
         size > 0 && size < (16u << 20)) {
         profile.resize(qsizetype(size));
-        if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
+        if (h.heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
             profile.clear();
     }
     if (profile.isEmpty()) {
-        const QColorSpace space = nclxSpace(handle);
+        const QColorSpace space = nclxSpace(h, handle);
         if (space.isValid()) out.setColorSpace(space);
     }
     return bitmapPicture(inSrgb(std::move(out), profile));

@@ -17,7 +17,7 @@ struct HeifLook {
 };
 
 // The HEIC (HEVC) or AVIF (AV1) bytes of `image` through libheif's encoders, its alpha kept; empty when
-// libheif has no encoder for the format or cannot encode it.
+// libheif has no encoder for the format or cannot encode it; PlatformError 481 when libheif cannot be loaded.
 QByteArray encodeHeif(const QImage& image, heif_compression_format format, const HeifLook& look = {});
 
 } // namespace platform::pictures

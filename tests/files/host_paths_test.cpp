@@ -4,6 +4,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -23,6 +27,40 @@ TEST(LockFileTest, OneHolderAtATimeAndTheLockPassesOnWhenItsHolderGoes) {
     }
     LockFile afterwards(path);
     EXPECT_TRUE(afterwards.tryLock());
+}
+
+// A tile killed while it shows leaves its lock file behind: the next start takes the lock over, and the
+// lock holds against others again.
+TEST(LockFileTest, TheLockOfAProcessThatWasKilledIsTakenOver) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"tile1.lock"_s);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        LockFile held(path);
+        const char answer = held.tryLock() ? 'y' : 'n';
+        if (::write(ready[1], &answer, 1) != 1) ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(answer, 'y');
+    {
+        LockFile meanwhile(path);
+        EXPECT_FALSE(meanwhile.tryLock()) << "held by the other process";
+    }
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(QFile::exists(path)) << "a killed holder leaves its file";
+    LockFile next(path);
+    EXPECT_TRUE(next.tryLock());
+    LockFile another(path);
+    EXPECT_FALSE(another.tryLock());
 }
 
 TEST(FileStampTest, ChangesWithTheFilesContentAndIsKeptOtherwise) {

@@ -59,6 +59,7 @@ check "its dependencies are found from the programs: Qt and SQLite among them" \
     grep -q 'libqt6widgets6.*libsqlite3-0\|libsqlite3-0.*libqt6widgets6' <<<"$depends"
 check "and are libraries, gio and Qt's image readers only" \
     test -z "$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -v '^lib' | grep -vx 'qt6-image-formats-plugins')"
+check "libheif, which the programs load only for a HEIF picture, among them" grep -q 'libheif1' <<<"$depends"
 check "it holds no test program" test -z "$(dpkg-deb -c "$deb" | grep -E '_tests|bench|gallery')"
 
 # ---- A fresh Debian 12 root from this machine's mirror
@@ -99,6 +100,9 @@ if convert -size 16x16 xc:red "$root/tmp/red.webp" 2>/dev/null; then
 else
     echo "(no WebP picture made: ImageMagick's convert is missing)"
 fi
+# libheif is loaded only when a HEIF picture is read: the package names it itself.
+check "picsmith-batch reads the HEIC sample there" \
+    in_root picsmith-batch icon /usr/share/vasto-tile/samples/street.heic /tmp/street.ico
 check "the menu entries are installed" test -f "$root/usr/share/applications/org.vastotile.VastoInstall.desktop"
 check "the manual pages are installed, compressed" test -f "$root/usr/share/man/man1/picsmith-batch.1.gz"
 
