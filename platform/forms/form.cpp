@@ -109,13 +109,39 @@ private:
 };
 
 namespace {
-// A form is a window to a screen reader, and a dialog while it is shown modally.
+// A form is a window to a screen reader, and a dialog while it is shown modally. Its popup menus,
+// which no menu bar holds, are among its children, after its controls: a reader reaches their items
+// there.
 class FormAccessible : public QAccessibleWidget {
 public:
     explicit FormAccessible(FormWindow* w) : QAccessibleWidget(w, QAccessible::Window) {}
     QAccessible::Role role() const override {
-        const FormWindow* w = static_cast<FormWindow*>(widget());
-        return w && w->form && w->form->shownModally() ? QAccessible::Dialog : QAccessible::Window;
+        const Form* f = form();
+        return f && f->shownModally() ? QAccessible::Dialog : QAccessible::Window;
+    }
+    int childCount() const override { return QAccessibleWidget::childCount() + int(popups().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const int own = QAccessibleWidget::childCount();
+        if (index < own) return QAccessibleWidget::child(index);
+        const QList<QMenu*> menus = popups();
+        return index - own < menus.size() ? QAccessible::queryAccessibleInterface(menus[index - own])
+                                          : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        if (auto* menu = c ? qobject_cast<QMenu*>(c->object()) : nullptr)
+            if (const qsizetype i = popups().indexOf(menu); i >= 0)
+                return QAccessibleWidget::childCount() + int(i);
+        return QAccessibleWidget::indexOfChild(c);
+    }
+
+private:
+    const Form* form() const {
+        const auto* w = static_cast<const FormWindow*>(widget());
+        return w ? w->form : nullptr;
+    }
+    QList<QMenu*> popups() const {
+        const Form* f = form();
+        return f ? f->popupMenus() : QList<QMenu*>();
     }
 };
 
@@ -344,6 +370,7 @@ void Form::placeInside() {
 }
 
 void Form::setClientSize(int w, int h) {
+    showMenuBarIfNeeded();
     const int menu = menuBar_ && !menuBar_->isHidden() ? window_->height() - client_->height() : 0;
     const QMargins m = frameMargins();
     designed_.setSize(QSize(toPixels(w), toPixels(h) + menu).grownBy(m));
@@ -351,6 +378,7 @@ void Form::setClientSize(int w, int h) {
 }
 
 void Form::load() {
+    showMenuBarIfNeeded();
     if (loaded_) return;
     loaded_ = true;
     fire(onLoad);
@@ -453,9 +481,36 @@ QMenuBar* Form::menuBar() {
                     return;
                 }
         });
+        for (const QPointer<QMenu>& menu : topMenus_)
+            if (menu) menuBar_->addMenu(menu);
         placeInside();
     }
     return menuBar_;
+}
+
+void Form::addTopMenu(QMenu* menu) {
+    topMenus_.emplace_back(menu);
+    if (menuBar_)
+        menuBar_->addMenu(menu);
+    else if (loaded_)
+        menuBar(); // a menu made once the form shows is in its bar at once
+}
+
+QList<QMenu*> Form::popupMenus() const {
+    QList<QMenu*> out;
+    if (menuBar_) return out;
+    for (const QPointer<QMenu>& menu : topMenus_)
+        if (menu) out.push_back(menu);
+    return out;
+}
+
+void Form::showMenuBarIfNeeded() {
+    if (menuBar_) return;
+    for (const QPointer<QMenu>& menu : topMenus_)
+        if (menu && menu->menuAction()->isVisible()) {
+            menuBar();
+            return;
+        }
 }
 
 namespace {
