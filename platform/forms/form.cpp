@@ -3,6 +3,7 @@
 #include "platform/forms/accessibility.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/desktop.h"
+#include "platform/forms/menu.h"
 #include "platform/forms/toolkit.h"
 #include "platform/forms/window_hints.h"
 
@@ -481,33 +482,42 @@ QMenuBar* Form::menuBar() {
                     return;
                 }
         });
-        for (const QPointer<QMenu>& menu : topMenus_)
-            if (menu) menuBar_->addMenu(menu);
+        for (Menu* menu : topMenus_)
+            addToBar(*menu);
         placeInside();
     }
     return menuBar_;
 }
 
-void Form::addTopMenu(QMenu* menu) {
-    topMenus_.emplace_back(menu);
+void Form::addToBar(Menu& menu) {
+    menu.qtMenu(); // the bar's entry opens it
+    menuBar_->addAction(menu.action());
+}
+
+void Form::addTopMenu(Menu* menu) {
+    topMenus_.push_back(menu);
     if (menuBar_)
-        menuBar_->addMenu(menu);
+        addToBar(*menu);
     else if (loaded_)
         menuBar(); // a menu made once the form shows is in its bar at once
+}
+
+void Form::removeTopMenu(Menu* menu) {
+    std::erase(topMenus_, menu);
 }
 
 QList<QMenu*> Form::popupMenus() const {
     QList<QMenu*> out;
     if (menuBar_) return out;
-    for (const QPointer<QMenu>& menu : topMenus_)
-        if (menu) out.push_back(menu);
+    for (Menu* menu : topMenus_)
+        out.push_back(menu->qtMenu());
     return out;
 }
 
 void Form::showMenuBarIfNeeded() {
     if (menuBar_) return;
-    for (const QPointer<QMenu>& menu : topMenus_)
-        if (menu && menu->menuAction()->isVisible()) {
+    for (Menu* menu : topMenus_)
+        if (menu->action()->isVisible()) {
             menuBar();
             return;
         }

@@ -142,7 +142,8 @@ public:
     QMenuBar* menuBar(); // made on first use, with the top-level menus made so far
     // A top-level menu of the form: in its menu bar, which is made only once a top-level menu is visible
     // there, so that a form whose menus only pop up has none.
-    void addTopMenu(QMenu* menu);
+    void addTopMenu(Menu* menu);
+    void removeTopMenu(Menu* menu);
     void showMenuBarIfNeeded();
     // The top-level menus that no menu bar holds: a screen reader finds them in the form's window.
     QList<QMenu*> popupMenus() const;
@@ -160,6 +161,7 @@ public:
 
 private:
     void applyWindowFlags();
+    void addToBar(Menu& menu);
     void applyGeometry();
     QMargins classicMargins() const;
     bool closeWith(int mode);
@@ -169,8 +171,8 @@ private:
     QWidget* client_;
     QString caption_;
     QMenuBar* menuBar_ = nullptr;
-    std::vector<QPointer<QMenu>> topMenus_; // in the order they were made
-    QPointer<QWidget> default_, cancel_;    // the buttons' widgets, so a deleted button is no longer named
+    std::vector<Menu*> topMenus_;        // in the order they were made
+    QPointer<QWidget> default_, cancel_; // the buttons' widgets, so a deleted button is no longer named
     ScaleMode scale_ = ScaleMode::Twips;
     BorderStyle border_ = BorderStyle::Sizable;
     WindowState state_ = WindowState::Normal;

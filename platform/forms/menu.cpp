@@ -174,32 +174,34 @@ void markForAccessibility(QObject* object) {
 
 } // namespace
 
+// The menu itself (a QMenu) is made only when it is first shown, read or put in a menu bar: a form whose
+// menu only pops up carries none until then.
 Menu::Menu(Form* form, const QString& name, const QString& caption)
     : form_(*form), parent_(nullptr), name_(name) {
-    menu_ = new QMenu(caption, form->qtWidget());
-    menu_->setObjectName(name);
-    action_ = menu_->menuAction();
+    action_ = new QAction(caption, form->qtWidget());
     action_->setObjectName(name);
     markForAccessibility(action_);
-    markForAccessibility(menu_);
-    form->addTopMenu(menu_);
+    form->addTopMenu(this);
 }
 
 Menu::Menu(Menu* parent, const QString& name, const QString& caption)
     : form_(parent->form_), parent_(parent), name_(name) {
-    action_ = new QAction(caption, parent->qtMenu());
+    action_ = new QAction(caption, form_.qtWidget());
     action_->setObjectName(name);
     action_->setSeparator(caption == u"-"_s);
     markForAccessibility(action_);
-    parent->qtMenu()->addAction(action_);
+    if (parent->menu_) parent->menu_->addAction(action_);
     parent->items_.push_back(this);
     QObject::connect(action_, &QAction::triggered, [this] { triggered(); });
 }
 
 Menu::~Menu() {
-    if (parent_) std::erase(parent_->items_, this);
+    if (parent_)
+        std::erase(parent_->items_, this);
+    else
+        form_.removeTopMenu(this);
     delete menu_;
-    if (parent_) delete action_;
+    delete action_;
 }
 
 Menu* Menu::find(const QString& name) {
@@ -270,8 +272,12 @@ void Menu::userClick() {
 
 QMenu* Menu::qtMenu() {
     if (!menu_) {
-        menu_ = new QMenu(caption());
+        // A top-level menu pops up over its form; a submenu opens from its item.
+        menu_ = new QMenu(caption(), parent_ ? nullptr : form_.qtWidget());
         menu_->setObjectName(name_);
+        if (!parent_) markForAccessibility(menu_);
+        for (Menu* item : items_)
+            menu_->addAction(item->action_);
         action_->setMenu(menu_);
     }
     return menu_;

@@ -245,6 +245,13 @@ TEST_F(AccessibleAccount, APopupMenuWithoutAMenuBarIsReadInItsWindow) {
     EXPECT_FALSE(popup->child(0)->state().focused);
     EXPECT_EQ(popup->childAt(close->rect().center().x(), close->rect().center().y()), close);
     menu->hide();
+    {
+        // An item made once the menu is there comes last.
+        forms::Menu mnuLate(&mnuTile, u"mnuLate"_s, u"&Later"_s);
+        ASSERT_EQ(popup->childCount(), 4);
+        EXPECT_EQ(popup->child(3)->text(QAccessible::Name), u"Later"_s);
+    }
+    EXPECT_EQ(popup->childCount(), 3) << "and goes with its item";
 
     // In a menu bar, the menu lies inside the bar's entry, and no longer in the window itself.
     mnuTile.setVisible(true);
