@@ -110,16 +110,17 @@ private:
 };
 
 namespace {
-// A form is a window to a screen reader, and a dialog while it is shown modally. Its popup menus,
-// which no menu bar holds, are among its children, after its controls: a reader reaches their items
-// there.
+// A form is a window to a screen reader, and a dialog while it is shown modally.
 class FormAccessible : public QAccessibleWidget {
 public:
     explicit FormAccessible(FormWindow* w) : QAccessibleWidget(w, QAccessible::Window) {}
     QAccessible::Role role() const override {
-        const Form* f = form();
-        return f && f->shownModally() ? QAccessible::Dialog : QAccessible::Window;
+        const FormWindow* w = static_cast<FormWindow*>(widget());
+        return w && w->form && w->form->shownModally() ? QAccessible::Dialog : QAccessible::Window;
     }
+
+    // Its popup menus, which no menu bar holds, come after its controls: a reader reaches their items
+    // there.
     int childCount() const override { return QAccessibleWidget::childCount() + int(popups().size()); }
     QAccessibleInterface* child(int index) const override {
         const int own = QAccessibleWidget::childCount();
@@ -136,13 +137,9 @@ public:
     }
 
 private:
-    const Form* form() const {
-        const auto* w = static_cast<const FormWindow*>(widget());
-        return w ? w->form : nullptr;
-    }
     QList<QMenu*> popups() const {
-        const Form* f = form();
-        return f ? f->popupMenus() : QList<QMenu*>();
+        const auto* w = dynamic_cast<const FormWindow*>(widget());
+        return w && w->form ? w->form->popupMenus() : QList<QMenu*>();
     }
 };
 
