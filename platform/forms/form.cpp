@@ -3,6 +3,7 @@
 #include "platform/forms/accessibility.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/desktop.h"
+#include "platform/forms/menu.h"
 #include "platform/forms/toolkit.h"
 #include "platform/forms/window_hints.h"
 
@@ -118,7 +119,28 @@ public:
         return w && w->form && w->form->shownModally() ? QAccessible::Dialog : QAccessible::Window;
     }
 
+    // Its popup menus, which no menu bar holds, come after its controls: a reader reaches their items
+    // there.
+    int childCount() const override { return QAccessibleWidget::childCount() + int(popups().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const int own = QAccessibleWidget::childCount();
+        if (index < own) return QAccessibleWidget::child(index);
+        const QList<QMenu*> menus = popups();
+        return index - own < menus.size() ? QAccessible::queryAccessibleInterface(menus[index - own])
+                                          : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        if (auto* menu = c ? qobject_cast<QMenu*>(c->object()) : nullptr)
+            if (const qsizetype i = popups().indexOf(menu); i >= 0)
+                return QAccessibleWidget::childCount() + int(i);
+        return QAccessibleWidget::indexOfChild(c);
+    }
+
 private:
+    QList<QMenu*> popups() const {
+        return window && window->form ? window->form->popupMenus() : QList<QMenu*>();
+    }
+
     QPointer<FormWindow> window;
 };
 
@@ -349,6 +371,7 @@ void Form::placeInside() {
 }
 
 void Form::setClientSize(int w, int h) {
+    showMenuBarIfNeeded();
     const int menu = menuBar_ && !menuBar_->isHidden() ? window_->height() - client_->height() : 0;
     const QMargins m = frameMargins();
     designed_.setSize(QSize(toPixels(w), toPixels(h) + menu).grownBy(m));
@@ -356,6 +379,7 @@ void Form::setClientSize(int w, int h) {
 }
 
 void Form::load() {
+    showMenuBarIfNeeded();
     if (loaded_) return;
     loaded_ = true;
     fire(onLoad);
@@ -458,9 +482,45 @@ QMenuBar* Form::menuBar() {
                     return;
                 }
         });
+        for (Menu* menu : topMenus_)
+            addToBar(*menu);
         placeInside();
     }
     return menuBar_;
+}
+
+void Form::addToBar(Menu& menu) {
+    menu.qtMenu(); // the bar's entry opens it
+    menuBar_->addAction(menu.action());
+}
+
+void Form::addTopMenu(Menu* menu) {
+    topMenus_.push_back(menu);
+    if (menuBar_)
+        addToBar(*menu);
+    else if (loaded_)
+        menuBar(); // a menu made once the form shows is in its bar at once
+}
+
+void Form::removeTopMenu(Menu* menu) {
+    std::erase(topMenus_, menu);
+}
+
+QList<QMenu*> Form::popupMenus() const {
+    QList<QMenu*> out;
+    if (menuBar_) return out;
+    for (Menu* menu : topMenus_)
+        out.push_back(menu->qtMenu());
+    return out;
+}
+
+void Form::showMenuBarIfNeeded() {
+    if (menuBar_) return;
+    for (Menu* menu : topMenus_)
+        if (menu->action()->isVisible()) {
+            menuBar();
+            return;
+        }
 }
 
 namespace {

@@ -4,12 +4,14 @@
 
 #include "platform/forms/control.h"
 
+#include <QList>
 #include <QMargins>
 #include <QRect>
 #include <QRegion>
 #include <functional>
 #include <memory>
 
+class QMenu;
 class QMenuBar;
 
 namespace platform::forms {
@@ -137,7 +139,14 @@ public:
     void closeSilently(); // the end of the program: no questions
     void raiseActivate(); // Activate, when the form was not already the active one
     void markModal(bool on) { modal_ = on; }
-    QMenuBar* menuBar(); // made on first use
+    QMenuBar* menuBar(); // made on first use, with the top-level menus made so far
+    // A top-level menu of the form: in its menu bar, which is made only once a top-level menu is visible
+    // there, so that a form whose menus only pop up has none.
+    void addTopMenu(Menu* menu);
+    void removeTopMenu(Menu* menu);
+    void showMenuBarIfNeeded();
+    // The top-level menus that no menu bar holds: a screen reader finds them in the form's window.
+    QList<QMenu*> popupMenus() const;
     // Chains every control for Tab and Shift+Tab: the order of declaration, with each control that
     // has a TabIndex moved to that place.
     void applyTabOrder();
@@ -153,6 +162,7 @@ public:
 private:
     Form(Desktop& desktop, const QString& name, class FormWindow* window);
     void applyWindowFlags();
+    void addToBar(Menu& menu);
     void applyGeometry();
     QMargins classicMargins() const;
     bool closeWith(int mode);
@@ -162,6 +172,7 @@ private:
     QWidget* client_;
     QString caption_;
     QMenuBar* menuBar_ = nullptr;
+    std::vector<Menu*> topMenus_;        // in the order they were made
     QPointer<QWidget> default_, cancel_; // the buttons' widgets, so a deleted button is no longer named
     ScaleMode scale_ = ScaleMode::Twips;
     BorderStyle border_ = BorderStyle::Sizable;

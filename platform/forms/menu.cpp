@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,15 +26,15 @@ constexpr const char* MenuProperty = "vastoMenu";
 // description only where control names are exposed.
 class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    explicit MenuItemAccessible(QAction* action) : action_(action) {
-        for (QObject* o : action->associatedObjects())
-            if (qobject_cast<QMenu*>(o) || qobject_cast<QMenuBar*>(o)) owner_ = static_cast<QWidget*>(o);
-    }
+    explicit MenuItemAccessible(QAction* action) : action_(action) {}
 
-    bool isValid() const override { return action_ && owner_; }
+    bool isValid() const override { return action_ && owner(); }
     QObject* object() const override { return action_; }
-    QWindow* window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner_); }
+    QWindow* window() const override {
+        QWidget* o = owner();
+        return o ? o->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner()); }
     int childCount() const override { return action_ && action_->menu() ? 1 : 0; }
     QAccessibleInterface* child(int index) const override {
         return index == 0 && childCount() == 1 ? QAccessible::queryAccessibleInterface(action_->menu())
@@ -62,11 +63,11 @@ public:
     QRect rect() const override {
         if (!isValid()) return {};
         QRect r;
-        if (auto* menu = qobject_cast<QMenu*>(owner_.data()))
+        if (auto* menu = qobject_cast<QMenu*>(owner()))
             r = menu->actionGeometry(action_);
-        else if (auto* bar = qobject_cast<QMenuBar*>(owner_.data()))
+        else if (auto* bar = qobject_cast<QMenuBar*>(owner()))
             r = bar->actionGeometry(action_);
-        return QRect(owner_->mapToGlobal(r.topLeft()), r.size());
+        return QRect(owner()->mapToGlobal(r.topLeft()), r.size());
     }
 
     // An entry that opens a menu is a menu to a reader (one of the menu bar's), the others items.
@@ -79,9 +80,9 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s;
         if (!isValid()) return s;
-        s.invisible = !owner_->isVisible() || !action_->isVisible();
-        if (auto* menu = qobject_cast<QMenu*>(owner_.data())) s.focused = menu->activeAction() == action_;
-        if (auto* bar = qobject_cast<QMenuBar*>(owner_.data())) s.focused = bar->activeAction() == action_;
+        s.invisible = !owner()->isVisible() || !action_->isVisible();
+        if (auto* menu = qobject_cast<QMenu*>(owner())) s.focused = menu->activeAction() == action_;
+        if (auto* bar = qobject_cast<QMenuBar*>(owner())) s.focused = bar->activeAction() == action_;
         s.disabled = action_->isSeparator() || !action_->isEnabled();
         s.checkable = action_->isCheckable();
         s.checked = action_->isChecked();
@@ -101,56 +102,106 @@ public:
         if (name == pressAction() && !action_->menu()) {
             action_->trigger();
         } else if (name == showMenuAction() && action_->menu()) {
-            if (auto* bar = qobject_cast<QMenuBar*>(owner_.data())) bar->setActiveAction(action_);
-            if (auto* menu = qobject_cast<QMenu*>(owner_.data())) menu->setActiveAction(action_);
+            if (auto* bar = qobject_cast<QMenuBar*>(owner())) bar->setActiveAction(action_);
+            if (auto* menu = qobject_cast<QMenu*>(owner())) menu->setActiveAction(action_);
         }
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     QPointer<QAction> action_;
-    QPointer<QWidget> owner_;
+
+    // The menu or menu bar that holds it: a top-level menu's entry is held once the form's bar is made.
+    QWidget* owner() const {
+        QWidget* found = nullptr;
+        if (action_)
+            for (QObject* o : action_->associatedObjects())
+                if (qobject_cast<QMenu*>(o) || qobject_cast<QMenuBar*>(o)) found = static_cast<QWidget*>(o);
+        return found;
+    }
 };
 
-QAccessibleInterface* menuItemAccessible(const QString& key, QObject* object) {
-    auto* action = qobject_cast<QAction*>(object);
-    if (key != QLatin1String("QAction") || !action || !action->property(MenuProperty).isValid())
-        return nullptr;
-    return new MenuItemAccessible(action);
+// A form's top-level menu as a screen reader sees it: a popup menu of its items, inside the entry of
+// the menu bar that holds it, else (a menu that only pops up, with no bar) inside the form's window.
+class TopMenuAccessible : public QAccessibleWidget {
+public:
+    explicit TopMenuAccessible(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+
+    QAccessibleInterface* parent() const override {
+        QAction* entry = menu()->menuAction();
+        for (QObject* o : entry->associatedObjects())
+            if (qobject_cast<QMenuBar*>(o)) return QAccessible::queryAccessibleInterface(entry);
+        QWidget* owner = menu()->parentWidget();
+        return owner ? QAccessible::queryAccessibleInterface(owner->window()) : QAccessibleWidget::parent();
+    }
+    int childCount() const override { return int(menu()->actions().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QAction*> items = menu()->actions();
+        return index >= 0 && index < items.size() ? QAccessible::queryAccessibleInterface(items[index])
+                                                  : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        return c ? int(menu()->actions().indexOf(qobject_cast<QAction*>(c->object()))) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QAction* item = menu()->actionAt(menu()->mapFromGlobal(QPoint(x, y)));
+        return item && !item->isSeparator() ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override {
+        const QString own = QAccessibleWidget::text(t);
+        return own.isEmpty() && t == QAccessible::Name ? captionShown(menu()->title()) : own;
+    }
+
+private:
+    QMenu* menu() const { return static_cast<QMenu*>(widget()); }
+};
+
+QAccessibleInterface* menuAccessible(const QString& key, QObject* object) {
+    if (!object || !object->property(MenuProperty).isValid()) return nullptr;
+    if (key == QLatin1String("QAction"))
+        if (auto* action = qobject_cast<QAction*>(object)) return new MenuItemAccessible(action);
+    if (key == QLatin1String("QMenu"))
+        if (auto* menu = qobject_cast<QMenu*>(object)) return new TopMenuAccessible(menu);
+    return nullptr;
 }
 
-void markForAccessibility(QAction* action) {
-    static const bool installed = (QAccessible::installFactory(menuItemAccessible), true);
+// The menu's items, and a top-level menu itself, are told as above.
+void markForAccessibility(QObject* object) {
+    static const bool installed = (QAccessible::installFactory(menuAccessible), true);
     Q_UNUSED(installed);
-    action->setProperty(MenuProperty, true);
+    object->setProperty(MenuProperty, true);
 }
 
 } // namespace
 
+// The menu itself (a QMenu) is made only when it is first shown, read or put in a menu bar: a form whose
+// menu only pops up carries none until then.
 Menu::Menu(Form* form, const QString& name, const QString& caption)
     : form_(*form), parent_(nullptr), name_(name) {
-    menu_ = new QMenu(caption, form->menuBar());
-    menu_->setObjectName(name);
-    menu_->menuAction()->setObjectName(name);
-    markForAccessibility(menu_->menuAction());
-    action_ = form->menuBar()->addMenu(menu_);
+    action_ = new QAction(caption, form->qtWidget());
+    action_->setObjectName(name);
+    markForAccessibility(action_);
+    form->addTopMenu(this);
 }
 
 Menu::Menu(Menu* parent, const QString& name, const QString& caption)
     : form_(parent->form_), parent_(parent), name_(name) {
-    action_ = new QAction(caption, parent->qtMenu());
+    action_ = new QAction(caption, form_.qtWidget());
     action_->setObjectName(name);
     action_->setSeparator(caption == u"-"_s);
     markForAccessibility(action_);
-    parent->qtMenu()->addAction(action_);
+    if (parent->menu_) parent->menu_->addAction(action_);
     parent->items_.push_back(this);
     QObject::connect(action_, &QAction::triggered, [this] { triggered(); });
 }
 
 Menu::~Menu() {
-    if (parent_) std::erase(parent_->items_, this);
+    if (parent_)
+        std::erase(parent_->items_, this);
+    else
+        form_.removeTopMenu(this);
     delete menu_;
-    if (parent_) delete action_;
+    delete action_;
 }
 
 Menu* Menu::find(const QString& name) {
@@ -180,6 +231,7 @@ void Menu::setEnabled(bool on) {
 void Menu::setVisible(bool on) {
     visible_ = on;
     action_->setVisible(on);
+    if (on && !parent_ && form_.loaded()) form_.showMenuBarIfNeeded();
 }
 
 bool Menu::checked() const {
@@ -220,8 +272,12 @@ void Menu::userClick() {
 
 QMenu* Menu::qtMenu() {
     if (!menu_) {
-        menu_ = new QMenu(caption());
+        // A top-level menu pops up over its form; a submenu opens from its item.
+        menu_ = new QMenu(caption(), parent_ ? nullptr : form_.qtWidget());
         menu_->setObjectName(name_);
+        if (!parent_) markForAccessibility(menu_);
+        for (Menu* item : items_)
+            menu_->addAction(item->action_);
         action_->setMenu(menu_);
     }
     return menu_;

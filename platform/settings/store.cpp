@@ -58,6 +58,14 @@ void lookAgainLater(int attempt) {
     std::this_thread::sleep_for(std::chrono::microseconds(std::min(1000, 100 << std::min(attempt, 4))));
 }
 
+// A store holds a few pages: each connection takes them from the heap as it reads them, not from a
+// block that SQLite would otherwise set aside for each connection (and its temporary database) at its
+// first read. Before SQLite's first use; later it changes nothing.
+void allocatePagesAsRead() {
+    static const bool configured = (sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0), true);
+    Q_UNUSED(configured);
+}
+
 // 0 when this user may write to path, else why not.
 int writeRefusal(const QString& path) {
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
@@ -140,6 +148,7 @@ private:
 
 Store::Store(const QString& databaseFile, std::chrono::milliseconds busyWait)
     : file_(databaseFile), busyWait_(busyWait) {
+    allocatePagesAsRead();
     // Nothing is made in a folder that this user may not write to: SQLite would need its journal
     // files there for every write.
     const QString folder = QFileInfo(file_).absolutePath();

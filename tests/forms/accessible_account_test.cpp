@@ -14,6 +14,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -184,6 +186,89 @@ TEST_F(AccessibleAccount, AMessageBoxIsAnAlertNamedByItsTitleThatSaysItsTextOnce
     EXPECT_EQ(description, QString());
     EXPECT_EQ(texts.count(u"You must pick a color?"_s), 1) << texts.join(u" | "_s).toStdString();
     form.closeSilently();
+}
+
+// A form whose only top-level menu pops up has no menu bar: a reader finds the popup menu in the form's
+// window, after its controls, with its entries in order, each leading back to it. Once the menu shows in
+// a bar, the reader finds it through the bar's entry instead, and only there.
+TEST_F(AccessibleAccount, APopupMenuWithoutAMenuBarIsReadInItsWindow) {
+    forms::Form f(p.desktop, u"Popup"_s);
+    forms::Label caption(&f, u"Label1"_s);
+    forms::Menu mnuTile(&f, u"mnuTile"_s, u"&Tile"_s);
+    forms::Menu mnuOpen(&mnuTile, u"mnuOpen"_s, u"&Open"_s);
+    forms::Menu mnuBar(&mnuTile, u"mnuBar"_s, u"-"_s);
+    forms::Menu mnuClose(&mnuTile, u"mnuClose"_s, u"C&lose"_s);
+    mnuTile.setVisible(false);
+    f.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.qtWidget()->findChild<QMenuBar*>(), nullptr);
+
+    QAccessibleInterface* window = account(f);
+    ASSERT_EQ(window->childCount(), 2);
+    QAccessibleInterface* popup = window->child(window->childCount() - 1);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->object(), mnuTile.qtMenu());
+    EXPECT_EQ(popup->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(popup->text(QAccessible::Name), u"Tile"_s);
+    EXPECT_EQ(window->indexOfChild(popup), window->childCount() - 1);
+    ASSERT_NE(popup->parent(), nullptr);
+    EXPECT_EQ(popup->parent()->object(), f.qtWidget());
+    EXPECT_EQ(window->child(0)->object(), caption.qtWidget()->parent()) << "the client area comes first";
+
+    const struct {
+        QAccessible::Role role;
+        QString name;
+    } entries[] = {{QAccessible::MenuItem, u"Open"_s},
+                   {QAccessible::Separator, u"-"_s},
+                   {QAccessible::MenuItem, u"Close"_s}};
+    ASSERT_EQ(popup->childCount(), int(std::size(entries)));
+    for (int i = 0; i < popup->childCount(); ++i) {
+        QAccessibleInterface* entry = popup->child(i);
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_EQ(entry->role(), entries[i].role) << i;
+        EXPECT_EQ(entry->text(QAccessible::Name), entries[i].name) << i;
+        ASSERT_NE(entry->parent(), nullptr) << i;
+        EXPECT_EQ(entry->parent()->object(), mnuTile.qtMenu()) << i;
+        EXPECT_EQ(popup->indexOfChild(entry), i);
+        EXPECT_TRUE(entry->state().invisible) << "not shown yet: " << i;
+    }
+
+    // Shown, its entries are there to read, the one under the pointer or the keys focused.
+    QMenu* menu = mnuTile.qtMenu();
+    menu->popup(QPoint(10, 10));
+    menu->setActiveAction(mnuClose.action());
+    QCoreApplication::processEvents();
+    QAccessibleInterface* close = popup->child(2);
+    EXPECT_FALSE(popup->state().invisible);
+    EXPECT_FALSE(close->state().invisible);
+    EXPECT_TRUE(close->state().focused);
+    EXPECT_FALSE(popup->child(0)->state().focused);
+    EXPECT_EQ(popup->childAt(close->rect().center().x(), close->rect().center().y()), close);
+    menu->hide();
+    {
+        // An item made once the menu is there comes last.
+        forms::Menu mnuLate(&mnuTile, u"mnuLate"_s, u"&Later"_s);
+        ASSERT_EQ(popup->childCount(), 4);
+        EXPECT_EQ(popup->child(3)->text(QAccessible::Name), u"Later"_s);
+    }
+    EXPECT_EQ(popup->childCount(), 3) << "and goes with its item";
+
+    // In a menu bar, the menu lies inside the bar's entry, and no longer in the window itself.
+    mnuTile.setVisible(true);
+    QCoreApplication::processEvents();
+    auto* bar = f.qtWidget()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < window->childCount(); ++i)
+        EXPECT_NE(window->child(i)->object(), menu) << i;
+    QAccessibleInterface* barAccount = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_EQ(barAccount->childCount(), 1);
+    QAccessibleInterface* entry = barAccount->child(0);
+    EXPECT_EQ(entry->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(entry->text(QAccessible::Name), u"Tile"_s);
+    ASSERT_EQ(entry->childCount(), 1);
+    EXPECT_EQ(entry->child(0), popup);
+    EXPECT_EQ(popup->parent(), entry);
+    f.closeSilently();
 }
 
 // What a reader is told of an announcement: a notification shown (which tells the reader) with the

@@ -7,6 +7,7 @@
 #include "tests/harness/scripted_desktop.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
@@ -120,6 +121,50 @@ TEST_F(FormSizeTest, TheMenuBarTakesItsHeightFromTheClientAreaNotFromTheOuterSiz
     EXPECT_EQ(withMenu.scaleHeight(), 1500);
     EXPECT_EQ(withMenu.width(), 3000 + 6 * TwipsPerPixel);
     EXPECT_EQ(withMenu.height(), 1500 + (25 + menu) * TwipsPerPixel);
+}
+
+// A form whose only top-level menu is hidden (a popup menu, as the tile's) has no menu bar: its client area
+// is the whole inside. Shown again, the menu takes its place in a bar above the client area.
+TEST_F(FormSizeTest, AFormWhoseTopMenusAreHiddenHasNoMenuBar) {
+    forms::Form f(desktop, u"Popup"_s);
+    forms::Menu mnuTile(&f, u"mnuTile"_s, u"Tile"_s);
+    forms::Menu mnuOpen(&mnuTile, u"mnuOpen"_s, u"&Open"_s);
+    mnuTile.setVisible(false);
+    f.setBorderStyle(BorderStyle::None);
+    f.setClientSize(6000, 4500);
+    f.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.qtWidget()->findChild<QMenuBar*>(), nullptr);
+    EXPECT_EQ(f.scaleHeight(), 4500);
+    EXPECT_EQ(f.height(), 4500);
+    EXPECT_EQ(mnuTile.qtMenu()->actions().size(), 1) << "its items are there for the popup";
+
+    mnuTile.setVisible(true);
+    QCoreApplication::processEvents();
+    const auto* bar = f.qtWidget()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(bar->actions().front(), mnuTile.action());
+    EXPECT_EQ(f.scaleHeight(), 4500 - bar->height() * TwipsPerPixel);
+}
+
+// Top-level menus keep the order they were made in, those made once the form shows after the others.
+TEST_F(FormSizeTest, TheMenuBarHoldsTheTopMenusInTheirOrder) {
+    forms::Form f(desktop, u"Menus"_s);
+    forms::Menu mnuFile(&f, u"mnuFile"_s, u"&File"_s);
+    forms::Menu mnuHidden(&f, u"mnuHidden"_s, u"Hidden"_s);
+    forms::Menu mnuHelp(&f, u"mnuHelp"_s, u"&Help"_s);
+    mnuHidden.setVisible(false);
+    f.setClientSize(6000, 4500);
+    f.show();
+    QCoreApplication::processEvents();
+    forms::Menu mnuLate(&f, u"mnuLate"_s, u"Late"_s);
+    const auto* bar = f.qtWidget()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->actions(),
+              (QList<QAction*>{mnuFile.action(), mnuHidden.action(), mnuHelp.action(), mnuLate.action()}));
+    EXPECT_FALSE(mnuHidden.action()->isVisible());
+    EXPECT_EQ(f.scaleHeight(), 4500) << "the client size asked for is below the bar";
 }
 
 // The installer's main window narrowed from 7170 to 4290 twips hides the label at 4275 twips.

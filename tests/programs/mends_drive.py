@@ -160,11 +160,52 @@ def write_backup(d):
     return counter
 
 
-def tile_menu(d, tile_app, x, y, item):
-    """A right click on the tile, then the item of its menu with the left button."""
+# The tile's menu as a reader finds it: role and name of each entry, in order.
+TILE_MENU = [("menu item", "Open"), ("menu item", "Change this VASTO-TILE..."), ("separator", "-"),
+             ("menu item", "Close")]
+
+
+def children(acc):
+    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
+
+
+def tile_menu_as_read(d, tile_app, entry):
+    """What a screen reader finds of the tile's menu while it shows, with no menu bar to reach it
+    through: the popup menu in the tile's window, its entries in order, every parent leading back to
+    the tile, and the entry under the pointer focused and told."""
+    if d.search(tile_app, lambda a: a.getRoleName() == "menu bar") is not None:
+        raise Failure("the tile has a menu bar")
+    popup = entry.parent
+    if popup is None or popup.getRoleName() != "popup menu":
+        raise Failure("the tile's menu item %r lies in %r" % (entry.name, popup and popup.getRoleName()))
+    entries = children(popup)
+    if [(e.getRoleName(), e.name) for e in entries] != TILE_MENU:
+        raise Failure("the tile's menu holds %r" % [(e.getRoleName(), e.name) for e in entries])
+    if any(e.parent is None or e.parent.path != popup.path for e in entries):
+        raise Failure("an entry of the tile's menu names another parent")
+    window = popup.parent
+    if window is None or window.parent is None or window.parent.path != tile_app.path:
+        raise Failure("the tile's menu is not inside the tile's window")
+    if window.getChildAtIndex(popup.getIndexInParent()).path != popup.path:
+        raise Failure("the tile's window does not hold its menu where the menu says")
+    if not d.showing(popup) or not all(d.showing(e) for e in entries):
+        raise Failure("the tile's menu shows, but a reader is told it does not")
+    d.listen()
+    before = len(d.focus_heard)
+    x, y, w, h = d.settled(entry)
+    d.pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "abs")
+    d.until("%r focused under the pointer (told: %r)" % (entry.name, d.focus_heard[before:]),
+            lambda: d.focused(entry) and entry.name in d.focus_heard[before:])
+
+
+def tile_menu(d, tile_app, x, y, item, read=False):
+    """A right click on the tile, then the item of its menu with the left button; read: what a reader
+    finds of the menu is looked at first."""
     d.pyatspi.Registry.generateMouseEvent(x, y, "b3c")
     entry = d.wait_for(item + " in the tile's menu", lambda: d.search(
         tile_app, lambda a: a.getRoleName() == "menu item" and a.name == item and d.showing(a)))
+    if read:
+        tile_menu_as_read(d, tile_app, entry)
     d.mouse(entry, "b1c")
     d.until("the tile's menu closed", lambda: d.search(
         tile_app, lambda a: a.getRoleName() == "menu item" and a.name == item and d.showing(a)) is None)
@@ -214,7 +255,7 @@ def restore_with_a_gap(d):
     apps = tiles_shown(d)
     n, title, (x, y), (w, h), _ = TILES[0]
     middle = (x + w // 2, y + h // 3)
-    tile_menu(d, apps[n], middle[0], middle[1], "Open")
+    tile_menu(d, apps[n], middle[0], middle[1], "Open", read=True)
     d.until("the target opened", lambda: os.path.exists(counter))
     # Once Support shows, the tile has long finished with "Open": a second start would be there.
     tile_menu(d, apps[n], middle[0], middle[1], "Change this VASTO-TILE...")
