@@ -59,8 +59,9 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the programs load or start at run time, which shlibdeps cannot see: gio, which opens the tiles'
 # folders and documents with the desktop's program for them, Qt's readers of TIFF and WebP for
-# picsmith-batch, and libheif with its codecs, loaded when a HEIC, HEIF or AVIF picture is first read.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-bin, qt6-image-formats-plugins, libheif1")
+# picsmith-batch, libheif with its codecs, loaded when a HEIC, HEIF or AVIF picture is first read, and
+# lcms2, loaded when a picture's own colour profile is.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-bin, qt6-image-formats-plugins, libheif1, liblcms2-2")
 # The paint programs that Picsmith's "Open Paint" starts, the first one found; and grim, which the
 # desktop portal of sway runs for the placement window's snapshot.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "kolourpaint | pinta | mtpaint | gimp, grim")

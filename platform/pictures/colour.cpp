@@ -1,10 +1,10 @@
 #include "platform/pictures/colour.h"
 
+#include "platform/pictures/core/lcms_library.h"
 #include "platform/pictures/core_bridge.h"
 
 #include <QColorSpace>
 
-#include <lcms2.h>
 #include <png.h>
 
 #include <algorithm>
@@ -21,21 +21,25 @@ constexpr qint64 maxProfileBytes = 16 * 1024 * 1024;
 
 // The pixels converted by lcms2 from `profile` to sRGB, alpha kept; a null image where lcms2 cannot.
 QImage convertWithLcms(const QImage& image, const QByteArray& profile) {
-    using Profile = std::unique_ptr<void, decltype(&cmsCloseProfile)>;
-    const Profile from(cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size())),
-                       cmsCloseProfile);
-    if (!from || cmsGetColorSpace(from.get()) != cmsSigRgbData) return {};
-    const Profile to(cmsCreate_sRGBProfile(), cmsCloseProfile);
+    const core::LcmsLibrary* library = core::lcmsLibrary();
+    if (!library) return {};
+    const core::LcmsLibrary& lcms = *library;
+    using Profile = std::unique_ptr<void, decltype(lcms.cmsCloseProfile)>;
+    const Profile from(lcms.cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size())),
+                       lcms.cmsCloseProfile);
+    if (!from || lcms.cmsGetColorSpace(from.get()) != cmsSigRgbData) return {};
+    const Profile to(lcms.cmsCreate_sRGBProfile(), lcms.cmsCloseProfile);
     // ARGB32 is B, G, R, A in memory on the machines we run on.
     const cmsUInt32Number format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8;
-    const std::unique_ptr<void, decltype(&cmsDeleteTransform)> transform(
-        cmsCreateTransform(from.get(), format, to.get(), format, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA),
-        cmsDeleteTransform);
+    const std::unique_ptr<void, decltype(lcms.cmsDeleteTransform)> transform(
+        lcms.cmsCreateTransform(from.get(), format, to.get(), format, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA),
+        lcms.cmsDeleteTransform);
     if (!transform) return {};
     QImage out = image.convertToFormat(QImage::Format_ARGB32);
     if (out.isNull()) return {};
     for (int y = 0; y < out.height(); ++y)
-        cmsDoTransform(transform.get(), out.constScanLine(y), out.scanLine(y), cmsUInt32Number(out.width()));
+        lcms.cmsDoTransform(transform.get(), out.constScanLine(y), out.scanLine(y),
+                            cmsUInt32Number(out.width()));
     return out;
 }
 

@@ -38,4 +38,31 @@ inline std::string displayP3() {
     return bytesOf(openDisplayP3());
 }
 
+// Display P3 again, but as a table for photos beside its matrix, as printers' and some cameras' profiles are
+// made: a profile that its own tables convert (and Qt's colour spaces do not read).
+inline std::string displayP3AsTable() {
+    cmsHPROFILE profile = openDisplayP3();
+    cmsToneCurve* curve = srgbCurve();
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    // The same as a table: linear light, then the primaries into XYZ in the encoding tables use for it.
+    double matrix[9];
+    const cmsTagSignature colorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                          cmsSigBlueColorantTag};
+    for (int c = 0; c < 3; ++c) {
+        const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, colorants[c]));
+        const double encoded = 1 + 32767.0 / 32768;
+        matrix[c] = xyz->X / encoded;
+        matrix[3 + c] = xyz->Y / encoded;
+        matrix[6 + c] = xyz->Z / encoded;
+    }
+    cmsPipeline* table = cmsPipelineAlloc(nullptr, 3, 3);
+    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, curves));
+    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocMatrix(nullptr, 3, 3, matrix, nullptr));
+    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr)); // as is
+    cmsWriteTag(profile, cmsSigAToB0Tag, table);
+    cmsPipelineFree(table);
+    cmsFreeToneCurve(curve);
+    return bytesOf(profile);
+}
+
 } // namespace colour_profiles

@@ -255,33 +255,6 @@ TEST(JpegRows, AnOrientationThatCannotBeReadLeavesThePictureAsStored) {
               32);
 }
 
-// Display P3 again, but as a table for photos beside its matrix, as printers' and some cameras' profiles are
-// made: a profile that its own tables convert.
-std::string displayP3AsTable() {
-    cmsHPROFILE profile = colour_profiles::openDisplayP3();
-    cmsToneCurve* curve = colour_profiles::srgbCurve();
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    // The same as a table: linear light, then the primaries into XYZ in the encoding tables use for it.
-    double matrix[9];
-    const cmsTagSignature colorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
-                                          cmsSigBlueColorantTag};
-    for (int c = 0; c < 3; ++c) {
-        const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, colorants[c]));
-        const double encoded = 1 + 32767.0 / 32768;
-        matrix[c] = xyz->X / encoded;
-        matrix[3 + c] = xyz->Y / encoded;
-        matrix[6 + c] = xyz->Z / encoded;
-    }
-    cmsPipeline* table = cmsPipelineAlloc(nullptr, 3, 3);
-    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, curves));
-    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocMatrix(nullptr, 3, 3, matrix, nullptr));
-    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr)); // as is
-    cmsWriteTag(profile, cmsSigAToB0Tag, table);
-    cmsPipelineFree(table);
-    cmsFreeToneCurve(curve);
-    return colour_profiles::bytesOf(profile);
-}
-
 std::string greyProfile() {
     cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
     cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
@@ -346,7 +319,7 @@ TEST(JpegRows, APictureWithAColourProfileComesOutInSrgb) {
         {"one chunk", inChunks(p3, 1), true},
         {"three chunks", inChunks(p3, 3), true},
         {"three chunks, last first", inChunks(p3, 3, true), true},
-        {"a profile with tables of its own", inChunks(displayP3AsTable(), 2), true},
+        {"a profile with tables of its own", inChunks(colour_profiles::displayP3AsTable(), 2), true},
         {"no profile", {}, false},
         {"a chunk missing", missingOne, false},
         {"chunks that disagree on their count", disagreeing, false},

@@ -60,6 +60,7 @@ check "its dependencies are found from the programs: Qt and SQLite among them" \
 check "and are libraries, gio and Qt's image readers only" \
     test -z "$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -v '^lib' | grep -vx 'qt6-image-formats-plugins')"
 check "libheif, which the programs load only for a HEIF picture, among them" grep -q 'libheif1' <<<"$depends"
+check "lcms2, which they load only for a picture's own colour profile, among them" grep -q 'liblcms2-2' <<<"$depends"
 check "it holds no test program" test -z "$(dpkg-deb -c "$deb" | grep -E '_tests|bench|gallery')"
 
 # ---- A fresh Debian 12 root from this machine's mirror

@@ -1,10 +1,10 @@
 #include "platform/pictures/core/colour.h"
 
+#include "platform/pictures/core/lcms_library.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
-
-#include <lcms2.h>
 
 namespace platform::pictures::core {
 
@@ -15,9 +15,10 @@ constexpr cmsUInt32Number pixelFormat =
     std::endian::native == std::endian::little ? TYPE_BGRA_8 : TYPE_ARGB_8;
 
 struct Profile {
+    const LcmsLibrary& lcms;
     cmsHPROFILE handle;
     ~Profile() {
-        if (handle) cmsCloseProfile(handle);
+        if (handle) lcms.cmsCloseProfile(handle);
     }
 };
 
@@ -25,10 +26,10 @@ using Matrix = std::array<double, 9>;
 
 // A matrix profile's primaries, as the columns of the matrix from its linear RGB to XYZ (seen in D50 light,
 // as a profile keeps them); false when it has no such matrix.
-bool primariesOf(cmsHPROFILE profile, Matrix& m) {
+bool primariesOf(const LcmsLibrary& lcms, cmsHPROFILE profile, Matrix& m) {
     const cmsTagSignature tags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
     for (int c = 0; c < 3; ++c) {
-        const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, tags[c]));
+        const auto* xyz = static_cast<const cmsCIEXYZ*>(lcms.cmsReadTag(profile, tags[c]));
         if (!xyz) return false;
         m[size_t(c)] = xyz->X;
         m[size_t(3 + c)] = xyz->Y;
@@ -66,28 +67,31 @@ double srgbDecoded(double encoded) {
 } // namespace
 
 std::unique_ptr<ToSrgb> ToSrgb::fromProfile(const std::vector<std::uint8_t>& icc) {
-    if (icc.empty()) return nullptr;
-    const Profile from{cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size()))};
-    if (!from.handle || cmsGetColorSpace(from.handle) != cmsSigRgbData) return nullptr;
-    const Profile srgb{cmsCreate_sRGBProfile()};
+    const LcmsLibrary* library = icc.empty() ? nullptr : lcmsLibrary();
+    if (!library) return nullptr;
+    const LcmsLibrary& lcms = *library;
+    const Profile from{lcms, lcms.cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size()))};
+    if (!from.handle || lcms.cmsGetColorSpace(from.handle) != cmsSigRgbData) return nullptr;
+    const Profile srgb{lcms, lcms.cmsCreate_sRGBProfile()};
     if (!srgb.handle) return nullptr;
     std::unique_ptr<ToSrgb> to(new ToSrgb);
     Matrix primaries, srgbPrimaries, fromXyz;
     const cmsTagSignature curveTags[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
     const cmsToneCurve* curves[3] = {};
     for (int c = 0; c < 3; ++c)
-        curves[c] = static_cast<const cmsToneCurve*>(cmsReadTag(from.handle, curveTags[c]));
+        curves[c] = static_cast<const cmsToneCurve*>(lcms.cmsReadTag(from.handle, curveTags[c]));
     // A profile with tables of its own for photos is theirs to convert by.
-    const bool matrixShaper = !cmsIsTag(from.handle, cmsSigAToB0Tag) && curves[0] && curves[1] && curves[2] &&
-                              primariesOf(from.handle, primaries) &&
-                              primariesOf(srgb.handle, srgbPrimaries) && inverted(srgbPrimaries, fromXyz);
+    const bool matrixShaper = !lcms.cmsIsTag(from.handle, cmsSigAToB0Tag) && curves[0] && curves[1] &&
+                              curves[2] && primariesOf(lcms, from.handle, primaries) &&
+                              primariesOf(lcms, srgb.handle, srgbPrimaries) &&
+                              inverted(srgbPrimaries, fromXyz);
     if (matrixShaper) {
         constexpr int linearOne = 1 << linearBits, matrixOne = 1 << matrixBits;
         for (int c = 0; c < 3; ++c)
             for (int v = 0; v < 256; ++v)
-                to->toLinear_[size_t(c)][size_t(v)] = std::int32_t(
-                    std::lround(std::clamp(cmsEvalToneCurveFloat(curves[c], float(v / 255.0)), 0.0f, 1.0f) *
-                                (linearOne - 1)));
+                to->toLinear_[size_t(c)][size_t(v)] = std::int32_t(std::lround(
+                    std::clamp(lcms.cmsEvalToneCurveFloat(curves[c], float(v / 255.0)), 0.0f, 1.0f) *
+                    (linearOne - 1)));
         const Matrix m = product(fromXyz, primaries);
         for (size_t i = 0; i < 9; ++i)
             to->matrix_[i] = std::int32_t(std::lround(m[i] * matrixOne));
@@ -103,19 +107,21 @@ std::unique_ptr<ToSrgb> ToSrgb::fromProfile(const std::vector<std::uint8_t>& icc
     }
     // Perceptual, as an image viewer shows a photo.
     to->transform_ =
-        cmsCreateTransform(from.handle, pixelFormat, srgb.handle, pixelFormat, INTENT_PERCEPTUAL, 0);
+        lcms.cmsCreateTransform(from.handle, pixelFormat, srgb.handle, pixelFormat, INTENT_PERCEPTUAL, 0);
     if (!to->transform_) return nullptr;
     return to;
 }
 
 ToSrgb::~ToSrgb() {
-    if (transform_) cmsDeleteTransform(static_cast<cmsHTRANSFORM>(transform_));
+    // A transform is only made by a loaded lcms2.
+    if (transform_) lcmsLibrary()->cmsDeleteTransform(static_cast<cmsHTRANSFORM>(transform_));
 }
 
 void ToSrgb::convert(Rgb* pixels, int count) const {
     if (transform_) {
         // In place: lcms2 leaves the extra channel of a buffer it reads and writes as it was.
-        cmsDoTransform(static_cast<cmsHTRANSFORM>(transform_), pixels, pixels, cmsUInt32Number(count));
+        lcmsLibrary()->cmsDoTransform(static_cast<cmsHTRANSFORM>(transform_), pixels, pixels,
+                                      cmsUInt32Number(count));
         return;
     }
     constexpr std::int32_t most = (1 << linearBits) - 1, half = 1 << (matrixBits - 1);
