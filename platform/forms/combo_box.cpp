@@ -41,8 +41,15 @@ void ComboBox::addItem(const QString& item, int at) {
     QSignalBlocker block(w);
     w->insertItem(at, item);
     shiftIndex(at, 1);
-    w->setCurrentIndex(lastIndex_);
-    if (w->isEditable()) w->setEditText(keep);
+    keepChoice(keep);
+}
+
+// After an entry came or went: the chosen entry and the text as they were. Only what the change
+// moved is set again, so that the text box is not laid out anew, nor its cursor moved, at every entry.
+void ComboBox::keepChoice(const QString& text) {
+    QComboBox* w = widget();
+    if (w->currentIndex() != lastIndex_) w->setCurrentIndex(lastIndex_);
+    if (w->isEditable() && w->currentText() != text) w->setEditText(text);
 }
 
 void ComboBox::removeItem(int at) {
@@ -52,8 +59,7 @@ void ComboBox::removeItem(int at) {
     QSignalBlocker block(w);
     w->removeItem(at);
     shiftIndex(at, -1);
-    w->setCurrentIndex(lastIndex_);
-    if (w->isEditable()) w->setEditText(keep);
+    keepChoice(keep);
 }
 
 void ComboBox::clear() {

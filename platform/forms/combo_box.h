@@ -35,6 +35,7 @@ protected:
     void takeChoice(int index) override;
 
 private:
+    void keepChoice(const QString& text);
     ComboStyle style_;
     QString lastText_;
 };

@@ -187,31 +187,52 @@ void Control::applyColors() {
 }
 
 QString Control::fontName() const {
-    return widget_->font().family();
+    return font().family();
 }
 double Control::fontSize() const {
-    return widget_->font().pointSizeF();
+    return font().pointSizeF();
 }
 bool Control::fontBold() const {
-    return widget_->font().bold();
+    return font().bold();
 }
 bool Control::fontItalic() const {
-    return widget_->font().italic();
+    return font().italic();
 }
 
 void Control::setFontSize(double points) {
-    QFont f = widget_->font();
-    f.setPointSizeF(points);
-    widget_->setFont(f);
+    changeFont({.points = points});
 }
 void Control::setFontBold(bool on) {
-    QFont f = widget_->font();
-    f.setBold(on);
-    widget_->setFont(f);
+    changeFont({.bold = on});
 }
 void Control::setFontItalic(bool on) {
+    changeFont({.italic = on});
+}
+
+void Control::FontChanges::applyTo(QFont& f) const {
+    if (points) f.setPointSizeF(*points);
+    if (bold) f.setBold(*bold);
+    if (italic) f.setItalic(*italic);
+}
+
+QFont Control::font() const {
     QFont f = widget_->font();
-    f.setItalic(on);
+    fontChanges_.applyTo(f);
+    return f;
+}
+
+void Control::changeFont(const FontChanges& change) {
+    if (change.points) fontChanges_.points = change.points;
+    if (change.bold) fontChanges_.bold = change.bold;
+    if (change.italic) fontChanges_.italic = change.italic;
+    if (widget_->isVisible()) applyFont();
+}
+
+void Control::applyFont() const {
+    if (fontChanges_.empty()) return;
+    QFont f = widget_->font();
+    fontChanges_.applyTo(f);
+    fontChanges_ = {};
     widget_->setFont(f);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/forms/container.h"
 #include "platform/forms/input_codes.h"
 
+#include <QFont>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -175,6 +177,9 @@ protected:
 
     virtual void applyColors();
     bool foreColorSet() const { return foreSet_; }
+    // Gives the widget the font changes kept since before it was first shown (for a kind that
+    // measures its text before then).
+    void applyFont() const;
     // Where the inside of the container starts, in its widget's pixels.
     QPoint clientOrigin() const;
     // The kind's own classic colours, shown until the program sets others.
@@ -209,6 +214,17 @@ private:
     std::vector<QPointer<QWidget>> labelled_; // the controls that this label names
     std::vector<QPointer<QWidget>> inner_;    // inner widgets that carry the name
     bool foreSet_ = false, backSet_ = false;
+    // Font changes made while the widget is not shown, given to it together when it shows: a text box
+    // lays its text out, and loads the font, at every change.
+    struct FontChanges {
+        std::optional<double> points;
+        std::optional<bool> bold, italic;
+        void applyTo(QFont& f) const;
+        bool empty() const { return !points && !bold && !italic; }
+    };
+    mutable FontChanges fontChanges_;
+    QFont font() const; // the widget's font with those changes
+    void changeFont(const FontChanges& change);
     bool pressed_ = false;
     int dropMode_ = 0;
     QStringList dragFiles_; // of the drag over the control, from its last move

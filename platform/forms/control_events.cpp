@@ -28,6 +28,10 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove:
     case QEvent::Drop:
         return control.qtDropEvent(static_cast<QDropEvent*>(event));
+    case QEvent::Show:
+    case QEvent::Paint: // drawn unshown (grabbed), it draws what it will show
+        if (w == control.qtWidget()) control.applyFont();
+        return false;
     default:
         return false;
     }

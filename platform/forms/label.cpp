@@ -77,6 +77,7 @@ void Label::applyColors() {
 // An auto-sized label grows to its text: downwards when it wraps, else sideways.
 void Label::fit() {
     if (!autoSize_) return;
+    applyFont();
     QLabel* w = widget();
     if (w->wordWrap())
         w->resize(w->width(), w->heightForWidth(w->width()));

@@ -224,6 +224,7 @@ Color PictureBox::point(double x, double y) const {
 }
 
 void PictureBox::syncFont() const {
+    applyFont();
     QFont f = surface_->font();
     canvas_.setFont(f);
 }

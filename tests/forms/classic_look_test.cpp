@@ -7,6 +7,7 @@
 #include "platform/forms/qt_desktop.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -387,6 +388,51 @@ TEST_F(ClassicLook, DisabledScrollBarsHaveNoThumbAndGreyArrows) {
     EXPECT_EQ(count(disabled, arrow, Black), 0);
     EXPECT_GT(count(disabled, arrow, Grey), 0) << "a grey arrow";
     EXPECT_GT(count(disabled, thumb, White), 0) << "the track's pattern where the thumb was";
+}
+
+// The font a window sets before it shows (a size, then bold, then italic, one call each) is the one
+// its controls show, and the one they are drawn with when grabbed unshown; once shown, a change
+// shows at once.
+TEST_F(ClassicLook, FontsSetBeforeTheWindowShowsAreTheOnesShown) {
+    forms::Form unshown{desktop};
+    form.setBounds(0, 0, 6000, 3000);
+    unshown.setBounds(0, 0, 6000, 3000);
+    const auto fill = [](forms::ComboBox& combo, forms::TextBox& text, forms::Label& label) {
+        combo.setBounds(120, 120, 2400, 420);
+        text.setBounds(120, 720, 2400, 420);
+        label.setBounds(120, 1320, 4000, 420);
+        combo.setText(u"Select"_s);
+        text.setText(u"WWWW.ico"_s);
+        label.setCaption(u"Which slot?"_s);
+        for (forms::Control* c : std::initializer_list<forms::Control*>{&combo, &text, &label}) {
+            c->setFontSize(13.5);
+            c->setFontBold(true);
+            c->setFontItalic(true);
+            EXPECT_EQ(c->fontSize(), 13.5) << qPrintable(c->name());
+            EXPECT_TRUE(c->fontBold()) << qPrintable(c->name());
+            EXPECT_TRUE(c->fontItalic()) << qPrintable(c->name());
+        }
+    };
+    forms::ComboBox combo(&form, u"Combo1"_s), unshownCombo(&unshown, u"Combo1"_s);
+    forms::TextBox text(&form, u"Text1"_s), unshownText(&unshown, u"Text1"_s);
+    forms::Label label(&form, u"Label1"_s), unshownLabel(&unshown, u"Label1"_s);
+    fill(combo, text, label);
+    fill(unshownCombo, unshownText, unshownLabel);
+    form.show();
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&combo, &text, &label}) {
+        const QFont f = c->qtWidget()->font();
+        EXPECT_EQ(f.pointSizeF(), 13.5) << qPrintable(c->name());
+        EXPECT_TRUE(f.bold()) << qPrintable(c->name());
+        EXPECT_TRUE(f.italic()) << qPrintable(c->name());
+    }
+    const QFont edit = combo.qtWidget()->findChild<QLineEdit*>()->font();
+    EXPECT_TRUE(edit.bold() && edit.italic() && edit.pointSizeF() == 13.5) << "the combo box's text box";
+    EXPECT_EQ(unshownLabel.qtWidget()->grab().toImage(), label.qtWidget()->grab().toImage());
+
+    label.setFontBold(false);
+    EXPECT_FALSE(label.qtWidget()->font().bold());
+    EXPECT_FALSE(label.fontBold());
+    EXPECT_TRUE(label.qtWidget()->font().italic());
 }
 
 } // namespace

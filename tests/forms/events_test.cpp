@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -228,6 +229,21 @@ TEST_F(Lists, InsertAndRemoveKeepTheChosenEntry) {
     EXPECT_EQ(combo.listCount(), 0);
     EXPECT_EQ(combo.text(), QString());
     EXPECT_EQ(combo.list(0), QString());
+}
+
+// The program filling the list while the user edits the text: the text and the user's cursor in it stay.
+TEST_F(Lists, EntriesAddedOrRemovedLeaveTheTextAndItsCursor) {
+    combo.setText(u"Select"_s);
+    auto* edit = combo.qtWidget()->findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    edit->setCursorPosition(2);
+    combo.addItem(u"5"_s);
+    combo.addItem(u"first"_s, 0);
+    combo.removeItem(1);
+    EXPECT_EQ(combo.text(), u"Select"_s);
+    EXPECT_EQ(combo.listIndex(), -1);
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    EXPECT_EQ(changes, QStringList{u"Select"_s}) << "only the program's own text raised Change";
 }
 
 TEST_F(Lists, DropDownListTakesOnlyTextsOfItsEntries) {
