@@ -14,7 +14,13 @@ ApplicationArguments::ApplicationArguments(int count, char** values) {
         arguments_.emplace_back(values[i]);
     // Given on the command line rather than in the environment, so that programs started from here
     // (a paint program, the file manager) are not sent to XWayland too.
-    if (runsThroughXWayland(QProcessEnvironment::systemEnvironment()))
+    // Only the variables runsThroughXWayland reads: a copy of the whole environment costs a start
+    // more than the rest of this choice.
+    QProcessEnvironment environment;
+    for (const char* name : {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "DISPLAY", "QT_QPA_PLATFORM"})
+        if (qEnvironmentVariableIsSet(name))
+            environment.insert(QLatin1String(name), qEnvironmentVariable(name));
+    if (runsThroughXWayland(environment))
         arguments_.insert(arguments_.begin() + (arguments_.empty() ? 0 : 1), {"-platform", "xcb"});
     for (QByteArray& a : arguments_)
         pointers_.push_back(a.data());

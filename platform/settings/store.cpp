@@ -251,6 +251,7 @@ void Store::create() {
 }
 
 Store::~Store() {
+    sqlite3_finalize(readQuery_);
     sqlite3_close(db_);
     if (turnFd_ >= 0) ::close(turnFd_);
 }
@@ -388,10 +389,34 @@ QStringList Store::changedByWrites() const {
 QString Store::read(const QString& app, const QString& section, const QString& key,
                     const QString& defaultValue) const {
     return reporting(u"Cannot read the settings file %1: %2"_s, [&] {
-        Statement query(*this, "SELECT value FROM entry WHERE app_fold = ?1 AND section_fold = ?2 AND"
-                               " key_fold = ?3");
-        query.bind({fold(app), fold(section), fold(key)});
-        return query.step() ? query.text(0) : defaultValue;
+        if (!readQuery_ &&
+            sqlite3_prepare_v3(db_,
+                               "SELECT value FROM entry WHERE app_fold = ?1 AND section_fold = ?2 AND"
+                               " key_fold = ?3",
+                               -1, SQLITE_PREPARE_PERSISTENT, &readQuery_, nullptr) != SQLITE_OK)
+            fail();
+        // Reset however the read ends: a query left on its row would hold its read transaction open,
+        // and later reads would see the store as it was then.
+        struct Reset {
+            sqlite3_stmt* stmt;
+            ~Reset() {
+                sqlite3_reset(stmt);
+                sqlite3_clear_bindings(stmt);
+            }
+        } reset{readQuery_};
+        int index = 1;
+        for (const QString& value : {fold(app), fold(section), fold(key)}) {
+            const QByteArray utf8 = value.toUtf8();
+            if (sqlite3_bind_text(readQuery_, index++, utf8.constData(), int(utf8.size()),
+                                  SQLITE_TRANSIENT) != SQLITE_OK)
+                fail();
+        }
+        const int rc = sqlite3_step(readQuery_);
+        if (rc == SQLITE_ROW)
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(readQuery_, 0)),
+                                     sqlite3_column_bytes(readQuery_, 0));
+        if (rc != SQLITE_DONE) fail();
+        return defaultValue;
     });
 }
 

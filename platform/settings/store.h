@@ -14,6 +14,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform::settings {
 
@@ -89,6 +90,8 @@ private:
 
     QString file_;
     sqlite3* db_ = nullptr;
+    // The one query a program makes many of (a tile reads its keys one by one), compiled once.
+    mutable sqlite3_stmt* readQuery_ = nullptr;
     int turnFd_ = -1; // the folder, locked while this store waits for the write lock
     std::chrono::milliseconds busyWait_;
     mutable QDeadlineTimer waitLimit_; // the current operation gives up waiting then

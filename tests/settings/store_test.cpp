@@ -132,6 +132,21 @@ TEST_F(StoreTest, AbsentKeysGiveTheDefaultAndStoredTextComesBackExactly) {
     EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Oper2", "Z"), "kept");
 }
 
+// Each read sees another program's writes made since the one before, whether that one found its key
+// or not.
+TEST_F(StoreTest, EachReadSeesTheStoreAsItIsNow) {
+    Store other(file);
+    for (const char* value : {"1500", "3000", "4500"}) {
+        other.write("Vasto", "Vasto.ini", "X1", value);
+        EXPECT_EQ(store->read("Vasto", "Vasto.ini", "X1", "Z"), value);
+        EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Y1", "Z"), "Z");
+    }
+    other.deleteKey("Vasto", "Vasto.ini", "X1");
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "X1", "Z"), "Z");
+    other.write("Vasto", "Vasto.ini", "Y1", "1500");
+    EXPECT_EQ(store->read("Vasto", "Vasto.ini", "Y1", "Z"), "1500");
+}
+
 TEST_F(StoreTest, ValuesSurviveReopening) {
     store->write("Vasto", "Vasto.ini", "X1", "1500");
     store->write("Vasto", "Vasto.ini", "X1", "3000");
