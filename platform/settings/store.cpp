@@ -113,7 +113,17 @@ public:
     Statement(const Store& store, const char* sql) : store_(store) {
         if (sqlite3_prepare_v2(store.db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) store.fail();
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    // A statement the store keeps compiled: reset however its use ends, since one left on its row would
+    // hold its read transaction open, and later reads would see the store as it was then.
+    Statement(const Store& store, sqlite3_stmt* kept) : store_(store), stmt_(kept), kept_(true) {}
+    ~Statement() {
+        if (!kept_) {
+            sqlite3_finalize(stmt_);
+            return;
+        }
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -144,6 +154,7 @@ public:
 private:
     const Store& store_;
     sqlite3_stmt* stmt_ = nullptr;
+    const bool kept_ = false;
 };
 
 Store::Store(const QString& databaseFile, std::chrono::milliseconds busyWait)
@@ -395,28 +406,9 @@ QString Store::read(const QString& app, const QString& section, const QString& k
                                " key_fold = ?3",
                                -1, SQLITE_PREPARE_PERSISTENT, &readQuery_, nullptr) != SQLITE_OK)
             fail();
-        // Reset however the read ends: a query left on its row would hold its read transaction open,
-        // and later reads would see the store as it was then.
-        struct Reset {
-            sqlite3_stmt* stmt;
-            ~Reset() {
-                sqlite3_reset(stmt);
-                sqlite3_clear_bindings(stmt);
-            }
-        } reset{readQuery_};
-        int index = 1;
-        for (const QString& value : {fold(app), fold(section), fold(key)}) {
-            const QByteArray utf8 = value.toUtf8();
-            if (sqlite3_bind_text(readQuery_, index++, utf8.constData(), int(utf8.size()),
-                                  SQLITE_TRANSIENT) != SQLITE_OK)
-                fail();
-        }
-        const int rc = sqlite3_step(readQuery_);
-        if (rc == SQLITE_ROW)
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(readQuery_, 0)),
-                                     sqlite3_column_bytes(readQuery_, 0));
-        if (rc != SQLITE_DONE) fail();
-        return defaultValue;
+        Statement query(*this, readQuery_);
+        query.bind({fold(app), fold(section), fold(key)});
+        return query.step() ? query.text(0) : defaultValue;
     });
 }
 
