@@ -1,17 +1,11 @@
 // The image-sizing window: one step of a thumb drag must cost the same for a photo as for a small
 // picture, and Process Image makes the image from the whole source (floor: halftoneStretch).
 
+#include "bench/installation.h"
 #include "bench/photo.h"
 #include "installer/image_sizing_window.h"
-#include "installer/installer.h"
-#include "platform/files/files.h"
-#include "platform/forms/qt_desktop.h"
-#include "platform/settings/store.h"
-#include "platform/shell_links/shell_links.h"
-#include "platform/system/recording_launcher.h"
 
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -23,18 +17,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // An installer on its own data folder, with C:\VASTO\LARGE.BMP (4000 x 3000) and SMALL.BMP (400 x 300).
-struct Installation {
-    QTemporaryDir dir;
-    platform::files::Files files{dir.path()};
-    platform::settings::Store store{dir.filePath(u"settings.db"_s)};
-    platform::shell_links::ShellLinks links{files};
-    platform::system::RecordingLauncher launcher;
-    platform::forms::QtDesktop desktop{u"VastoInstall"_s, launcher};
-    std::unique_ptr<installer::Installer> app;
-
+struct Installation : BenchInstallation {
     Installation() {
-        files.makeFolder(u"C:\\VASTO"_s);
-        files.chDir(u"C:\\VASTO"_s);
         if (!photo(4000, 3000).save(files.toHost(u"C:\\VASTO\\LARGE.BMP"_s), "BMP") ||
             !photo(400, 300).save(files.toHost(u"C:\\VASTO\\SMALL.BMP"_s), "BMP"))
             std::abort();

@@ -3,19 +3,13 @@
 // libheif's own heif-convert; an SVG logo to an icon of every size beside rsvg-convert drawing the largest
 // size alone. The fixtures are made here, at the start.
 
+#include "bench/installation.h"
 #include "bench/photo.h"
 #include "bench/programs.h"
 #include "installer/image_sizing_window.h"
-#include "installer/installer.h"
-#include "platform/files/files.h"
-#include "platform/forms/qt_desktop.h"
-#include "platform/settings/store.h"
-#include "platform/shell_links/shell_links.h"
-#include "platform/system/recording_launcher.h"
 #include "tests/pictures/today_fixtures.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -57,19 +51,10 @@ QByteArray logoSvg() {
     return svg + "</svg>";
 }
 
-struct Fixture {
-    QTemporaryDir dir;
+struct Fixture : BenchInstallation {
     QString heic, avif, svg;
-    platform::files::Files files{dir.path()};
-    platform::settings::Store store{dir.filePath(u"settings.db"_s)};
-    platform::shell_links::ShellLinks links{files};
-    platform::system::RecordingLauncher launcher;
-    platform::forms::QtDesktop desktop{u"VastoInstall"_s, launcher};
-    std::unique_ptr<installer::Installer> app;
 
     Fixture() {
-        files.makeFolder(u"C:\\VASTO"_s);
-        files.chDir(u"C:\\VASTO"_s);
         const QImage picture = photo(4032, 3024);
         heic = files.toHost(u"C:\\VASTO\\PHOTO.HEIC"_s);
         avif = files.toHost(u"C:\\VASTO\\PHOTO.AVIF"_s);
