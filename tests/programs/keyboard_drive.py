@@ -27,7 +27,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "forms"))
 import atspi_drive  # noqa: E402
+from accessibility_client import walk  # noqa: E402
 import converter_drive  # noqa: E402
 from atspi_drive import (ASSIGN, DOWN, ESCAPE, FINISHING, MAIN, PLACEMENT, RETURN, RIGHT, SCREEN,  # noqa: E402
                          SHORT, TAB, UP, Drive, Failure, check_settings, first_image_by_keys, name_and_title,
@@ -372,22 +374,6 @@ def icons_by_keys(d):
     d.tab_to(main, "SSCommand1")
     d.key(RETURN)  # CLOSE
     d.wait_for_end("CLOSE")
-
-
-def walk(node, depth=0):
-    if node is None or depth > 20:
-        return
-    yield node
-    try:
-        count = node.childCount
-    except Exception:
-        return
-    for i in range(count):
-        try:
-            child = node.getChildAtIndex(i)
-        except Exception:
-            continue
-        yield from walk(child, depth + 1)
 
 
 def as_a_reader_hears(d):
