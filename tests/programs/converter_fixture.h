@@ -3,6 +3,8 @@
 
 #include "converter/converter.h"
 #include "converter/main_window.h"
+#include "converter/mask_selector.h"
+#include "converter/save_location.h"
 #include "platform/pictures/image_list.h"
 #include "platform/pictures/writers.h"
 #include "tests/programs/program_fixture.h"
@@ -73,6 +75,36 @@ protected:
     QImage previewIcon() { return main().Picture2.picture().image; }
 
     std::unique_ptr<converter::Converter> app;
+};
+
+// A converter test whose icons are saved into C:\VASTO\NewIcons through the save-location dialog.
+class IconSavingTest : public ConverterTest {
+protected:
+    static inline const QString Folder = u"C:\\VASTO\\NewIcons"_s;
+
+    IconSavingTest() { data.files().makeFolder(Folder); }
+
+    // The save-location dialog, when it shows next, saves into the folder as that kind (or is cancelled).
+    void saveDialog(int kind, const QString& folder = Folder, bool ok = true) {
+        desktop.onModal(u"Fsel"_s, [=, this](forms::Form& f) {
+            auto& d = static_cast<converter::Fsel&>(f);
+            d.dirDirectory.setPath(folder);
+            user.choose(d.Combo1, kind);
+            user.click(ok ? d.cmdOK : d.cmdCancel);
+        });
+    }
+    // The selector, when it shows next, picks the colour at (x, y) of its picture and says OK.
+    void maskPick(int x, int y) {
+        desktop.onModal(u"Form22"_s, [=, this](forms::Form& f) {
+            auto& s = static_cast<converter::Form22&>(f);
+            user.mouseDown(s.Picture1, forms::mouse::Left, x, y);
+            user.click(s.Command1);
+        });
+    }
+    void saveAs(const QString& name) {
+        main().Text2.setText(name);
+        user.click(main().SSCommand2);
+    }
 };
 
 } // namespace programs_test

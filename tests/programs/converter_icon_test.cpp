@@ -17,8 +17,6 @@ namespace {
 using converter::Form2;
 using platform::pictures::Picture;
 
-const QString Folder = u"C:\\VASTO\\NewIcons"_s;
-
 // Four quarters: black top-left, red top-right, green bottom-left, blue bottom-right.
 QImage quarters(int width = 32, int height = 32) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -29,10 +27,8 @@ QImage quarters(int width = 32, int height = 32) {
     return image;
 }
 
-class ConverterIcons : public ConverterTest {
+class ConverterIcons : public IconSavingTest {
 protected:
-    ConverterIcons() { data.files().makeFolder(Folder); }
-
     // Starts the program with the picture loaded from C:\VASTO.
     Form2& startWith(const QImage& image, const QString& name = u"flower.bmp"_s) {
         makeBmp(u"C:\\VASTO\\"_s + name, image);
@@ -41,27 +37,6 @@ protected:
         return main();
     }
 
-    // The save-location dialog, when it shows next, saves into the folder as that kind (or is cancelled).
-    void saveDialog(int kind, const QString& folder = Folder, bool ok = true) {
-        desktop.onModal(u"Fsel"_s, [=, this](forms::Form& f) {
-            auto& d = static_cast<converter::Fsel&>(f);
-            d.dirDirectory.setPath(folder);
-            user.choose(d.Combo1, kind);
-            user.click(ok ? d.cmdOK : d.cmdCancel);
-        });
-    }
-    // The selector, when it shows next, picks the colour at (x, y) of its picture and says OK.
-    void maskPick(int x, int y) {
-        desktop.onModal(u"Form22"_s, [=, this](forms::Form& f) {
-            auto& s = static_cast<converter::Form22&>(f);
-            user.mouseDown(s.Picture1, forms::mouse::Left, x, y);
-            user.click(s.Command1);
-        });
-    }
-    void saveAs(const QString& name) {
-        main().Text2.setText(name);
-        user.click(main().SSCommand2);
-    }
     // Convert on a picture that is no picture: the invalid picture is told, and neither build is left.
     void convertTellsABadPicture(Form2& w) {
         desktop.answer(forms::mb::Ok, BadPicture);

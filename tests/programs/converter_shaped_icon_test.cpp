@@ -15,7 +15,6 @@ namespace {
 
 using converter::Form2;
 
-const QString Folder = u"C:\\VASTO\\NewIcons"_s;
 const QString MaskNotice =
     u"To make your Icon's area invisible\r\nyou must save it as a \"Programmers Icon\"\r\nor a \"Cursor Icon\""_s;
 
@@ -73,10 +72,8 @@ QImage twoColourShape(int side) {
     return image;
 }
 
-class ShapedIcons : public ConverterTest {
+class ShapedIcons : public IconSavingTest {
 protected:
-    ShapedIcons() { data.files().makeFolder(Folder); }
-
     // Starts the program and chooses the picture, answering Yes to the too-big question where it comes.
     Form2& startWith(const QByteArray& bitmap, const QString& name = u"shape.bmp"_s, bool tooBig = false) {
         makeFile(u"C:\\VASTO\\"_s + name, bitmap);
@@ -89,25 +86,6 @@ protected:
                 "OR CANCEL to cancel input of image and start over?"_s);
         user.choose(main().File1, name);
         return main();
-    }
-    void saveDialog(int kind) {
-        desktop.onModal(u"Fsel"_s, [=, this](forms::Form& f) {
-            auto& d = static_cast<converter::Fsel&>(f);
-            d.dirDirectory.setPath(Folder);
-            user.choose(d.Combo1, kind);
-            user.click(d.cmdOK);
-        });
-    }
-    void maskPick(int x, int y) {
-        desktop.onModal(u"Form22"_s, [=, this](forms::Form& f) {
-            auto& s = static_cast<converter::Form22&>(f);
-            user.mouseDown(s.Picture1, forms::mouse::Left, x, y);
-            user.click(s.Command1);
-        });
-    }
-    void saveAs(const QString& name) {
-        main().Text2.setText(name);
-        user.click(main().SSCommand2);
     }
     QString host(const QString& name) const { return data.hostPath(Folder + u"\\"_s + name); }
     QByteArray written(const QString& name) const { return data.files().readAll(Folder + u"\\"_s + name); }
