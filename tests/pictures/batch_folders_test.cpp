@@ -2,6 +2,7 @@
 // may reach, and many pictures that each claim far more memory than they hold.
 
 #include "platform/pictures/writers.h"
+#include "tests/harness/sanitizers.h"
 #include "tests/pictures/batch_runner.h"
 
 #include <QDir>
@@ -233,15 +234,6 @@ QByteArray webpClaimingAHundredAndTwentyEightMegapixels() {
     const QByteArray chunk = "VP8L" + le32(quint32(payload.size())) + payload;
     return "RIFF" + le32(quint32(4 + chunk.size())) + "WEBP" + chunk;
 }
-
-// Built with AddressSanitizer, a program maps far more address space than any limit could allow.
-#if defined(__SANITIZE_ADDRESS__)
-#define VASTO_ADDRESS_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VASTO_ADDRESS_SANITIZER
-#endif
-#endif
 
 TEST_F(BatchFolders, PicturesThatEachFitAloneAreAllMadeWithinOneAddressSpace) {
 #ifdef VASTO_ADDRESS_SANITIZER

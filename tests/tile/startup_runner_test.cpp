@@ -4,6 +4,7 @@
 #include "platform/files/files.h"
 #include "platform/shell_links/shell_links.h"
 #include "platform/system/recording_launcher.h"
+#include "tests/harness/sanitizers.h"
 #include "tests/system/desktop_opener.h"
 #include "tile/startup_runner.h"
 
@@ -137,14 +138,6 @@ TEST(StartupRunner, ATargetThatIsALinkLeadingNowhereIsToldSo) {
                            "Loop.lnk: C:\\VASTO\\loop is a link that leads nowhere"}));
 }
 
-// Built with AddressSanitizer, a program maps far more address space than any limit could allow.
-#if defined(__SANITIZE_ADDRESS__)
-#define VASTO_ADDRESS_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VASTO_ADDRESS_SANITIZER
-#endif
-#endif
 #ifdef VASTO_ADDRESS_SANITIZER
 constexpr bool addressSanitizer = true;
 #else
